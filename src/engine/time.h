@@ -1,0 +1,29 @@
+// The clocks a frame runs on: scaled time (slowed at the goal, stopped in the pause menu),
+// unscaled time, the physics step, and the frame counter.
+#pragma once
+
+#include <cstdint>
+
+namespace eng {
+
+struct Time {
+    static constexpr float kFixedStep = 0.02f;  // 50 physics steps per second
+    static constexpr int kMaxStepsPerFrame = 8;  // a stall slows the game instead of spiralling
+
+    float timeScale = 1.0f;
+    int targetFrameRate = 60;
+
+    // Set by the frame loop.
+    float unscaledDeltaTime = 1.0f / 60.0f;
+    float frameDeltaTime = 1.0f / 60.0f;  // scaled
+    double time = 0;                      // scaled seconds since start
+    double unscaledTime = 0;
+    uint64_t frameCount = 0;
+    bool inFixedStep = false;
+
+    // Scaled frame time; inside a physics-step callback, the step length.
+    float deltaTime() const { return inFixedStep ? kFixedStep : frameDeltaTime; }
+    float fixedDeltaTime() const { return kFixedStep; }
+};
+
+}  // namespace eng
