@@ -94,6 +94,8 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class SceneBuilder;
+    friend class Registry;
     GameObject* object_ = nullptr;
     const std::string* typeName_ = nullptr;
     bool enabled_ = true;

@@ -92,6 +92,7 @@ public:
 
     World* world() const { return world_; }
     int sceneIndex() const;
+    const std::string& sceneName() const;
     bool destroyRequested() const { return destroyRequested_; }
     bool survivesSceneLoads() const { return dontDestroyOnLoad_; }
     ObjectRef ref() { return ObjectRef(shared_from_this()); }
@@ -101,7 +102,10 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class SceneBuilder;
     std::weak_ptr<GameObject> selfWeak() { return weak_from_this(); }
+    void activateWalk();
+    void deactivateWalk();
 
     bool activeSelf_ = true;
     bool destroyRequested_ = false;

@@ -169,7 +169,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         auto* c = src.get();
         if (!c || !c->gameObject()) return;
         auto mapped = r.remap(c->gameObject()->shared_from_this());
-        if (mapped.get() != c->gameObject()) dst = mapped->getComponent<C>();
+        if (mapped.get() != c->gameObject()) dst = mapped->template getComponent<C>();
     }
 };
 

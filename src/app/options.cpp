@@ -1,0 +1,135 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace chargeball {
+
+namespace {
+
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    uint64_t a = 0, b = 0;
+    if (!parseUnsigned(s.substr(0, x), a) || !parseUnsigned(s.substr(x + 1), b)) return false;
+    if (a < 160 || b < 120 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+std::string usage() {
+    return R"(usage: chargeball [options]
+
+Press anywhere, drag and release to launch the ball; press again in flight to brake.
+
+options:
+  --headless            no window and no sound device; frames of exactly 1/60 s, as fast as
+                        the machine goes
+  --frames N            quit cleanly after N frames
+  --scene NAME          start in scene NAME instead of the title; StageN (Stage1 to Stage5)
+                        opens the game scene with that stage, as the stage select does
+  --input FILE          drive the pointer from a script: 'FRAME down X Y', 'FRAME move X Y',
+                        'FRAME up', one a line, '#' comments; frames count from 0, X and Y are
+                        window pixels with y up from the bottom
+  --record FILE         write this session's pointer to FILE in the same format
+  --size WxH            window size in pixels (default 1280x720)
+  --fullscreen          start in borderless fullscreen (F11 or Alt+Enter toggles)
+  --save-dir DIR        keep the save file in DIR (default $XDG_DATA_HOME/chargeball,
+                        else ~/.local/share/chargeball)
+  --seed N              seed of the random numbers (headless default: a fixed seed)
+  --log FILE            also write the log to FILE
+  --content DIR         read the game's content from DIR
+  --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated)
+  --print-prefs         print every saved key as Key=Value, sorted, and exit
+  --verbose             also show developer log lines
+  --version             print the version and exit
+  --help                print this help and exit
+)";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--print-prefs") {
+            out.printPrefs = true;
+        } else if (a == "--version") {
+            out.version = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
+        } else if (a == "--frames") {
+            uint64_t n = 0;
+            if (!value(v)) return false;
+            if (!parseUnsigned(v, n)) {
+                error = "--frames needs a whole number of frames, not '" + v + "'";
+                return false;
+            }
+            out.frames = n;
+        } else if (a == "--seed") {
+            uint64_t n = 0;
+            if (!value(v)) return false;
+            if (!parseUnsigned(v, n)) {
+                error = "--seed needs a whole number, not '" + v + "'";
+                return false;
+            }
+            out.seed = n;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!parseSize(v, out.width, out.height)) {
+                error = "--size needs WIDTHxHEIGHT (at least 160x120), not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+        } else if (a == "--input") {
+            if (!value(out.inputFile)) return false;
+        } else if (a == "--record") {
+            if (!value(out.recordFile)) return false;
+        } else if (a == "--save-dir") {
+            if (!value(out.saveDir)) return false;
+        } else if (a == "--log") {
+            if (!value(out.logFile)) return false;
+        } else if (a == "--content") {
+            if (!value(out.contentDir)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            auto colon = v.find(':');
+            Screenshot s;
+            if (colon == std::string::npos || !parseUnsigned(v.substr(0, colon), s.frame) ||
+                colon + 1 >= v.size()) {
+                error = "--screenshot needs FRAME:FILE, not '" + v + "'";
+                return false;
+            }
+            s.file = v.substr(colon + 1);
+            out.screenshots.push_back(s);
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace chargeball

@@ -1,0 +1,39 @@
+// The command line: what the player or a test asked the game to do.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chargeball {
+
+struct Screenshot {
+    uint64_t frame = 0;
+    std::string file;
+};
+
+struct Options {
+    bool headless = false;
+    std::optional<uint64_t> frames;
+    std::string scene;  // empty: the title
+    std::string inputFile;
+    std::string recordFile;
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string saveDir;
+    std::optional<uint64_t> seed;
+    std::string logFile;
+    std::string contentDir;
+    bool printPrefs = false;
+    bool version = false;
+    bool help = false;
+    bool verbose = false;
+    std::vector<Screenshot> screenshots;
+};
+
+// False with a one-line `error` for an unknown option or a bad value.
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string usage();
+
+}  // namespace chargeball

@@ -1,0 +1,74 @@
+// The game's sound mixer: plays clips on a small pool of voices into two groups, the music and
+// the sound effects, each with its own volume, and sends the mix to the sound device. The music
+// group runs through a low-pass filter that the game closes to muffle the music under water.
+// Without a sound device (a machine with none, the tests, headless runs) everything still works:
+// advance() moves the voices on as if they had been heard.
+//
+// Every call is made from the game's (main) thread; the device pulls the mix on its own thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/clip.h"
+
+namespace eng::audio {
+
+enum class Group { Music, Effects };  // both feed the master
+using VoiceId = uint32_t;             // 0: no voice
+
+class Mixer {
+public:
+    static constexpr int kVoiceCount = 32;
+    static constexpr float kOpenLowPassHz = 22000;
+
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Opens the default sound device (48 kHz float stereo). On failure logs one line ("sound: no
+    // audio device (...); the game runs silent") and returns false; the mixer goes on without.
+    bool openDevice();
+    void closeDevice();
+    bool hasDevice() const;
+
+    // Starts `clip` from its beginning. volume 0..1 (linear), pitch is the playback rate (clamped
+    // to 0.1..4, resampled; 1 = as recorded). When all voices are busy the oldest sound that does
+    // not loop gives its voice up. Returns 0 (and plays nothing) without a clip, or when every
+    // voice holds a loop.
+    VoiceId play(std::shared_ptr<const Clip> clip, Group group, float volume = 1, float pitch = 1,
+                 bool loop = false);
+    // Ends the voice with a fade of a few milliseconds, so it does not click; it stops counting
+    // as playing at once. Unknown or finished voices are ignored by this and the calls below.
+    void stop(VoiceId voice);
+    bool isPlaying(VoiceId voice) const;
+    void setVolume(VoiceId voice, float volume);  // 0..1, eased over ~10 ms so changes do not click
+    void setPitch(VoiceId voice, float pitch);    // clamped to 0.1..4
+    void setLoop(VoiceId voice, bool loop);       // off: the current pass plays to its end
+
+    // Group volume in decibels; the settings use -60..0, at or below -80 is silence, at most +12.
+    // Default 0.
+    void setGroupVolumeDb(Group group, float dB);
+    float groupVolumeDb(Group group) const;
+
+    // Cutoff of the music's low-pass in Hz (20..22000; 22000, the default, leaves it open). A
+    // change glides over about 50 ms, evenly in pitch, so the music does not click.
+    void setMusicLowPass(float cutoffHz);
+    float musicLowPass() const;  // the cutoff last asked for
+
+    // Writes `frames` stereo frames (interleaved L R, clamped to -1..1 with a soft knee) to
+    // `out`. The device calls it; tests call it directly, without a device.
+    void render(float* out, int frames);
+
+    // Without a device: lets `seconds` of sound go by unheard, so sounds end (isPlaying turns
+    // false) when they would have. With a device, which keeps time by itself: does nothing.
+    void advance(double seconds);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng::audio

@@ -1,0 +1,55 @@
+// One synthesised tone: an oscillator with a pitch glide, vibrato, an attack-decay-sustain-release
+// envelope and an optional sweeping low-pass. Sound effects are layers of tones; music is a
+// tone per note. Both describe tones with the same directives, read here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/definition_text.h"
+
+namespace eng::audio {
+
+enum class Wave { Sine, Square, Triangle, Saw, Noise };
+
+struct ToneShape {
+    Wave wave = Wave::Square;
+    float duty = 0.5f;  // share of a square's cycle spent high
+    float volume = 0.5f;
+    float attack = 0.005f;  // seconds from silence to full
+    float decay = 0.0f;     // seconds from full down to the sustain level
+    float sustain = 1.0f;   // level held until the tone is let go
+    float release = 0.02f;  // seconds from letting go to silence
+    float vibratoRate = 0;  // Hz
+    float vibratoDepth = 0; // fraction of the pitch
+    float lowPassFrom = 0;  // Hz at the start of the tone; 0: no filter
+    float lowPassTo = 0;    // Hz at its end (exponential sweep)
+};
+
+// How the pitch moves: from -> to over `seconds`, then stays at `to`.
+struct PitchGlide {
+    float from = 440, to = 440;
+    float seconds = 0;
+    bool exponential = false;  // even steps in musical pitch instead of in Hz
+};
+
+// Adds one tone into `out` (mono, mixer rate) from frame `start`: held for `gateSeconds`, then
+// released over shape.release. With `wrap`, what runs past the end continues at the start (a
+// tune's last notes ring into its loop); without, it is cut at the end. `seed` fixes the noise.
+void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds, size_t start,
+             std::vector<float>& out, bool wrap, uint32_t seed);
+
+// How many seconds addTone writes for a tone held `gateSeconds`.
+inline double toneSeconds(const ToneShape& shape, double gateSeconds) {
+    return gateSeconds + shape.release;
+}
+
+enum class ToneDirective { NotMine, Applied, Failed };
+
+// Applies a line such as "wave saw", "vibrato 6 0.02" or "lowpass 4000 -> 500" to `shape`.
+// NotMine: the line is about something else; Failed: `problem` says what is wrong.
+ToneDirective applyToneDirective(const DefinitionLine& line, ToneShape& shape,
+                                 std::string& problem);
+
+}  // namespace eng::audio

@@ -1,0 +1,76 @@
+// Playing a voice: linear interpolation between neighbouring samples lets any pitch play
+// without a resampling pass; a mono clip is heard equally in both ears.
+#include "engine/audio/voice.h"
+
+#include <cmath>
+
+namespace eng::audio {
+namespace {
+
+float approach(float value, float target, float step) {
+    if (value < target) return std::min(value + step, target);
+    return std::max(value - step, target);
+}
+
+}  // namespace
+
+void Voice::mixInto(float* bus, int frames) {
+    const float* s = clip->samples().data();
+    const size_t length = clip->frames();
+    const size_t channels = static_cast<size_t>(clip->channels());
+    const size_t right = channels - 1;
+    for (int i = 0; i < frames; ++i) {
+        if (state == VoiceState::Stopping) {
+            gain -= kStopStep;
+            if (gain <= 0) {
+                gain = 0;
+                state = VoiceState::Free;
+                return;
+            }
+        } else {
+            gain = approach(gain, volume, kGainStep);
+        }
+        const size_t i0 = static_cast<size_t>(position);
+        const float frac = static_cast<float>(position - static_cast<double>(i0));
+        size_t i1 = i0 + 1;
+        // Past the last sample a one-shot runs into silence and a loop into its start.
+        const bool past = i1 >= length;
+        if (past) i1 = 0;
+        const float l0 = s[i0 * channels], r0 = s[i0 * channels + right];
+        const float l1 = past && !loop ? 0 : s[i1 * channels];
+        const float r1 = past && !loop ? 0 : s[i1 * channels + right];
+        bus[2 * i] += (l0 + (l1 - l0) * frac) * gain;
+        bus[2 * i + 1] += (r0 + (r1 - r0) * frac) * gain;
+        position += pitch;
+        if (position >= static_cast<double>(length)) {
+            if (!loop) {
+                state = VoiceState::Free;
+                return;
+            }
+            position = std::fmod(position, static_cast<double>(length));
+        }
+    }
+}
+
+void Voice::skip(int64_t frames) {
+    if (state == VoiceState::Stopping) {
+        if (static_cast<double>(frames) >= gain / kStopStep) {
+            state = VoiceState::Free;
+            return;
+        }
+        gain -= static_cast<float>(frames) * kStopStep;
+    } else {
+        gain = volume;
+    }
+    const double length = static_cast<double>(clip->frames());
+    position += static_cast<double>(pitch) * static_cast<double>(frames);
+    if (position >= length) {
+        if (!loop) {
+            state = VoiceState::Free;
+            return;
+        }
+        position = std::fmod(position, length);
+    }
+}
+
+}  // namespace eng::audio

@@ -1,0 +1,41 @@
+// One voice of the mixer: a clip being played, where it is in the clip and how loud and fast it
+// plays. Internal to the mixer, which guards voices with its lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/mixer.h"
+
+namespace eng::audio {
+
+enum class VoiceState {
+    Free,      // available (it may still hold its last clip until the game thread lets it go)
+    Playing,
+    Stopping,  // stopped by the game, fading out; no longer counts as playing
+};
+
+struct Voice {
+    // Gains move at most this much a frame: a change from silence to full takes 10 ms.
+    static constexpr float kGainStep = 1.0f / 480.0f;
+    static constexpr float kStopStep = 1.0f / 240.0f;  // a stop fades out within 5 ms
+
+    std::shared_ptr<const Clip> clip;
+    VoiceId id = 0;
+    uint64_t order = 0;  // when it started; the oldest gives way first
+    Group group = Group::Effects;
+    VoiceState state = VoiceState::Free;
+    float volume = 1;  // what the game asked for
+    float gain = 1;    // what is heard now, easing toward `volume`
+    float pitch = 1;
+    bool loop = false;
+    double position = 0;  // in clip frames, between samples when the pitch is not 1
+
+    bool sounding() const { return state != VoiceState::Free; }
+    // Adds `frames` stereo frames of this voice to `bus` (interleaved L R).
+    void mixInto(float* bus, int frames);
+    // Moves on by `frames` without producing sound.
+    void skip(int64_t frames);
+};
+
+}  // namespace eng::audio

@@ -1,0 +1,44 @@
+// Reads any WAV encoding SDL understands and resamples it to float at the mixer rate with SDL's
+// audio stream, whose resampler is smoother than the older one-shot conversion.
+#include "engine/audio/wav_file.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace eng::audio {
+
+std::shared_ptr<const Clip> decodeWavFile(const std::string& path, std::string& error) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+        error = path + ": cannot read the sound (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const int channels = std::min<int>(spec.channels, 2);  // more is mixed down to stereo
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, kMixerRate);
+    std::vector<float> samples;
+    bool converted = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
+                     SDL_AudioStreamFlush(stream) == 0;
+    if (converted) {
+        samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
+        int got = SDL_AudioStreamGet(stream, samples.data(),
+                                     static_cast<int>(samples.size() * sizeof(float)));
+        converted = got >= 0;
+        samples.resize(converted ? static_cast<size_t>(got) / sizeof(float) : 0);
+    }
+    if (!converted) error = path + ": cannot convert the sound (" + SDL_GetError() + ")";
+    if (stream) SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(buffer);
+    if (!converted) return nullptr;
+    if (samples.size() < static_cast<size_t>(channels)) {
+        error = path + ": the sound has no samples";
+        return nullptr;
+    }
+    return std::make_shared<const Clip>(channels, std::move(samples));
+}
+
+}  // namespace eng::audio

@@ -1,0 +1,62 @@
+// Pointer input from a text file, and the recorder that writes such files, so that a play session
+// can be replayed frame for frame (tests, bug reports, demo runs). One event a line:
+//   FRAME down X Y     press at (X, Y) in pixels, y up from the bottom of the screen
+//   FRAME move X Y
+//   FRAME up
+// FRAME counts from 0; '#' starts a comment; events come in non-decreasing frame order.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind;
+    uint64_t frame;
+    float x = 0, y = 0;
+};
+
+bool operator==(const PointerEvent& a, const PointerEvent& b);
+
+class InputScript {
+  public:
+    // Parses the file; on error returns false, fills `error` with "file:line: message", logs that
+    // same line, and leaves the script empty (never half-loaded).
+    bool load(const std::string& path, std::string& error);
+    bool parse(std::string_view text, const std::string& fileName, std::string& error);
+
+    // Events due by this frame, in file order; call once per frame with increasing frames. Events
+    // of frames that were skipped come with the next call, so a press always meets its release.
+    std::vector<PointerEvent> eventsFor(uint64_t frame);
+    bool finished() const { return next_ >= events_.size(); }  // all events delivered
+    const std::vector<PointerEvent>& events() const { return events_; }
+
+  private:
+    std::vector<PointerEvent> events_;
+    size_t next_ = 0;
+};
+
+class InputRecorder {
+  public:
+    InputRecorder() = default;
+    ~InputRecorder() { close(); }
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // Creates (or truncates) the file and writes a header comment line.
+    bool open(const std::string& path, std::string& error);
+    // Writes "FRAME down X Y" etc; numbers read back to exactly the same floats.
+    void record(const PointerEvent& e);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+
+  private:
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#include "engine/pointer_feed.h"
+
+namespace eng {
+
+void PointerFeed::push(PointerEvent::Kind kind, float x, float y) {
+    live_.push_back({kind, 0, x, y});
+}
+
+void PointerFeed::pollInput(World& world) {
+    // Frames count from 0 in scripts: the first frame the world runs is frame 0.
+    uint64_t frame = world.time().frameCount - 1;
+    std::vector<PointerEvent> events;
+    if (script_) events = script_->eventsFor(frame);
+    for (auto e : live_) {
+        e.frame = frame;
+        events.push_back(e);
+    }
+    live_.clear();
+    for (auto& e : events) {
+        e.frame = frame;
+        switch (e.kind) {
+            case PointerEvent::Kind::Down:
+                world.input().pointerDown({e.x, e.y});
+                break;
+            case PointerEvent::Kind::Move:
+                world.input().pointerMove({e.x, e.y});
+                break;
+            case PointerEvent::Kind::Up:
+                world.input().pointerUp();
+                break;
+        }
+        if (recorder_) recorder_->record(e);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+// Where the pointer's events come from each frame: a script (--input), the window, or both;
+// and where they are written when a session is recorded (--record). A recorded session replays
+// to the same result, since every frame lasts exactly 1/60 s.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/input_script.h"
+#include "engine/world.h"
+
+namespace eng {
+
+class PointerFeed : public WorldSystem {
+public:
+    void setScript(std::unique_ptr<InputScript> script) { script_ = std::move(script); }
+    void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
+    // Events from the window for the coming frame (x, y in pixels, y up).
+    void push(PointerEvent::Kind kind, float x, float y);
+
+    void pollInput(World& world) override;
+    bool scriptFinished() const { return !script_ || script_->finished(); }
+
+private:
+    std::unique_ptr<InputScript> script_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::vector<PointerEvent> live_;
+};
+
+}  // namespace eng

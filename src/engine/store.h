@@ -1,0 +1,57 @@
+// The game's save data: named 32-bit integers (best scores, settings) kept in one small text
+// file that survives restarts and crashes. Writes go to memory at once; flush() makes all of
+// them durable together, so a crash leaves either the old file or the new one, never a mix.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class Store {
+  public:
+    // Opens (or starts) the store in `folder`, creating it with its parents when missing; the
+    // file is folder/"prefs.txt". A file that cannot be read or parsed is logged (one line with
+    // its path and where it was kept), renamed aside to "prefs.txt.corrupt-N" with the first
+    // free N, and the store starts empty. Returns false only when the folder cannot be used at
+    // all: the store then lives in memory and flush() fails with a log line.
+    bool open(const std::string& folder);
+
+    bool hasKey(std::string_view key) const;
+    int32_t getInt(std::string_view key) const;  // a missing key reads 0
+    // In memory at once. Keys are non-empty printable ASCII without '=' or spaces; an invalid key
+    // is logged and ignored.
+    void setInt(std::string_view key, int32_t value);
+    void deleteKey(std::string_view key);
+
+    // Makes every written key durable at once (temp file, fsync, rename, fsync of the folder).
+    // Nothing changed: does nothing and returns true. On failure: logs the path and the reason,
+    // leaves the old file untouched, keeps the data in memory and stays dirty.
+    bool flush();
+    bool dirty() const { return dirty_; }
+
+    std::vector<std::pair<std::string, int32_t>> entries() const;  // sorted by key
+    const std::string& filePath() const { return filePath_; }
+
+    // $XDG_DATA_HOME/chargeball when set and non-empty, else $HOME/.local/share/chargeball.
+    static std::string defaultFolder();
+
+    static bool isValidKey(std::string_view key);
+
+  private:
+    void load();
+    void keepAside(const std::string& reason);
+
+    std::map<std::string, int32_t, std::less<>> values_;
+    std::string folder_;
+    std::string filePath_;
+    bool usable_ = false;  // false: the folder could not be used, the store lives in memory
+    bool dirty_ = false;
+};
+
+}  // namespace eng

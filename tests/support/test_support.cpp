@@ -1,0 +1,93 @@
+#include "support/test_support.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "chargeball-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& relative, const std::string& text) const {
+    fs::path p = fs::path(path_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string TempDir::read(const std::string& relative) const {
+    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::shared_ptr<eng::ContentLibrary> makeContent(
+    const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, text] : files) dir.write("content/" + name, text);
+    std::string err;
+    auto lib = eng::ContentLibrary::open(dir.path() + "/content", err);
+    if (!lib) throw std::runtime_error(err);
+    return lib;
+}
+
+std::string sourceContentFolder() { return std::string(CHARGEBALL_SOURCE_DIR) + "/content"; }
+
+std::shared_ptr<eng::ContentLibrary> sourceContent() {
+    std::string err;
+    auto lib = eng::ContentLibrary::open(sourceContentFolder(), err);
+    if (!lib) throw std::runtime_error(err);
+    return lib;
+}
+
+void runFrames(eng::World& world, int n) {
+    for (int i = 0; i < n; ++i) world.frame(1.0f / 60.0f);
+}
+
+namespace {
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+}  // namespace
+
+RunResult runGame(const std::vector<std::string>& args) {
+    std::string cmd = quote(CHARGEBALL_BINARY);
+    for (const auto& a : args) cmd += " " + quote(a);
+    cmd += " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,46 @@
+// Helpers shared by the tests: a world that runs frame by frame on a fixed clock, content
+// written into a temporary folder, and the repository's own content.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content.h"
+#include "engine/world.h"
+
+namespace testing_support {
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& relative, const std::string& text) const;
+    std::string read(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+// A content folder made of the given files (relative path → text), catalogue included.
+std::shared_ptr<eng::ContentLibrary> makeContent(const TempDir& dir,
+                                                 const std::vector<std::pair<std::string, std::string>>& files);
+
+// The game's real content folder in the source tree.
+std::string sourceContentFolder();
+std::shared_ptr<eng::ContentLibrary> sourceContent();
+
+// Runs `n` frames of 1/60 s.
+void runFrames(eng::World& world, int n);
+
+// Runs the game's executable with arguments; returns its exit status and captures its output.
+struct RunResult {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+RunResult runGame(const std::vector<std::string>& args);
+
+}  // namespace testing_support
