@@ -122,7 +122,8 @@ public:
                           GameObject* parent = nullptr);
 
     // Destruction takes effect at the end of the frame (or after `delay` scaled seconds); the
-    // object is gone for every lookup from now.
+    // object is gone for every lookup from now, gets no further per-frame callbacks, and its
+    // sequences stop. On-deactivation and on-destroy run at the end of the frame.
     void destroy(GameObject& obj, float delay = 0);
     void destroy(Component& c, float delay = 0);
     void dontDestroyOnLoad(GameObject& obj);

@@ -21,7 +21,15 @@ std::vector<DefinitionLine> splitDefinition(std::string_view text) {
         std::string_view raw = text.substr(pos, end - pos);
         ++number;
         pos = end + 1;
-        if (size_t hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
+        // A comment starts with a word that starts with '#'; inside a word, as in "C#5", it is
+        // a sharp.
+        for (size_t hash = raw.find('#'); hash != std::string_view::npos;
+             hash = raw.find('#', hash + 1)) {
+            if (hash == 0 || raw[hash - 1] == ' ' || raw[hash - 1] == '\t') {
+                raw = raw.substr(0, hash);
+                break;
+            }
+        }
         DefinitionLine line;
         line.number = number;
         size_t i = 0;

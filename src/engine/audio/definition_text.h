@@ -1,6 +1,7 @@
 // Reading the sound definitions a designer writes by hand (".sfx" effects, ".music" tunes): one
-// directive a line, words separated by spaces, `#` starts a comment. Helpers here read the
-// words and phrase the problems, so every mistake names its line and the word at fault.
+// directive a line, words separated by spaces, a word starting with `#` starts a comment (inside
+// a word `#` is a sharp: "C#5"). Helpers here read the words and phrase the problems, so every
+// mistake names its line and the word at fault.
 #pragma once
 
 #include <optional>

@@ -65,9 +65,8 @@ public:
     // false) when they would have. With a device, which keeps time by itself: does nothing.
     void advance(double seconds);
 
-    struct Impl;
-
 private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,7 +1,9 @@
 // Reading and rendering ".music" tunes; the directives are listed in music.h.
 #include "engine/audio/music.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/definition_text.h"
@@ -116,7 +118,7 @@ private:
             problem = "instrument: '" + std::string(line.words[1]) + "' is already defined";
             return false;
         }
-        song_.instruments.push_back(Instrument{std::string(line.words[1])});
+        song_.instruments.emplace_back().name = line.words[1];
         section_ = Section::Instrument;
         return true;
     }
@@ -127,7 +129,9 @@ private:
             problem = "pattern: '" + std::string(line.words[1]) + "' is already defined";
             return false;
         }
-        song_.patterns.push_back(Pattern{std::string(line.words[1]), line.number});
+        Pattern& pattern = song_.patterns.emplace_back();
+        pattern.name = line.words[1];
+        pattern.line = line.number;
         section_ = Section::Pattern;
         return true;
     }

@@ -1,0 +1,58 @@
+// The mixer's link to the sound device through SDL audio. SDL pulls the mix on its own thread
+// through feedDevice; the mixer's lock keeps that thread and the game's calls apart.
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/audio/mixer_impl.h"
+#include "engine/log.h"
+
+namespace eng::audio {
+
+void Mixer::Impl::feedDevice(void* self, uint8_t* stream, int bytes) {
+    static_cast<Impl*>(self)->render(reinterpret_cast<float*>(stream),
+                                     bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+bool Mixer::openDevice() {
+    if (impl_->device) return true;
+    auto fail = [] {
+        log::error(std::string("sound: no audio device (") + SDL_GetError() +
+                   "); the game runs silent");
+        return false;
+    };
+    // SDL counts these, so the mixer's use of the audio system does not end anyone else's.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
+    SDL_AudioSpec want{};
+    want.freq = kMixerRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;  // about 11 ms: a sound starts soon after the game asks for it
+    want.callback = &Impl::feedDevice;
+    want.userdata = impl_.get();
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts our format to the device's where they differ.
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        bool failed = fail();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return failed;
+    }
+    impl_->device = device;
+    SDL_PauseAudioDevice(device, 0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    log::info(std::string("sound: playing through ") + (driver ? driver : "?") + ", " +
+              std::to_string(have.freq) + " Hz");
+    return true;
+}
+
+void Mixer::closeDevice() {
+    if (!impl_->device) return;
+    SDL_CloseAudioDevice(impl_->device);  // waits for a callback that is running
+    impl_->device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Mixer::hasDevice() const { return impl_->device != 0; }
+
+}  // namespace eng::audio

@@ -1,0 +1,208 @@
+// The physics world: creating and destroying bodies and shapes, stepping, and queries. Body
+// state (velocities, mass, type...) lives in physics_body_state.cpp.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/physics/physics_world_impl.h"
+
+namespace eng::phys {
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Friction and bounciness below zero, or not numbers at all, make no sense; zero is the fallback.
+float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+
+// Collects the shapes whose pieces hold a point.
+class PointQuery final : public b2QueryCallback {
+public:
+    explicit PointQuery(b2Vec2 point) : point_(point) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        if (fixture->TestPoint(point_)) {
+            found.push_back(static_cast<ShapeId>(fixture->GetUserData().pointer));
+        }
+        return true;
+    }
+    std::vector<ShapeId> found;
+
+private:
+    b2Vec2 point_;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Vec2 gravity) {
+    if (!finite(gravity)) {
+        log::error("physics: gravity must be finite; using (0, -9.81)");
+        gravity = {0, -9.81f};
+    }
+    impl_ = std::make_unique<Impl>(gravity);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::createBody(const BodyDef& def) {
+    b2BodyDef bd;
+    bd.type = libType(def.type);
+    if (finite(def.position) && std::isfinite(def.angle)) {
+        bd.position = toLib(def.position);
+        bd.angle = def.angle;
+    } else {
+        log::error("physics: createBody: position and angle must be finite; using the origin");
+    }
+    bd.gravityScale = std::isfinite(def.gravityScale) ? def.gravityScale : 1;
+    bd.linearDamping = nonNegative(def.linearDamping);
+    bd.angularDamping = nonNegative(def.angularDamping);
+    bd.fixedRotation = def.fixedRotation;
+    bd.bullet = def.bullet;
+    bd.allowSleep = false;
+
+    BodyId id = impl_->nextBody++;
+    bd.userData.pointer = id;
+    BodyRecord record;
+    record.user = def.user;
+    record.mass = def.mass;
+    if (!(std::isfinite(def.mass) && def.mass > 0)) {
+        log::error("physics: createBody: mass must be positive; using 1");
+        record.mass = 1;
+    }
+    record.body = impl_->world.CreateBody(&bd);
+    BodyRecord& body = impl_->bodies.emplace(id, std::move(record)).first->second;
+    impl_->applyMass(body);
+    return id;
+}
+
+void PhysicsWorld::destroyBody(BodyId id) {
+    if (id == 0) return;
+    BodyRecord* body = impl_->findBody(id, "destroyBody");
+    if (!body) return;
+    impl_->leaveOverlaps(*body);
+    for (ShapeId shape : body->shapes) impl_->shapes.erase(shape);
+    impl_->world.DestroyBody(body->body);  // its fixtures and contacts go with it
+    impl_->bodies.erase(id);
+}
+
+ShapeId PhysicsWorld::addShape(BodyId bodyId, const ShapeDef& def) {
+    BodyRecord* body = impl_->findBody(bodyId, "addShape");
+    if (!body) return 0;
+    ShapeGeometry geometry = buildShapeGeometry(def, kMetresPerUnit, b2_linearSlop);
+    if (geometry.pieces.empty()) {
+        std::string reason = geometry.error.empty() ? "shape has no usable part" : geometry.error;
+        log::error("physics: addShape on body " + std::to_string(bodyId) + ": " + reason);
+        return 0;
+    }
+    ShapeRecord record;
+    record.body = bodyId;
+    record.enabled = def.enabled;
+    record.trigger = def.trigger;
+    record.friction = nonNegative(def.friction);
+    record.bounciness = nonNegative(def.bounciness);
+    record.user = def.user;
+    record.pieces = std::move(geometry.pieces);
+
+    ShapeId id = impl_->nextShape++;
+    ShapeRecord& shape = impl_->shapes.emplace(id, std::move(record)).first->second;
+    body->shapes.push_back(id);
+    if (shape.enabled) {
+        impl_->createFixtures(id, shape);
+        impl_->applyMass(*body);
+    }
+    return id;
+}
+
+void PhysicsWorld::removeShape(ShapeId id) {
+    if (id == 0) return;
+    ShapeRecord* shape = impl_->findShape(id, "removeShape");
+    if (!shape) return;
+    impl_->contacts.leaveAll(id);
+    impl_->destroyFixtures(*shape);
+    BodyRecord& body = impl_->bodies.at(shape->body);
+    std::erase(body.shapes, id);
+    impl_->shapes.erase(id);
+    impl_->applyMass(body);
+}
+
+void PhysicsWorld::setShapeEnabled(ShapeId id, bool enabled) {
+    ShapeRecord* shape = impl_->findShape(id, "setShapeEnabled");
+    if (!shape || shape->enabled == enabled) return;
+    shape->enabled = enabled;
+    if (enabled) {
+        impl_->createFixtures(id, *shape);
+    } else {
+        impl_->contacts.leaveAll(id);
+        impl_->destroyFixtures(*shape);
+    }
+    impl_->applyMass(impl_->bodies.at(shape->body));
+}
+
+// The library keeps a contact going when a fixture turns sensor, so the fixtures are rebuilt:
+// old overlaps end now, and the shape meets its neighbours afresh in the next step.
+void PhysicsWorld::setShapeTrigger(ShapeId id, bool trigger) {
+    ShapeRecord* shape = impl_->findShape(id, "setShapeTrigger");
+    if (!shape || shape->trigger == trigger) return;
+    impl_->contacts.leaveAll(id);
+    shape->trigger = trigger;
+    if (!shape->fixtures.empty()) {
+        impl_->destroyFixtures(*shape);
+        impl_->createFixtures(id, *shape);
+    }
+    impl_->applyMass(impl_->bodies.at(shape->body));
+}
+
+void PhysicsWorld::setBodyEnabled(BodyId id, bool enabled) {
+    BodyRecord* body = impl_->findBody(id, "setBodyEnabled");
+    if (!body || body->body->IsEnabled() == enabled) return;
+    if (!enabled) impl_->leaveOverlaps(*body);
+    body->body->SetEnabled(enabled);
+}
+
+BodyId PhysicsWorld::bodyOf(ShapeId id) const {
+    ShapeRecord* shape = impl_->findShape(id, "bodyOf");
+    return shape ? shape->body : 0;
+}
+
+void PhysicsWorld::setGravity(Vec2 gravity) {
+    if (!finite(gravity)) {
+        log::error("physics: setGravity: gravity must be finite");
+        return;
+    }
+    impl_->world.SetGravity(toLib(gravity));
+}
+
+void PhysicsWorld::step(float dt) {
+    if (!(std::isfinite(dt) && dt > 0)) {
+        log::error("physics: step needs a positive time, got " + std::to_string(dt));
+        return;
+    }
+    impl_->contacts.beginStep();
+    impl_->stepping = true;
+    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    impl_->stepping = false;
+    impl_->contacts.finishStep();
+}
+
+std::vector<ContactEvent> PhysicsWorld::takeEvents() { return impl_->contacts.takeEvents(); }
+
+std::vector<ShapeId> PhysicsWorld::shapesAt(Vec2 point) const {
+    if (!finite(point)) return {};
+    b2Vec2 at = toLib(point);
+    PointQuery query(at);
+    b2AABB box;
+    box.lowerBound = at - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = at + b2Vec2(b2_linearSlop, b2_linearSlop);
+    impl_->world.QueryAABB(&query, box);
+    std::sort(query.found.begin(), query.found.end());
+    query.found.erase(std::unique(query.found.begin(), query.found.end()), query.found.end());
+    return query.found;
+}
+
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+}  // namespace eng::phys

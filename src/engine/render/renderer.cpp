@@ -1,0 +1,184 @@
+// Drawing: quads, rectangles and circles, in the game's y-up pixels, turned into SDL's top-left
+// pixels here. Headless frames go through our pixel loops (cpu_raster), window frames through
+// the SDL renderer; both blend alike.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/renderer_impl.h"
+
+namespace eng::render {
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+Renderer::Impl::~Impl() { detach(); }
+
+void Renderer::Impl::attach(SDL_Renderer* renderer, SDL_Surface* headlessFrame, int w, int h) {
+    detach();
+    sdl = renderer;
+    frame = headlessFrame;
+    cpuDrawing = headlessFrame != nullptr;
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    resize(w, h);
+}
+
+void Renderer::Impl::resize(int w, int h) {
+    width = w;
+    height = h;
+    updateClipBox();
+}
+
+void Renderer::Impl::detach() {
+    textCache.clear();
+    closeFonts();
+    freeTextures();
+    sdl = nullptr;
+    frame = nullptr;
+    cpuDrawing = false;
+    width = height = 0;
+    clip.reset();
+    textRenders = 0;
+}
+
+void Renderer::Impl::updateClipBox() {
+    if (!clip) {
+        clipBox = {0, 0, width, height};
+        if (sdl) SDL_RenderSetClipRect(sdl, nullptr);
+        return;
+    }
+    const Rect& c = *clip;
+    clipBox.x0 = static_cast<int>(std::lround(c.x));
+    clipBox.x1 = static_cast<int>(std::lround(c.x + std::max(c.w, 0.0f)));
+    clipBox.y0 = static_cast<int>(std::lround(height - (c.y + std::max(c.h, 0.0f))));
+    clipBox.y1 = static_cast<int>(std::lround(height - c.y));
+    if (sdl) {
+        SDL_Rect r{clipBox.x0, clipBox.y0, clipBox.x1 - clipBox.x0, clipBox.y1 - clipBox.y0};
+        SDL_RenderSetClipRect(sdl, &r);
+    }
+}
+
+cpu::Image Renderer::Impl::frameImage() const {
+    return {static_cast<uint32_t*>(frame->pixels), frame->w, frame->h, frame->pitch / 4};
+}
+
+ScreenQuad Renderer::Impl::toScreen(const DrawQuad& q) const {
+    return {q.cx,          height - q.cy,           std::fabs(q.w),         std::fabs(q.h),
+            -q.angleDeg,   q.flipX != (q.w < 0),    q.flipY != (q.h < 0)};
+}
+
+void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& q,
+                                 Rgba tint) {
+    if (cpuDrawing && texture.pixels) {
+        SDL_RenderFlush(sdl);  // earlier SDL drawing lands first
+        cpu::Source src;
+        src.image = {static_cast<const uint32_t*>(texture.pixels->pixels), texture.w, texture.h,
+                     texture.pixels->pitch / 4};
+        src.rect = source ? cpu::Box{source->x, source->y, source->x + source->w,
+                                     source->y + source->h}
+                          : cpu::Box{0, 0, texture.w, texture.h};
+        cpu::Placement p{q.cx, q.cy, q.w, q.h, q.angleDeg * kDeg2Rad, q.flipX, q.flipY};
+        cpu::drawQuad(frameImage(), clipBox, &src, p, toColour8(tint));
+        return;
+    }
+    SDL_Texture* gpu = gpuTexture(sdl, texture);
+    if (!gpu) return;
+    cpu::Colour8 c = toColour8(tint);
+    SDL_SetTextureColorMod(gpu, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(gpu, c.a);
+    SDL_FRect dst{q.cx - q.w / 2, q.cy - q.h / 2, q.w, q.h};
+    int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(sdl, gpu, source, &dst, q.angleDeg, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::clear(Rgba colour) {
+    if (!impl_->attached()) return;
+    cpu::Colour8 c = toColour8(colour);
+    SDL_SetRenderDrawColor(impl_->sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(impl_->sdl);
+}
+
+void Renderer::drawTexture(TextureId id, const DrawQuad& quad) {
+    if (!impl_->attached() || id == 0 || id > impl_->textures.size()) return;
+    impl_->drawTexture(impl_->textures[id - 1], nullptr, impl_->toScreen(quad), quad.tint);
+}
+
+void Renderer::drawTexture(TextureId id, const DrawQuad& quad, const Rect& source) {
+    if (!impl_->attached() || id == 0 || id > impl_->textures.size()) return;
+    Texture& t = impl_->textures[id - 1];
+    // From the texture's bottom-left to its top-left, kept inside the texture.
+    int x0 = std::clamp(static_cast<int>(std::lround(source.x)), 0, t.w);
+    int x1 = std::clamp(static_cast<int>(std::lround(source.x + source.w)), 0, t.w);
+    int y0 = std::clamp(static_cast<int>(std::lround(t.h - (source.y + source.h))), 0, t.h);
+    int y1 = std::clamp(static_cast<int>(std::lround(t.h - source.y)), 0, t.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    impl_->drawTexture(t, &src, impl_->toScreen(quad), quad.tint);
+}
+
+void Renderer::drawRect(const DrawQuad& quad) {
+    if (!impl_->attached()) return;
+    ScreenQuad q = impl_->toScreen(quad);
+    cpu::Colour8 c = toColour8(quad.tint);
+    if (impl_->cpuDrawing) {
+        SDL_RenderFlush(impl_->sdl);
+        cpu::Placement p{q.cx, q.cy, q.w, q.h, q.angleDeg * kDeg2Rad, false, false};
+        cpu::drawQuad(impl_->frameImage(), impl_->clipBox, nullptr, p, c);
+        return;
+    }
+    SDL_SetRenderDrawColor(impl_->sdl, c.r, c.g, c.b, c.a);
+    if (q.angleDeg == 0) {
+        SDL_FRect r{q.cx - q.w / 2, q.cy - q.h / 2, q.w, q.h};
+        SDL_RenderFillRectF(impl_->sdl, &r);
+        return;
+    }
+    float cs = std::cos(q.angleDeg * kDeg2Rad), sn = std::sin(q.angleDeg * kDeg2Rad);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        float lx = corners[i][0] * q.w / 2, ly = corners[i][1] * q.h / 2;
+        v[i].position = {q.cx + cs * lx - sn * ly, q.cy + sn * lx + cs * ly};
+        v[i].color = {c.r, c.g, c.b, c.a};
+        v[i].tex_coord = {0, 0};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(impl_->sdl, nullptr, v, 4, idx, 6);
+}
+
+void Renderer::drawCircle(float cx, float cy, float radius, Rgba colour) {
+    if (!impl_->attached() || !(radius > 0)) return;
+    cpu::Colour8 c = toColour8(colour);
+    float sy = impl_->height - cy;
+    if (impl_->cpuDrawing) {
+        SDL_RenderFlush(impl_->sdl);
+        cpu::fillCircle(impl_->frameImage(), impl_->clipBox, cx, sy, radius, c);
+        return;
+    }
+    // A fan fine enough that its edge stays within a quarter pixel of the circle.
+    int segments = std::clamp(static_cast<int>(std::ceil(3.1416f / std::acos(
+                                  std::max(0.0f, 1.0f - 0.25f / radius)))),
+                              12, 256);
+    auto& v = impl_->vertices;
+    auto& idx = impl_->indices;
+    v.clear();
+    idx.clear();
+    SDL_Color col{c.r, c.g, c.b, c.a};
+    v.push_back({{cx, sy}, col, {0, 0}});
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * 3.14159265f * i / segments;
+        v.push_back({{cx + radius * std::cos(a), sy + radius * std::sin(a)}, col, {0, 0}});
+        idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % segments});
+    }
+    SDL_RenderGeometry(impl_->sdl, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+void Renderer::setClip(std::optional<Rect> clip) {
+    impl_->clip = clip;
+    impl_->updateClipBox();
+}
+
+int Renderer::width() const { return impl_->width; }
+int Renderer::height() const { return impl_->height; }
+
+}  // namespace eng::render

@@ -1,0 +1,153 @@
+// The command line, run as a player or a script would: the real executable, real save files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::runGame;
+using testing_support::TempDir;
+
+std::string prefs(const TempDir& save) {
+    auto r = runGame({"--print-prefs", "--save-dir", save.path()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    return r.output;
+}
+
+TEST(CommandLine, FirstRunWritesExactlyTheFreshSet) {
+    TempDir save;
+    auto r = runGame({"--headless", "--frames", "120", "--save-dir", save.path()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string p = prefs(save);
+    EXPECT_EQ(std::count(p.begin(), p.end(), '\n'), 27);
+    EXPECT_NE(p.find("Time_Stage1=5999\n"), std::string::npos);
+    EXPECT_NE(p.find("ExistData=1\n"), std::string::npos);
+    EXPECT_NE(p.find("BgmVolume=5\n"), std::string::npos);
+    EXPECT_EQ(p.find("ThankYouViewed"), std::string::npos);
+    EXPECT_LT(p.find("BgmVolume"), p.find("ClearStage")) << "sorted by key";
+
+    // A second run changes nothing.
+    std::string before = save.read("prefs.txt");
+    ASSERT_EQ(runGame({"--headless", "--frames", "60", "--save-dir", save.path()}).status, 0);
+    EXPECT_EQ(save.read("prefs.txt"), before);
+}
+
+TEST(CommandLine, AStoreWithoutExistDataIsRewrittenAndKeepsThankYouViewed) {
+    TempDir save;
+    ASSERT_EQ(runGame({"--headless", "--frames", "2", "--save-dir", save.path()}).status, 0);
+    // Rebuild the file by hand: no ExistData, a changed record, and a ThankYouViewed flag.
+    std::string text = save.read("prefs.txt");
+    std::string body;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("ExistData=", 0) == 0 || line.rfind("checksum=", 0) == 0) continue;
+        if (line.rfind("Time_Stage1=", 0) == 0) line = "Time_Stage1=42";
+        if (line == "SeVolume=5") line = "SeVolume=5\nThankYouViewed=1";
+        body += line + "\n";
+    }
+    // The store's checksum is CRC-32 of everything before its line.
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char ch : body) {
+        crc ^= ch;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    char sum[32];
+    std::snprintf(sum, sizeof sum, "checksum=%08x\n", ~crc);
+    save.write("prefs.txt", body + sum);
+    ASSERT_NE(prefs(save).find("Time_Stage1=42"), std::string::npos) << "hand-made file reads";
+
+    ASSERT_EQ(runGame({"--headless", "--frames", "2", "--save-dir", save.path()}).status, 0);
+    std::string p = prefs(save);
+    EXPECT_NE(p.find("Time_Stage1=5999\n"), std::string::npos);
+    EXPECT_NE(p.find("ExistData=1\n"), std::string::npos);
+    EXPECT_NE(p.find("ThankYouViewed=1\n"), std::string::npos);
+    EXPECT_EQ(std::count(p.begin(), p.end(), '\n'), 28);
+}
+
+TEST(CommandLine, ASaveFileOfRandomBytesIsKeptAsideAndTheGameStartsFresh) {
+    TempDir save;
+    std::string junk;
+    for (int i = 0; i < 512; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
+    save.write("prefs.txt", junk);
+    auto r = runGame({"--headless", "--frames", "30", "--save-dir", save.path()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string file = save.file("prefs.txt");
+    EXPECT_NE(r.output.find(file), std::string::npos) << r.output;
+    EXPECT_EQ(save.read("prefs.txt.corrupt-1"), junk);
+    EXPECT_NE(prefs(save).find("ExistData=1"), std::string::npos);
+}
+
+struct BadArgs {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
+    const BadArgs cases[] = {
+        {{"--no-such-flag"}, "unknown option '--no-such-flag'"},
+        {{"--frames", "ten"}, "--frames needs a whole number"},
+        {{"--frames"}, "needs a value"},
+        {{"--size", "12"}, "--size needs WIDTHxHEIGHT"},
+        {{"--headless", "--scene", "Nowhere"}, "unknown scene 'Nowhere'"},
+        {{"--headless", "--input", "/nonexistent/script.txt"}, "script.txt"},
+    };
+    for (const auto& c : cases) {
+        auto r = runGame(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("usage: chargeball"), std::string::npos) << c.args[0];
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    auto h = runGame({"--help"});
+    EXPECT_EQ(h.status, 0);
+    for (const char* opt : {"--headless", "--frames", "--scene", "--input", "--record", "--size",
+                            "--save-dir", "--seed", "--log", "--content", "--print-prefs",
+                            "--version"})
+        EXPECT_NE(h.output.find(opt), std::string::npos) << opt;
+    auto v = runGame({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.output.rfind("chargeball ", 0), 0u);
+}
+
+TEST(CommandLine, AContentFileWithAMisspeltFieldIsRefusedWithFileAndLine) {
+    TempDir dir, save;
+    dir.write("content/catalog.yaml", "scenes:\n  TitleScene: scenes/title.yaml\n");
+    dir.write("content/scenes/title.yaml",
+              "objects:\n  - name: FadePanel\n    components:\n      - FadePanel:\n"
+              "          fadeTme: 1\n");
+    auto r = runGame({"--headless", "--frames", "5", "--content", dir.path() + "/content",
+                      "--save-dir", save.path()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("title.yaml:5: unknown field 'fadeTme' on FadePanel"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(CommandLine, TheLogGoesToAFileToo) {
+    TempDir save;
+    save.write("prefs.txt", "garbage");
+    std::string log = save.file("game.log");
+    ASSERT_EQ(runGame({"--headless", "--frames", "1", "--save-dir", save.path(), "--log", log})
+                  .status,
+              0);
+    EXPECT_NE(save.read("game.log").find("prefs.txt"), std::string::npos);
+}
+
+TEST(CommandLine, ARecordedSessionReplaysTheSameEvents) {
+    TempDir dir;
+    dir.write("in.txt", "# a drag\n3 down 100 200\n4 move 150 250\n9 up\n");
+    ASSERT_EQ(runGame({"--headless", "--frames", "12", "--save-dir", dir.path(), "--input",
+                       dir.file("in.txt"), "--record", dir.file("out.txt")})
+                  .status,
+              0);
+    std::string rec = dir.read("out.txt");
+    EXPECT_NE(rec.find("3 down 100 200"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("4 move 150 250"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("9 up"), std::string::npos) << rec;
+}
+
+}  // namespace

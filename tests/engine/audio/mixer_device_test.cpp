@@ -1,0 +1,116 @@
+// The mixer on a real SDL sound device: the disk driver writes what the device would have played
+// to a file, so the test can read the mix back; a driver that does not exist stands for a
+// machine without sound.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/log.h"
+
+namespace eng::audio {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class ScopedEnv {
+public:
+    void set(const char* name, const std::string& value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) {
+                setenv(it->first, it->second->c_str(), 1);
+            } else {
+                unsetenv(it->first);
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+class AudioMixerDevice : public testing::Test {
+protected:
+    void SetUp() override {
+        // The driver is chosen when SDL's audio starts; someone else's running audio would keep
+        // its own.
+        if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio is already running";
+        folder_ = fs::temp_directory_path() / ("chargeball-audio-" + std::to_string(getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    ScopedEnv env_;
+    fs::path folder_;
+};
+
+TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
+    const fs::path file = folder_ / "out.raw";
+    env_.set("SDL_AUDIODRIVER", "disk");
+    env_.set("SDL_DISKAUDIOFILE", file.string());
+    env_.set("SDL_DISKAUDIODELAY", "0");  // as fast as it can, not in real time
+
+    std::vector<float> sine(4800);
+    for (size_t i = 0; i < sine.size(); ++i)
+        sine[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * 440 * double(i) /
+                                                     kMixerRate));
+    Mixer mixer;
+    VoiceId id = mixer.play(std::make_shared<const Clip>(1, sine), Group::Effects);
+    ASSERT_TRUE(mixer.openDevice());
+    EXPECT_TRUE(mixer.hasDevice());
+    // The device thread plays the 0.1 s sound in a moment; the bound only guards a hang.
+    for (int i = 0; i < 10000 && mixer.isPlaying(id); ++i) SDL_Delay(1);
+    mixer.closeDevice();
+    EXPECT_FALSE(mixer.hasDevice());
+    ASSERT_FALSE(mixer.isPlaying(id));
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> written(2 * (sine.size() + 512));
+    in.read(reinterpret_cast<char*>(written.data()),
+            static_cast<std::streamsize>(written.size() * sizeof(float)));
+    ASSERT_EQ(static_cast<size_t>(in.gcount()), written.size() * sizeof(float));
+    for (size_t i = 0; i < sine.size(); ++i) {
+        ASSERT_NEAR(written[2 * i], sine[i], 1e-6) << "frame " << i;
+        ASSERT_NEAR(written[2 * i + 1], sine[i], 1e-6) << "frame " << i;
+    }
+    for (size_t i = 2 * sine.size(); i < written.size(); ++i) ASSERT_EQ(written[i], 0.0f);
+}
+
+TEST_F(AudioMixerDevice, WithoutADeviceTheGameRunsSilent) {
+    env_.set("SDL_AUDIODRIVER", "no-such-driver");
+    log::Capture capture;
+    Mixer mixer;
+    EXPECT_FALSE(mixer.openDevice());
+    EXPECT_FALSE(mixer.hasDevice());
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains("sound: no audio device ("));
+    EXPECT_TRUE(capture.contains("); the game runs silent"));
+
+    VoiceId id = mixer.play(std::make_shared<const Clip>(1, std::vector<float>(4800, 0.1f)),
+                            Group::Effects);
+    mixer.advance(0.09);
+    EXPECT_TRUE(mixer.isPlaying(id));
+    mixer.advance(0.02);
+    EXPECT_FALSE(mixer.isPlaying(id));
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+}  // namespace
+}  // namespace eng::audio
