@@ -12,7 +12,7 @@
 //   sustain 0.3        level held until the release
 //   release 0.05       the last seconds of the length, fading to silence
 //   vibrato 6 0.02     rate in Hz, depth as a fraction of the pitch
-//   lowpass 4000 -> 500  an optional filter, swept over the length
+//   lowpass 4000 -> 500  an optional filter, swept over the length ("lowpass off": none)
 //   delay 0.1          the layer starts this late
 //   layer              starts another layer (at most 4), mixed in; it begins as a copy of the
 //                      layer before it, so it states only what differs

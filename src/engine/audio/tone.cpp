@@ -12,7 +12,9 @@ namespace eng::audio {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int kFilterUpdateFrames = 32;  // a sweeping filter takes a new cutoff this often
+// Pitch (glide, vibrato) and a sweeping filter are worked out anew this often: every 0.7 ms is
+// smooth to the ear and spares a power and a sine per sample.
+constexpr int kControlFrames = 32;
 
 // Smooths the jump of a square or saw over the sample where it happens.
 double stepCorrection(double t, double dt) {
@@ -48,7 +50,7 @@ struct Oscillator {
         double t = phase;
         float value = 0;
         switch (wave) {
-            case Wave::Sine: value = static_cast<float>(std::sin(kTwoPi * t)); break;
+            case Wave::Sine: value = std::sin(static_cast<float>(kTwoPi * t)); break;
             case Wave::Triangle:
                 value = static_cast<float>(t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t);
                 break;
@@ -56,7 +58,8 @@ struct Oscillator {
             case Wave::Square: {
                 double v = t < duty ? 1.0 : -1.0;
                 v += stepCorrection(t, dt);
-                v -= stepCorrection(std::fmod(t + 1.0 - duty, 1.0), dt);
+                double fall = t + 1.0 - duty;  // where in the cycle the drop to low is
+                v -= stepCorrection(fall >= 1.0 ? fall - 1.0 : fall, dt);
                 value = static_cast<float>(v);
                 break;
             }
@@ -113,8 +116,12 @@ bool readWave(const DefinitionLine& line, Wave& out, std::string& problem) {
     return false;
 }
 
-// "lowpass 3000" or "lowpass 3000 -> 400".
+// "lowpass 3000", "lowpass 3000 -> 400", or "lowpass off" (a layer copied from a filtered one).
 bool readLowPass(const DefinitionLine& line, ToneShape& shape, std::string& problem) {
+    if (line.words.size() > 1 && line.words[1] == "off") {
+        shape.lowPassFrom = shape.lowPassTo = 0;
+        return noWordsAfter(line, 2, problem);
+    }
     float from = 0, to = 0;
     if (!readNumber(line, 1, 10, 24000, from, problem)) return false;
     to = from;
@@ -144,6 +151,7 @@ void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds
     LowPassCoefficients coefficients;
     Oscillator osc{shape.wave, shape.duty, 0.0, NoiseSource{seed * 2654435761u + 12345u}, 0.0f};
     osc.held = osc.noise.next();
+    double hz = pitch.from;
 
     for (size_t i = 0; i < frames; ++i) {
         size_t index = start + i;
@@ -152,9 +160,16 @@ void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds
             index %= out.size();
         }
         double t = static_cast<double>(i) / rate;
-        double hz = pitchAt(pitch, t);
-        if (shape.vibratoDepth > 0) {
-            hz *= 1.0 + shape.vibratoDepth * std::sin(kTwoPi * shape.vibratoRate * t);
+        if (i % kControlFrames == 0) {
+            hz = pitchAt(pitch, t);
+            if (shape.vibratoDepth > 0) {
+                hz *= 1.0 + shape.vibratoDepth * std::sin(kTwoPi * shape.vibratoRate * t);
+            }
+            if (filtered) {
+                double u = static_cast<double>(i) / static_cast<double>(frames);
+                coefficients = LowPassCoefficients::forCutoff(static_cast<float>(
+                    shape.lowPassFrom * std::pow(shape.lowPassTo / shape.lowPassFrom, u)));
+            }
         }
         float level = envelopeWhileHeld(shape, t);
         if (t >= gateSeconds) {
@@ -162,14 +177,7 @@ void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds
             level = gateLevel * static_cast<float>(std::max(0.0, left));
         }
         float value = osc.sample(hz / rate) * level * shape.volume;
-        if (filtered) {
-            if (i % kFilterUpdateFrames == 0) {
-                double u = static_cast<double>(i) / static_cast<double>(frames);
-                coefficients = LowPassCoefficients::forCutoff(static_cast<float>(
-                    shape.lowPassFrom * std::pow(shape.lowPassTo / shape.lowPassFrom, u)));
-            }
-            value = filter.process(value, coefficients);
-        }
+        if (filtered) value = filter.process(value, coefficients);
         out[index] += value;
     }
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace eng::audio {
@@ -20,15 +21,26 @@ std::shared_ptr<const Clip> decodeWavFile(const std::string& path, std::string& 
     const int channels = std::min<int>(spec.channels, 2);  // more is mixed down to stereo
     SDL_AudioStream* stream =
         SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, kMixerRate);
+    // The stream keeps back the last few hundred frames it resamples, even when flushed: feed it
+    // silence after the sound and keep only as many frames as the sound lasts.
+    const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+    const int frames = frameBytes > 0 ? static_cast<int>(length) / frameBytes : 0;
+    std::vector<Uint8> padding(static_cast<size_t>(frameBytes) * 2048,
+                               spec.format == AUDIO_U8 ? 0x80 : 0x00);
     std::vector<float> samples;
     bool converted = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
+                     SDL_AudioStreamPut(stream, padding.data(), static_cast<int>(padding.size())) ==
+                         0 &&
                      SDL_AudioStreamFlush(stream) == 0;
     if (converted) {
         samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
         int got = SDL_AudioStreamGet(stream, samples.data(),
                                      static_cast<int>(samples.size() * sizeof(float)));
         converted = got >= 0;
-        samples.resize(converted ? static_cast<size_t>(got) / sizeof(float) : 0);
+        size_t wanted = static_cast<size_t>(
+                            std::llround(double(frames) * kMixerRate / double(spec.freq))) *
+                        static_cast<size_t>(channels);
+        samples.resize(converted ? std::min(wanted, static_cast<size_t>(got) / sizeof(float)) : 0);
     }
     if (!converted) error = path + ": cannot convert the sound (" + SDL_GetError() + ")";
     if (stream) SDL_FreeAudioStream(stream);

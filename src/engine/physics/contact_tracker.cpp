@@ -21,7 +21,9 @@ ContactEvent::Kind enterKind(bool trigger) {
     return trigger ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::CollisionEnter;
 }
 
-bool isTrigger(const ContactEvent& enter) { return enter.kind == ContactEvent::Kind::TriggerEnter; }
+bool isTrigger(const ContactEvent& enter) {
+    return enter.kind == ContactEvent::Kind::TriggerEnter;
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void ContactTracker::finishStep() {
     }
 }
 
-void ContactTracker::applyNow(const TouchChange& change) { settle(&change, 1); }
+void ContactTracker::applyNow(const TouchChange& change) {
+    settle(&change, 1);
+}
 
 void ContactTracker::leaveAll(ShapeId shape) {
     for (auto it = overlaps_.begin(); it != overlaps_.end();) {
@@ -97,8 +101,8 @@ void ContactTracker::apply(const TouchChange& raw, std::vector<PairBefore>& seen
     }
     if (found == overlaps_.end()) {
         Overlap overlap;
-        overlap.enter = {enterKind(c.trigger), c.a,     c.b,    c.userA,
-                         c.userB,              c.normal, c.point, c.relativeVelocity};
+        overlap.enter = {enterKind(c.trigger), c.a, c.b, c.userA, c.userB, c.normal, c.point,
+                         c.relativeVelocity};
         found = overlaps_.emplace(key, overlap).first;
     }
     ++found->second.touchingPieces;

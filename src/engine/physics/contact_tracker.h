@@ -23,7 +23,7 @@ struct TouchChange {
 };
 
 class ContactTracker {
-public:
+  public:
     // Changes reported while the library steps are held back and settled together afterwards,
     // so a body sliding from one chain edge to the next does not flicker out and in.
     void beginStep();
@@ -38,7 +38,7 @@ public:
     std::vector<ContactEvent> takeEvents();
     size_t overlapCount() const { return overlaps_.size(); }
 
-private:
+  private:
     using PairKey = std::pair<ShapeId, ShapeId>;  // smaller id first
     struct Overlap {
         ContactEvent enter;  // the first touch, as reported

@@ -10,7 +10,9 @@
 namespace eng::phys {
 namespace {
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 bool acceptable(bool ok, std::string_view action) {
     if (!ok) log::error("physics: " + std::string(action) + ": value must be a finite number");
@@ -25,7 +27,7 @@ void PhysicsWorld::setType(BodyId id, BodyType type) {
     if (!body || body->body->GetType() == libType(type)) return;
     body->body->SetType(libType(type));
     impl_->applyMass(*body);
-    if (type == BodyType::Dynamic) body->body->SetAwake(true);
+    impl_->wakeAround(body->body);
 }
 
 BodyType PhysicsWorld::type(BodyId id) const {
@@ -42,12 +44,14 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
     }
     body->mass = mass;
     impl_->applyMass(*body);
+    body->body->SetAwake(true);
 }
 
 void PhysicsWorld::setGravityScale(BodyId id, float scale) {
     BodyRecord* body = impl_->findBody(id, "setGravityScale");
     if (body && acceptable(std::isfinite(scale), "setGravityScale")) {
         body->body->SetGravityScale(scale);
+        body->body->SetAwake(true);
     }
 }
 
@@ -65,6 +69,7 @@ void PhysicsWorld::setDamping(BodyId id, float linear, float angular) {
     }
     body->body->SetLinearDamping(linear);
     body->body->SetAngularDamping(angular);
+    body->body->SetAwake(true);
 }
 
 // The library recomputes mass from density here; the set mass goes straight back.
@@ -111,6 +116,7 @@ void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angle) {
     BodyRecord* body = impl_->findBody(id, "setTransform");
     if (body && acceptable(finite(position) && std::isfinite(angle), "setTransform")) {
         body->body->SetTransform(toLib(position), angle);
+        impl_->wakeAround(body->body);  // neighbours at the old place and the new
     }
 }
 

@@ -23,15 +23,15 @@ struct BodyDef {
     float linearDamping = 0, angularDamping = 0;
     bool fixedRotation = false;
     bool bullet = false;  // continuous collision for fast bodies, also against other dynamic ones
-    uint64_t user = 0;    // owner's tag, handed back in events for shapes without a tag of their own
+    uint64_t user = 0;  // owner's tag, handed back in events for shapes without a tag of their own
 };
 
 struct ShapeDef {
     enum class Kind { Box, Circle, Polygon, Chain } kind = Kind::Box;
-    Vec2 size{1, 1};       // Box: full width and height
-    float radius = 0.5f;   // Circle
-    Vec2 offset;           // every kind: shifts the shape in the body's frame
-    float angle = 0;       // Box: turns it about its centre (radians)
+    Vec2 size{1, 1};           // Box: full width and height
+    float radius = 0.5f;       // Circle
+    Vec2 offset;               // every kind: shifts the shape in the body's frame
+    float angle = 0;           // Box: turns it about its centre (radians)
     std::vector<Vec2> points;  // Polygon (convex; more than 8 points are split up) or Chain
     bool loop = false;         // Chain: closed
     bool trigger = false;

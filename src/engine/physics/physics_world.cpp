@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/log.h"
@@ -15,14 +16,18 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // Friction and bounciness below zero, or not numbers at all, make no sense; zero is the fallback.
-float nonNegative(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+float nonNegative(float v) {
+    return std::isfinite(v) && v > 0 ? v : 0;
+}
 
 // Collects the shapes whose pieces hold a point.
 class PointQuery final : public b2QueryCallback {
-public:
+  public:
     explicit PointQuery(b2Vec2 point) : point_(point) {}
     bool ReportFixture(b2Fixture* fixture) override {
         if (fixture->TestPoint(point_)) {
@@ -32,7 +37,7 @@ public:
     }
     std::vector<ShapeId> found;
 
-private:
+  private:
     b2Vec2 point_;
 };
 
@@ -62,7 +67,6 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     bd.angularDamping = nonNegative(def.angularDamping);
     bd.fixedRotation = def.fixedRotation;
     bd.bullet = def.bullet;
-    bd.allowSleep = false;
 
     BodyId id = impl_->nextBody++;
     bd.userData.pointer = id;
@@ -113,6 +117,7 @@ ShapeId PhysicsWorld::addShape(BodyId bodyId, const ShapeDef& def) {
     if (shape.enabled) {
         impl_->createFixtures(id, shape);
         impl_->applyMass(*body);
+        impl_->wakeAround(body->body);
     }
     return id;
 }
@@ -133,13 +138,15 @@ void PhysicsWorld::setShapeEnabled(ShapeId id, bool enabled) {
     ShapeRecord* shape = impl_->findShape(id, "setShapeEnabled");
     if (!shape || shape->enabled == enabled) return;
     shape->enabled = enabled;
+    BodyRecord& body = impl_->bodies.at(shape->body);
     if (enabled) {
         impl_->createFixtures(id, *shape);
     } else {
         impl_->contacts.leaveAll(id);
-        impl_->destroyFixtures(*shape);
+        impl_->destroyFixtures(*shape);  // the library wakes what rested on it
     }
-    impl_->applyMass(impl_->bodies.at(shape->body));
+    impl_->applyMass(body);
+    impl_->wakeAround(body.body);
 }
 
 // The library keeps a contact going when a fixture turns sensor, so the fixtures are rebuilt:
@@ -149,11 +156,13 @@ void PhysicsWorld::setShapeTrigger(ShapeId id, bool trigger) {
     if (!shape || shape->trigger == trigger) return;
     impl_->contacts.leaveAll(id);
     shape->trigger = trigger;
+    BodyRecord& body = impl_->bodies.at(shape->body);
     if (!shape->fixtures.empty()) {
         impl_->destroyFixtures(*shape);
         impl_->createFixtures(id, *shape);
     }
-    impl_->applyMass(impl_->bodies.at(shape->body));
+    impl_->applyMass(body);
+    impl_->wakeAround(body.body);
 }
 
 void PhysicsWorld::setBodyEnabled(BodyId id, bool enabled) {
@@ -161,11 +170,12 @@ void PhysicsWorld::setBodyEnabled(BodyId id, bool enabled) {
     if (!body || body->body->IsEnabled() == enabled) return;
     if (!enabled) impl_->leaveOverlaps(*body);
     body->body->SetEnabled(enabled);
+    impl_->wakeAround(body->body);
 }
 
 BodyId PhysicsWorld::bodyOf(ShapeId id) const {
-    ShapeRecord* shape = impl_->findShape(id, "bodyOf");
-    return shape ? shape->body : 0;
+    auto shape = impl_->shapes.find(id);
+    return shape == impl_->shapes.end() ? 0 : shape->second.body;
 }
 
 void PhysicsWorld::setGravity(Vec2 gravity) {
@@ -174,11 +184,14 @@ void PhysicsWorld::setGravity(Vec2 gravity) {
         return;
     }
     impl_->world.SetGravity(toLib(gravity));
+    impl_->wakeAll();
 }
 
 void PhysicsWorld::step(float dt) {
     if (!(std::isfinite(dt) && dt > 0)) {
-        log::error("physics: step needs a positive time, got " + std::to_string(dt));
+        char text[64];
+        std::snprintf(text, sizeof text, "physics: step needs a positive time, got %g", dt);
+        log::error(text);
         return;
     }
     impl_->contacts.beginStep();
@@ -188,7 +201,9 @@ void PhysicsWorld::step(float dt) {
     impl_->contacts.finishStep();
 }
 
-std::vector<ContactEvent> PhysicsWorld::takeEvents() { return impl_->contacts.takeEvents(); }
+std::vector<ContactEvent> PhysicsWorld::takeEvents() {
+    return impl_->contacts.takeEvents();
+}
 
 std::vector<ShapeId> PhysicsWorld::shapesAt(Vec2 point) const {
     if (!finite(point)) return {};
@@ -203,6 +218,8 @@ std::vector<ShapeId> PhysicsWorld::shapesAt(Vec2 point) const {
     return query.found;
 }
 
-size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
 
 }  // namespace eng::phys

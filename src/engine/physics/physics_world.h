@@ -11,9 +11,11 @@
 //   the exits are waiting in the next takeEvents(), and nothing more comes from that overlap.
 //   Switching a shape between trigger and solid ends its overlaps the same way.
 // - Re-enabling a shape or body (or switching trigger and solid) brings its overlaps back as
-//   enters in the next step. A body switched to static and back reports its contacts again
-//   after two steps (the physics library needs that long to find them).
-// Bodies never sleep, so a trigger moved onto a resting body still notices it.
+//   enters in the next step. Switching a body's type ends its contacts at once (exits queued);
+//   switched back to dynamic, it reports them again in the second step (the physics library
+//   needs that long to find them).
+// Resting bodies fall asleep and cost nothing; every change made through this class wakes the
+// bodies it may affect (a trigger moved onto a resting body, a floor taken away, new gravity).
 #pragma once
 
 #include <cstddef>
@@ -26,7 +28,7 @@
 namespace eng::phys {
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -40,7 +42,7 @@ public:
     void setShapeEnabled(ShapeId shape, bool enabled);  // disabled: exits queued at once
     void setShapeTrigger(ShapeId shape, bool trigger);
     void setBodyEnabled(BodyId body, bool enabled);  // same for all its shapes
-    BodyId bodyOf(ShapeId shape) const;
+    BodyId bodyOf(ShapeId shape) const;              // 0 for a removed or unknown shape, quietly
 
     // Body state: safe any time outside step(). Unknown ids log an error and read as zero.
     void setType(BodyId body, BodyType type);
@@ -60,12 +62,12 @@ public:
     float angle(BodyId body) const;
     void setGravity(Vec2 gravity);
 
-    void step(float dt);  // one fixed step (the game uses 0.02 s)
-    std::vector<ContactEvent> takeEvents();  // everything since the last take, in order
+    void step(float dt);                              // one fixed step (the game uses 0.02 s)
+    std::vector<ContactEvent> takeEvents();           // everything since the last take, in order
     std::vector<ShapeId> shapesAt(Vec2 point) const;  // enabled shapes holding the point, by id
     size_t bodyCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -13,7 +13,9 @@ namespace {
 // Rotational inertia for a body with no solid shape: a disc of half a world unit in radius.
 constexpr float kFallbackRadius = 0.5f * kMetresPerUnit;
 
-b2Vec2 lib(Vec2 v) { return {v.x, v.y}; }  // piece coordinates are already in library lengths
+b2Vec2 lib(Vec2 v) {
+    return {v.x, v.y};
+}  // piece coordinates are already in library lengths
 
 std::vector<b2Vec2> libPoints(const std::vector<Vec2>& points) {
     std::vector<b2Vec2> out;
@@ -59,7 +61,8 @@ b2Fixture* createPiece(b2Body* body, b2FixtureDef& def, const ShapePiece& piece)
             def.shape = &polygon;
             return body->CreateFixture(&def);
         }
-        case ShapePiece::Kind::Chain: return createChain(body, def, piece);
+        case ShapePiece::Kind::Chain:
+            return createChain(body, def, piece);
     }
     return nullptr;
 }
@@ -72,7 +75,17 @@ b2Vec2 overlapMiddle(b2Contact* contact) {
     return 0.5f * (lower + upper);
 }
 
-ShapeId shapeOf(const b2Fixture* fixture) {
+// Wakes the dynamic bodies whose shapes' bounds overlap a box.
+class WakeQuery final : public b2QueryCallback {
+public:
+    bool ReportFixture(b2Fixture* fixture) override {
+        b2Body* body = fixture->GetBody();
+        if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
+        return true;
+    }
+};
+
+ShapeId shapeOf(b2Fixture* fixture) {
     return static_cast<ShapeId>(fixture->GetUserData().pointer);
 }
 
@@ -80,25 +93,30 @@ ShapeId shapeOf(const b2Fixture* fixture) {
 
 b2BodyType libType(BodyType type) {
     switch (type) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_staticBody;
 }
 
 BodyType fromLib(b2BodyType type) {
     switch (type) {
-        case b2_staticBody: return BodyType::Static;
-        case b2_kinematicBody: return BodyType::Kinematic;
-        case b2_dynamicBody: return BodyType::Dynamic;
+        case b2_staticBody:
+            return BodyType::Static;
+        case b2_kinematicBody:
+            return BodyType::Kinematic;
+        case b2_dynamicBody:
+            return BodyType::Dynamic;
     }
     return BodyType::Static;
 }
 
 PhysicsWorld::Impl::Impl(Vec2 gravity) : world(toLib(gravity)) {
     world.SetContactListener(&listener);
-    world.SetAllowSleeping(false);
 }
 
 BodyRecord* PhysicsWorld::Impl::findBody(BodyId id, std::string_view action) {
@@ -146,6 +164,26 @@ void PhysicsWorld::Impl::leaveOverlaps(const BodyRecord& body) {
     for (ShapeId shape : body.shapes) contacts.leaveAll(shape);
 }
 
+void PhysicsWorld::Impl::wakeAround(b2Body* body) {
+    if (!body->IsEnabled()) return;  // no bounds while disabled; enabling calls this again
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+        if (edge->other->GetType() != b2_staticBody) edge->other->SetAwake(true);
+    }
+    WakeQuery query;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+            world.QueryAABB(&query, f->GetAABB(child));
+        }
+    }
+}
+
+void PhysicsWorld::Impl::wakeAll() {
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetType() != b2_staticBody) body->SetAwake(true);
+    }
+}
+
 // The library derives mass from density and area; the game sets it directly. The solid pieces
 // still decide where the centre lies and how the mass spreads around it.
 void PhysicsWorld::Impl::applyMass(BodyRecord& record) {
@@ -177,8 +215,8 @@ void PhysicsWorld::Impl::applyMass(BodyRecord& record) {
 }
 
 void PhysicsWorld::Impl::onTouch(b2Contact* contact, bool begins) {
-    const b2Fixture* fa = contact->GetFixtureA();
-    const b2Fixture* fb = contact->GetFixtureB();
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
     TouchChange change;
     change.begins = begins;
     change.trigger = fa->IsSensor() || fb->IsSensor();

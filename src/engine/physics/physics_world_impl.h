@@ -20,8 +20,12 @@ namespace eng::phys {
 
 inline constexpr float kMetresPerUnit = 0.5f;
 
-inline b2Vec2 toLib(Vec2 v) { return {v.x * kMetresPerUnit, v.y * kMetresPerUnit}; }
-inline Vec2 fromLib(b2Vec2 v) { return {v.x / kMetresPerUnit, v.y / kMetresPerUnit}; }
+inline b2Vec2 toLib(Vec2 v) {
+    return {v.x * kMetresPerUnit, v.y * kMetresPerUnit};
+}
+inline Vec2 fromLib(b2Vec2 v) {
+    return {v.x / kMetresPerUnit, v.y / kMetresPerUnit};
+}
 b2BodyType libType(BodyType type);
 BodyType fromLib(b2BodyType type);
 
@@ -45,12 +49,12 @@ struct ShapeRecord {
 struct PhysicsWorld::Impl {
     // Forwards the library's touch callbacks; it never changes a body from inside them.
     class Listener final : public b2ContactListener {
-    public:
+      public:
         explicit Listener(Impl& impl) : impl_(impl) {}
         void BeginContact(b2Contact* contact) override { impl_.onTouch(contact, true); }
         void EndContact(b2Contact* contact) override { impl_.onTouch(contact, false); }
 
-    private:
+      private:
         Impl& impl_;
     };
 
@@ -63,6 +67,10 @@ struct PhysicsWorld::Impl {
     void createFixtures(ShapeId id, ShapeRecord& shape);
     void destroyFixtures(ShapeRecord& shape);
     void leaveOverlaps(const BodyRecord& body);
+    // Wakes the body and every dynamic body touching it or overlapping its shapes' bounds: the
+    // library leaves sleeping bodies alone until something it simulates disturbs them.
+    void wakeAround(b2Body* body);
+    void wakeAll();
     // Sets the body's mass as given, keeping the centre and a rotational inertia from its shapes.
     void applyMass(BodyRecord& body);
     void onTouch(b2Contact* contact, bool begins);

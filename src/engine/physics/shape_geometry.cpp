@@ -10,10 +10,16 @@
 namespace eng::phys {
 namespace {
 
-bool finite(float v) { return std::isfinite(v); }
-bool finite(Vec2 v) { return finite(v.x) && finite(v.y); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
+bool finite(Vec2 v) {
+    return finite(v.x) && finite(v.y);
+}
 
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 float signedArea(const std::vector<Vec2>& p) {
     float twice = 0;
@@ -59,7 +65,9 @@ bool convexCounterClockwise(const std::vector<Vec2>& p) {
     return true;
 }
 
-ShapeGeometry failure(std::string reason) { return {{}, std::move(reason)}; }
+ShapeGeometry failure(std::string reason) {
+    return {{}, std::move(reason)};
+}
 
 ShapeGeometry box(const ShapeDef& def, float scale, float minLength) {
     if (!finite(def.size) || !finite(def.offset) || !finite(def.angle)) {
@@ -156,10 +164,14 @@ ShapeGeometry chain(const ShapeDef& def, float scale, float minLength) {
 
 ShapeGeometry buildShapeGeometry(const ShapeDef& def, float scale, float minLength) {
     switch (def.kind) {
-        case ShapeDef::Kind::Box: return box(def, scale, minLength);
-        case ShapeDef::Kind::Circle: return circle(def, scale);
-        case ShapeDef::Kind::Polygon: return polygon(def, scale, minLength);
-        case ShapeDef::Kind::Chain: return chain(def, scale, minLength);
+        case ShapeDef::Kind::Box:
+            return box(def, scale, minLength);
+        case ShapeDef::Kind::Circle:
+            return circle(def, scale);
+        case ShapeDef::Kind::Polygon:
+            return polygon(def, scale, minLength);
+        case ShapeDef::Kind::Chain:
+            return chain(def, scale, minLength);
     }
     return failure("unknown shape kind");
 }

@@ -13,10 +13,10 @@ namespace eng::phys {
 
 struct ShapePiece {
     enum class Kind { Box, Circle, Polygon, Chain } kind = Kind::Box;
-    Vec2 center;              // Box, Circle
-    Vec2 halfSize;            // Box
-    float angle = 0;          // Box
-    float radius = 0;         // Circle
+    Vec2 center;               // Box, Circle
+    Vec2 halfSize;             // Box
+    float angle = 0;           // Box
+    float radius = 0;          // Circle
     std::vector<Vec2> points;  // Polygon (counter-clockwise, 3 to 8), Chain
     bool loop = false;         // Chain
 };

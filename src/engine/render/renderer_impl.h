@@ -54,6 +54,7 @@ struct Renderer::Impl {
     std::map<std::pair<int, int>, Font> fonts;  // by size and outline
     std::unordered_set<std::string> missingFonts;
     uint64_t fontClock = 0;
+    bool ttfStarted = false;
     TextCache textCache{kTextCacheBytes, kTextCacheEntries};
     uint64_t textRenders = 0;
     TextKey scratchKey;  // reused so a cached draw allocates nothing

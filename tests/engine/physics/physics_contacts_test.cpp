@@ -48,7 +48,7 @@ std::vector<Kind> kinds(const std::vector<ContactEvent>& events) {
 // A 2x2 trigger at the origin and a ball of radius 0.5 crossing it left to right at
 // 0.2 units per step, no gravity. Touching is tested on the positions a step starts from.
 class PhysicsTriggerCrossing : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         zoneBody = body(world, BodyType::Static, {0, 0}, 100);
         zone = world.addShape(zoneBody, boxShape({2, 2}, true, 7));
@@ -123,24 +123,16 @@ TEST_P(PhysicsTriggerLeave, ExitIsQueuedAtOnceAndNothingFollows) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, PhysicsTriggerLeave,
     testing::Values(
-        LeaveCase{"DisableZoneShape",
-                  [](PhysicsWorld& w, BodyId, ShapeId zone, BodyId, ShapeId) {
-                      w.setShapeEnabled(zone, false);
-                  }},
-        LeaveCase{"RemoveBallShape",
-                  [](PhysicsWorld& w, BodyId, ShapeId, BodyId, ShapeId ball) { w.removeShape(ball); }},
-        LeaveCase{"DisableBallBody",
-                  [](PhysicsWorld& w, BodyId, ShapeId, BodyId ballBody, ShapeId) {
-                      w.setBodyEnabled(ballBody, false);
-                  }},
-        LeaveCase{"DisableZoneBody",
-                  [](PhysicsWorld& w, BodyId zoneBody, ShapeId, BodyId, ShapeId) {
-                      w.setBodyEnabled(zoneBody, false);
-                  }},
-        LeaveCase{"DestroyBallBody",
-                  [](PhysicsWorld& w, BodyId, ShapeId, BodyId ballBody, ShapeId) {
-                      w.destroyBody(ballBody);
-                  }}),
+        LeaveCase{"DisableZoneShape", [](PhysicsWorld& w, BodyId, ShapeId zone, BodyId,
+                                         ShapeId) { w.setShapeEnabled(zone, false); }},
+        LeaveCase{"RemoveBallShape", [](PhysicsWorld& w, BodyId, ShapeId, BodyId,
+                                        ShapeId ball) { w.removeShape(ball); }},
+        LeaveCase{"DisableBallBody", [](PhysicsWorld& w, BodyId, ShapeId, BodyId ballBody,
+                                        ShapeId) { w.setBodyEnabled(ballBody, false); }},
+        LeaveCase{"DisableZoneBody", [](PhysicsWorld& w, BodyId zoneBody, ShapeId, BodyId,
+                                        ShapeId) { w.setBodyEnabled(zoneBody, false); }},
+        LeaveCase{"DestroyBallBody", [](PhysicsWorld& w, BodyId, ShapeId, BodyId ballBody,
+                                        ShapeId) { w.destroyBody(ballBody); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTriggerCrossing, ReenabledShapeEntersAgainInTheNextStep) {
@@ -254,6 +246,27 @@ TEST(PhysicsCollisionLeave, DestroyingARestingBodyQueuesItsExitAtOnce) {
     EXPECT_TRUE(world.takeEvents().empty());
 }
 
+TEST(PhysicsCollisionLeave, TypeSwitchEndsContactAtOnceAndFindsItAgainInTheSecondStep) {
+    PhysicsWorld world;
+    BodyId ground = body(world, BodyType::Static, {0, -0.5f});
+    world.addShape(ground, boxShape({20, 1}));
+    BodyId crate = body(world, BodyType::Dynamic, {0, 0.55f});
+    world.addShape(crate, boxShape({1, 1}));
+    for (int i = 0; i < 10; ++i) world.step(kStep);
+    ASSERT_EQ(kinds(world.takeEvents()), std::vector<Kind>{Kind::CollisionEnter});
+
+    world.setType(crate, BodyType::Static);
+    EXPECT_EQ(kinds(world.takeEvents()), std::vector<Kind>{Kind::CollisionExit});
+    world.step(kStep);
+    EXPECT_TRUE(world.takeEvents().empty());
+
+    world.setType(crate, BodyType::Dynamic);
+    world.step(kStep);
+    EXPECT_TRUE(world.takeEvents().empty());
+    world.step(kStep);
+    EXPECT_EQ(kinds(world.takeEvents()), std::vector<Kind>{Kind::CollisionEnter});
+}
+
 struct PairCase {
     const char* name;
     BodyType first, second;
@@ -277,17 +290,15 @@ TEST_P(PhysicsSilentPairs, OnlyPairsWithADynamicBodyReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, PhysicsSilentPairs,
-    testing::Values(PairCase{"StaticStatic", BodyType::Static, BodyType::Static, false, false},
-                    PairCase{"StaticStaticTrigger", BodyType::Static, BodyType::Static, true, false},
-                    PairCase{"StaticKinematic", BodyType::Static, BodyType::Kinematic, false, false},
-                    PairCase{"StaticKinematicTrigger", BodyType::Static, BodyType::Kinematic, true,
-                             false},
-                    PairCase{"KinematicKinematicTrigger", BodyType::Kinematic,
-                             BodyType::Kinematic, true, false},
-                    PairCase{"StaticDynamicTrigger", BodyType::Static, BodyType::Dynamic, true,
-                             true},
-                    PairCase{"KinematicDynamic", BodyType::Kinematic, BodyType::Dynamic, false,
-                             true}),
+    testing::Values(
+        PairCase{"StaticStatic", BodyType::Static, BodyType::Static, false, false},
+        PairCase{"StaticStaticTrigger", BodyType::Static, BodyType::Static, true, false},
+        PairCase{"StaticKinematic", BodyType::Static, BodyType::Kinematic, false, false},
+        PairCase{"StaticKinematicTrigger", BodyType::Static, BodyType::Kinematic, true, false},
+        PairCase{"KinematicKinematicTrigger", BodyType::Kinematic, BodyType::Kinematic, true,
+                 false},
+        PairCase{"StaticDynamicTrigger", BodyType::Static, BodyType::Dynamic, true, true},
+        PairCase{"KinematicDynamic", BodyType::Kinematic, BodyType::Dynamic, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BounceCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
@@ -99,8 +100,8 @@ TEST_P(PhysicsFastBody, MovesItsFullSpeedInOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PhysicsFastBody,
-                         testing::Values(Vec2{120, 0}, Vec2{-150, 0}, Vec2{0, 150},
-                                         Vec2{100, 100}));
+                         testing::Values(Vec2{120, 0}, Vec2{-150, 0}, Vec2{0, 150}, Vec2{100, 100}),
+                         [](const auto& info) { return "Speed" + std::to_string(info.index); });
 
 TEST(PhysicsBodyType, DynamicToStaticToDynamicKeepsMassAndGravity) {
     PhysicsWorld world;

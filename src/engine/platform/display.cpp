@@ -1,0 +1,191 @@
+// The window and its renderer. Window frames are drawn into a texture the size of the drawable
+// area and copied to the screen on present, so a screenshot can read back exactly the last
+// frame. Headless frames are drawn into a plain surface with no video device at all.
+#include "engine/platform/display.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/log.h"
+#include "engine/platform/sdl_event_translator.h"
+#include "engine/render/renderer_impl.h"
+
+namespace eng::platform {
+
+struct Display::Impl {
+    render::Renderer renderer;
+    SdlEventTranslator translator;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* frame = nullptr;   // headless
+    SDL_Texture* target = nullptr;  // window: where the frame is drawn
+    bool videoStarted = false;
+    bool isFullscreen = false;
+    int width = 0, height = 0;
+
+    render::Renderer::Impl& drawing() { return render::RendererAccess::of(renderer); }
+    bool fail(const std::string& what);
+    bool openHeadless(const DisplayOptions& o);
+    bool openWindow(const DisplayOptions& o);
+    void updateGeometry();
+};
+
+bool Display::Impl::fail(const std::string& what) {
+    log::error("display: " + what + ": " + SDL_GetError());
+    return false;
+}
+
+bool Display::Impl::openHeadless(const DisplayOptions& o) {
+    if (o.width <= 0 || o.height <= 0) {
+        SDL_SetError("%dx%d is not a frame size", o.width, o.height);
+        return fail("cannot make a headless frame");
+    }
+    frame = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) return fail("cannot make a headless frame");
+    sdl = SDL_CreateSoftwareRenderer(frame);
+    if (!sdl) return fail("cannot make a headless renderer");
+    width = o.width;
+    height = o.height;
+    drawing().attach(sdl, frame, width, height);
+    return true;
+}
+
+bool Display::Impl::openWindow(const DisplayOptions& o) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
+    videoStarted = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window plays
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720, flags);
+    if (!window) return fail("cannot open the window");
+    Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, vsync);  // any renderer, even in software
+    if (!sdl) return fail("cannot make a renderer for the window");
+    isFullscreen = o.fullscreen;
+    drawing().attach(sdl, nullptr, 0, 0);
+    updateGeometry();
+    return true;
+}
+
+void Display::Impl::updateGeometry() {
+    if (!window) return;
+    SDL_SetRenderTarget(sdl, nullptr);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl, &dw, &dh);
+    if (dw > 0 && dh > 0 && (dw != width || dh != height || !target)) {
+        if (target) SDL_DestroyTexture(target);
+        target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dw, dh);
+        if (!target) log::debug(std::string("display: drawing straight to the window: ") +
+                                SDL_GetError());
+        width = dw;
+        height = dh;
+    }
+    if (target) SDL_SetRenderTarget(sdl, target);
+    translator.setGeometry(ww, wh, width, height);
+    drawing().resize(width, height);
+}
+
+Display::Display() : impl_(std::make_unique<Impl>()) {}
+Display::~Display() { close(); }
+
+bool Display::open(const DisplayOptions& options) {
+    close();
+    bool ok = options.headless ? impl_->openHeadless(options) : impl_->openWindow(options);
+    if (!ok) close();
+    return ok;
+}
+
+void Display::close() {
+    Impl& d = *impl_;
+    d.drawing().detach();  // its textures go before the SDL renderer that made them
+    if (d.target) SDL_DestroyTexture(d.target);
+    if (d.sdl) SDL_DestroyRenderer(d.sdl);
+    if (d.window) SDL_DestroyWindow(d.window);
+    if (d.frame) SDL_FreeSurface(d.frame);
+    if (d.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    d.target = nullptr;
+    d.sdl = nullptr;
+    d.window = nullptr;
+    d.frame = nullptr;
+    d.videoStarted = false;
+    d.isFullscreen = false;
+    d.width = d.height = 0;
+    d.translator = SdlEventTranslator{};
+}
+
+bool Display::isOpen() const { return impl_->sdl != nullptr; }
+bool Display::headless() const { return impl_->frame != nullptr; }
+int Display::width() const { return impl_->width; }
+int Display::height() const { return impl_->height; }
+render::Renderer& Display::renderer() { return impl_->renderer; }
+
+void Display::pollEvents(std::vector<Event>& out) {
+    Impl& d = *impl_;
+    if (!d.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && isFullscreenToggle(e.key)) {
+            setFullscreen(!d.isFullscreen);
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            d.updateGeometry();
+        d.translator.translate(e, out);
+    }
+}
+
+void Display::present() {
+    Impl& d = *impl_;
+    if (!d.sdl) return;
+    if (!d.target) {
+        SDL_RenderPresent(d.sdl);
+        return;
+    }
+    SDL_SetRenderTarget(d.sdl, nullptr);
+    SDL_RenderCopy(d.sdl, d.target, nullptr, nullptr);
+    SDL_RenderPresent(d.sdl);
+    SDL_SetRenderTarget(d.sdl, d.target);
+    d.drawing().updateClipBox();  // SDL keeps the clip per target and forgets ours on the switch
+}
+
+bool Display::screenshot(const std::string& pngPath) {
+    Impl& d = *impl_;
+    if (!d.sdl) {
+        log::error(pngPath + ": no screenshot, the display is not open");
+        return false;
+    }
+    SDL_Surface* shot = nullptr;
+    if (d.frame) {
+        SDL_RenderFlush(d.sdl);
+        shot = SDL_ConvertSurfaceFormat(d.frame, SDL_PIXELFORMAT_RGB24, 0);
+    } else if (SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 32,
+                                                                  SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_RenderReadPixels(d.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels,
+                                 read->pitch) == 0)
+            shot = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(read);
+    }
+    bool ok = shot && IMG_SavePNG(shot, pngPath.c_str()) == 0;
+    if (!ok) log::error(pngPath + ": cannot save the screenshot: " + SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+void Display::setFullscreen(bool on) {
+    Impl& d = *impl_;
+    if (!d.window || on == d.isFullscreen) return;
+    if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::error(std::string("display: cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    d.isFullscreen = on;
+    d.updateGeometry();
+}
+
+bool Display::fullscreen() const { return impl_->isFullscreen; }
+
+}  // namespace eng::platform

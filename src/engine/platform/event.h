@@ -1,0 +1,15 @@
+// What the window tells the game each frame: the pointer (the mouse's left button or the first
+// finger on a touch screen), the request to quit, and a change of size.
+#pragma once
+
+namespace eng::platform {
+
+struct Event {
+    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Quit, Resized };
+    Kind kind = Kind::PointerMove;
+    // Pointer events: the position in drawable pixels, origin bottom-left, y up.
+    // Resized: the new drawable width and height.
+    float x = 0, y = 0;
+};
+
+}  // namespace eng::platform
