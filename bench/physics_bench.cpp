@@ -1,5 +1,7 @@
 // One physics step of a stage-sized world: the player running along the floor through a row of
 // coins, 140 static blocks, 60 static triggers and 20 crates. The target is well under 50 µs.
+// Two stages: crates resting on ledges (they fall asleep, as on a real stage), and crates in
+// the player's lane, which it keeps ramming into a tumbling pile (the worst case).
 #include <benchmark/benchmark.h>
 
 #include "engine/physics/physics_world.h"
@@ -23,7 +25,9 @@ struct Stage {
     BodyId player = 0;
 };
 
-void buildStage(Stage& stage) {
+enum class Crates { OnLedges, InLane };
+
+void buildStage(Stage& stage, Crates crates) {
     PhysicsWorld& world = stage.world;
     ShapeDef floorTile;
     floorTile.size = {2, 1};
@@ -44,8 +48,10 @@ void buildStage(Stage& stage) {
     }
     ShapeDef crate;
     crate.size = {0.8f, 0.8f};
-    for (int i = 0; i < 20; ++i) {  // crates resting on the floor and on ledges
-        block(world, BodyType::Dynamic, {-50.0f + 5.0f * i, i % 2 ? 0.5f : 5.0f}, crate);
+    for (int i = 0; i < 20; ++i) {
+        Vec2 onLedge{-58.0f + 6.0f * i, 4.7f};  // on every fourth ledge of the lowest row
+        Vec2 inLane{-40.0f + 4.0f * i, 0.45f};
+        block(world, BodyType::Dynamic, crates == Crates::OnLedges ? onLedge : inLane, crate);
     }
     ShapeDef body;
     body.kind = ShapeDef::Kind::Circle;
@@ -57,9 +63,9 @@ void buildStage(Stage& stage) {
     world.addShape(stage.player, body);
 }
 
-void BM_PhysicsStageStep(benchmark::State& state) {
+void stageStep(benchmark::State& state, Crates crates) {
     Stage stage;
-    buildStage(stage);
+    buildStage(stage, crates);
     for (int i = 0; i < 100; ++i) stage.world.step(kStep);  // let the crates settle
     stage.world.takeEvents();
     float direction = 1;
@@ -76,7 +82,14 @@ void BM_PhysicsStageStep(benchmark::State& state) {
     state.counters["reports/step"] =
         benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
 }
+void BM_PhysicsStageStep(benchmark::State& state) {
+    stageStep(state, Crates::OnLedges);
+}
+void BM_PhysicsStageStepCratePile(benchmark::State& state) {
+    stageStep(state, Crates::InLane);
+}
 BENCHMARK(BM_PhysicsStageStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStageStepCratePile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace eng::phys

@@ -13,7 +13,7 @@ namespace eng::audio {
 inline constexpr int kMixerRate = 48000;
 
 class Clip {
-public:
+  public:
     // `channels` is 1 or 2; stereo samples are interleaved. A trailing partial frame is dropped.
     Clip(int channels, std::vector<float> samples);
 
@@ -22,7 +22,7 @@ public:
     float seconds() const { return static_cast<float>(frames()) / kMixerRate; }
     const std::vector<float>& samples() const { return samples_; }
 
-private:
+  private:
     int channels_;
     std::vector<float> samples_;
 };

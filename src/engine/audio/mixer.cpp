@@ -26,16 +26,26 @@ float softClip(float x) {
     return std::copysign(kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee)), x);
 }
 
-size_t groupIndex(Group g) { return g == Group::Music ? 0 : 1; }
+size_t groupIndex(Group g) {
+    return g == Group::Music ? 0 : 1;
+}
 
-float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float finiteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
 
-float clampVolume(float v) { return std::clamp(finiteOr(v, 0), 0.0f, 1.0f); }
-float clampPitch(float p) { return std::clamp(finiteOr(p, 1), 0.1f, 4.0f); }
+float clampVolume(float v) {
+    return std::clamp(finiteOr(v, 0), 0.0f, 1.0f);
+}
+float clampPitch(float p) {
+    return std::clamp(finiteOr(p, 1), 0.1f, 4.0f);
+}
 
 }  // namespace
 
-MusicLowPass::MusicLowPass() { jumpTo(Mixer::kOpenLowPassHz); }
+MusicLowPass::MusicLowPass() {
+    jumpTo(Mixer::kOpenLowPassHz);
+}
 
 void MusicLowPass::glideTo(float hz) {
     targetHz = hz;
@@ -67,7 +77,9 @@ Voice* Mixer::Impl::find(VoiceId id) {
     return nullptr;
 }
 
-const Voice* Mixer::Impl::find(VoiceId id) const { return const_cast<Impl*>(this)->find(id); }
+const Voice* Mixer::Impl::find(VoiceId id) const {
+    return const_cast<Impl*>(this)->find(id);
+}
 
 bool Mixer::Impl::groupSounding(Group group) const {
     return std::any_of(voices.begin(), voices.end(),
@@ -122,7 +134,9 @@ void Mixer::Impl::renderBlock(float* out, int frames) {
 
 Mixer::Mixer() : impl_(std::make_unique<Impl>()) {}
 
-Mixer::~Mixer() { closeDevice(); }
+Mixer::~Mixer() {
+    closeDevice();
+}
 
 VoiceId Mixer::play(std::shared_ptr<const Clip> clip, Group group, float volume, float pitch,
                     bool loop) {

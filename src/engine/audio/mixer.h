@@ -18,7 +18,7 @@ enum class Group { Music, Effects };  // both feed the master
 using VoiceId = uint32_t;             // 0: no voice
 
 class Mixer {
-public:
+  public:
     static constexpr int kVoiceCount = 32;
     static constexpr float kOpenLowPassHz = 22000;
 
@@ -65,7 +65,7 @@ public:
     // false) when they would have. With a device, which keeps time by itself: does nothing.
     void advance(double seconds);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

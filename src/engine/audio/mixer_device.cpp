@@ -53,6 +53,8 @@ void Mixer::closeDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool Mixer::hasDevice() const { return impl_->device != 0; }
+bool Mixer::hasDevice() const {
+    return impl_->device != 0;
+}
 
 }  // namespace eng::audio

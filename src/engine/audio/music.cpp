@@ -43,9 +43,9 @@ struct Song {
 };
 
 bool isKeyword(std::string_view word) {
-    for (std::string_view k : {"tempo", "steps", "instrument", "pattern", "song", "slide", "wave",
-                               "duty", "volume", "attack", "decay", "sustain", "release",
-                               "vibrato", "lowpass"}) {
+    for (std::string_view k :
+         {"tempo", "steps", "instrument", "pattern", "song", "slide", "wave", "duty", "volume",
+          "attack", "decay", "sustain", "release", "vibrato", "lowpass"}) {
         if (word == k) return true;
     }
     return false;
@@ -59,7 +59,7 @@ const T* findNamed(const std::vector<T>& items, std::string_view name) {
 }
 
 class MusicReader {
-public:
+  public:
     explicit MusicReader(Song& song) : song_(song) {}
 
     bool apply(const DefinitionLine& line, std::string& problem) {
@@ -73,21 +73,25 @@ public:
         if (directive == "pattern") return startPattern(line, problem);
         if (directive == "song") return readOrder(line, problem);
         switch (section_) {
-            case Section::Instrument: return applyToInstrument(line, problem);
-            case Section::Pattern: return addRow(line, problem);
-            case Section::None: break;
+            case Section::Instrument:
+                return applyToInstrument(line, problem);
+            case Section::Pattern:
+                return addRow(line, problem);
+            case Section::None:
+                break;
         }
         ToneShape scratch;
         if (directive == "slide" ||
             applyToneDirective(line, scratch, problem) != ToneDirective::NotMine) {
-            problem = std::string(directive) + ": outside an instrument (write 'instrument NAME' first)";
+            problem =
+                std::string(directive) + ": outside an instrument (write 'instrument NAME' first)";
         } else {
             problem = "unknown directive '" + std::string(directive) + "'";
         }
         return false;
     }
 
-private:
+  private:
     enum class Section { None, Instrument, Pattern };
 
     bool readSteps(const DefinitionLine& line, std::string& problem) {
@@ -144,9 +148,12 @@ private:
                    noWordsAfter(line, 3, problem);
         }
         switch (applyToneDirective(line, instrument.shape, problem)) {
-            case ToneDirective::Applied: return true;
-            case ToneDirective::Failed: return false;
-            case ToneDirective::NotMine: break;
+            case ToneDirective::Applied:
+                return true;
+            case ToneDirective::Failed:
+                return false;
+            case ToneDirective::NotMine:
+                break;
         }
         if (findNamed(song_.instruments, line.words[0])) {
             problem = "'" + std::string(line.words[0]) + "': a row outside a pattern";
@@ -252,8 +259,9 @@ std::vector<Note> notesOf(const Song& song, size_t instrument) {
     for (size_t index : song.order) {
         const Pattern& p = song.patterns[index];
         size_t steps = patternSteps(p);
-        const std::vector<Step>* row =
-            instrument < p.rows.size() && !p.rows[instrument].empty() ? &p.rows[instrument] : nullptr;
+        const std::vector<Step>* row = instrument < p.rows.size() && !p.rows[instrument].empty()
+                                           ? &p.rows[instrument]
+                                           : nullptr;
         for (size_t i = 0; i < steps; ++i, ++step) {
             Step s = row ? (*row)[i] : Step{};
             if (s.kind == Step::Kind::Note) {
@@ -315,8 +323,8 @@ std::shared_ptr<const Clip> parseMusic(std::string_view text, const std::string&
             }
             size_t start = static_cast<size_t>(
                 std::llround(double(note.startStep) * stepSeconds * kMixerRate));
-            addTone(instrument.shape, pitch, double(note.steps) * stepSeconds, start, samples,
-                    true, ++seed);
+            addTone(instrument.shape, pitch, double(note.steps) * stepSeconds, start, samples, true,
+                    ++seed);
         }
     }
     return std::make_shared<const Clip>(1, std::move(samples));

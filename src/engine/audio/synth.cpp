@@ -41,7 +41,8 @@ bool readFreq(const DefinitionLine& line, PitchGlide& pitch, std::string& proble
             if (line.words[4] == "exp") {
                 glide.exponential = true;
             } else if (line.words[4] != "linear") {
-                problem = "freq: unknown glide '" + std::string(line.words[4]) + "' (exp or linear)";
+                problem =
+                    "freq: unknown glide '" + std::string(line.words[4]) + "' (exp or linear)";
                 return false;
             }
             if (!noWordsAfter(line, 5, problem)) return false;
@@ -55,9 +56,12 @@ bool readFreq(const DefinitionLine& line, PitchGlide& pitch, std::string& proble
 bool applyLine(const DefinitionLine& line, SynthSound& sound, std::string& problem) {
     Layer& layer = sound.layers.back();
     switch (applyToneDirective(line, layer.shape, problem)) {
-        case ToneDirective::Applied: return true;
-        case ToneDirective::Failed: return false;
-        case ToneDirective::NotMine: break;
+        case ToneDirective::Applied:
+            return true;
+        case ToneDirective::Failed:
+            return false;
+        case ToneDirective::NotMine:
+            break;
     }
     std::string_view directive = line.words[0];
     if (directive == "length") {
@@ -136,7 +140,8 @@ std::shared_ptr<const Clip> parseSynth(std::string_view text, const std::string&
     }
     std::vector<float> samples = render(sound);
     if (sound.loopBlend > 0) {
-        size_t blendFrames = static_cast<size_t>(std::llround(double(sound.loopBlend) * kMixerRate));
+        size_t blendFrames =
+            static_cast<size_t>(std::llround(double(sound.loopBlend) * kMixerRate));
         if (2 * blendFrames > samples.size()) {
             error = at(fileName, sound.loopLine,
                        "loop: blending " + formatNumber(sound.loopBlend) +

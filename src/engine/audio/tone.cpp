@@ -50,11 +50,15 @@ struct Oscillator {
         double t = phase;
         float value = 0;
         switch (wave) {
-            case Wave::Sine: value = std::sin(static_cast<float>(kTwoPi * t)); break;
+            case Wave::Sine:
+                value = std::sin(static_cast<float>(kTwoPi * t));
+                break;
             case Wave::Triangle:
                 value = static_cast<float>(t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t);
                 break;
-            case Wave::Saw: value = static_cast<float>(2.0 * t - 1.0 - stepCorrection(t, dt)); break;
+            case Wave::Saw:
+                value = static_cast<float>(2.0 * t - 1.0 - stepCorrection(t, dt));
+                break;
             case Wave::Square: {
                 double v = t < duty ? 1.0 : -1.0;
                 v += stepCorrection(t, dt);
@@ -63,7 +67,9 @@ struct Oscillator {
                 value = static_cast<float>(v);
                 break;
             }
-            case Wave::Noise: value = held; break;
+            case Wave::Noise:
+                value = held;
+                break;
         }
         phase += dt;
         if (phase >= 1.0) {
@@ -90,7 +96,9 @@ float envelopeWhileHeld(const ToneShape& s, double t) {
     return s.sustain;
 }
 
-bool isNamed(const DefinitionLine& line, const char* name) { return line.words[0] == name; }
+bool isNamed(const DefinitionLine& line, const char* name) {
+    return line.words[0] == name;
+}
 
 bool readWave(const DefinitionLine& line, Wave& out, std::string& problem) {
     static constexpr struct {
@@ -144,7 +152,7 @@ void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds
              std::vector<float>& out, bool wrap, uint32_t seed) {
     if (out.empty()) return;
     const double rate = kMixerRate;
-    const size_t frames = static_cast<size_t>(std::llround(toneSeconds(shape, gateSeconds) * rate));
+    const size_t frames = static_cast<size_t>(std::llround((gateSeconds + shape.release) * rate));
     const float gateLevel = envelopeWhileHeld(shape, gateSeconds);
     const bool filtered = shape.lowPassFrom > 0;
     LowPassState filter;

@@ -17,14 +17,14 @@ struct ToneShape {
     Wave wave = Wave::Square;
     float duty = 0.5f;  // share of a square's cycle spent high
     float volume = 0.5f;
-    float attack = 0.005f;  // seconds from silence to full
-    float decay = 0.0f;     // seconds from full down to the sustain level
-    float sustain = 1.0f;   // level held until the tone is let go
-    float release = 0.02f;  // seconds from letting go to silence
-    float vibratoRate = 0;  // Hz
-    float vibratoDepth = 0; // fraction of the pitch
-    float lowPassFrom = 0;  // Hz at the start of the tone; 0: no filter
-    float lowPassTo = 0;    // Hz at its end (exponential sweep)
+    float attack = 0.005f;   // seconds from silence to full
+    float decay = 0.0f;      // seconds from full down to the sustain level
+    float sustain = 1.0f;    // level held until the tone is let go
+    float release = 0.02f;   // seconds from letting go to silence
+    float vibratoRate = 0;   // Hz
+    float vibratoDepth = 0;  // fraction of the pitch
+    float lowPassFrom = 0;   // Hz at the start of the tone; 0: no filter
+    float lowPassTo = 0;     // Hz at its end (exponential sweep)
 };
 
 // How the pitch moves: from -> to over `seconds`, then stays at `to`.
@@ -39,11 +39,6 @@ struct PitchGlide {
 // tune's last notes ring into its loop); without, it is cut at the end. `seed` fixes the noise.
 void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds, size_t start,
              std::vector<float>& out, bool wrap, uint32_t seed);
-
-// How many seconds addTone writes for a tone held `gateSeconds`.
-inline double toneSeconds(const ToneShape& shape, double gateSeconds) {
-    return gateSeconds + shape.release;
-}
 
 enum class ToneDirective { NotMine, Applied, Failed };
 

@@ -10,7 +10,7 @@
 namespace eng::audio {
 
 enum class VoiceState {
-    Free,      // available (it may still hold its last clip until the game thread lets it go)
+    Free,  // available (it may still hold its last clip until the game thread lets it go)
     Playing,
     Stopping,  // stopped by the game, fading out; no longer counts as playing
 };

@@ -20,7 +20,8 @@ bool finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// Friction and bounciness below zero, or not numbers at all, make no sense; zero is the fallback.
+// Damping, friction and bounciness below zero, or not numbers at all, make no sense; zero is the
+// fallback.
 float nonNegative(float v) {
     return std::isfinite(v) && v > 0 ? v : 0;
 }
@@ -65,6 +66,10 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     bd.gravityScale = std::isfinite(def.gravityScale) ? def.gravityScale : 1;
     bd.linearDamping = nonNegative(def.linearDamping);
     bd.angularDamping = nonNegative(def.angularDamping);
+    if (bd.gravityScale != def.gravityScale || bd.linearDamping != def.linearDamping ||
+        bd.angularDamping != def.angularDamping) {
+        log::error("physics: createBody: gravity scale must be finite and damping zero or more");
+    }
     bd.fixedRotation = def.fixedRotation;
     bd.bullet = def.bullet;
 
@@ -108,6 +113,9 @@ ShapeId PhysicsWorld::addShape(BodyId bodyId, const ShapeDef& def) {
     record.trigger = def.trigger;
     record.friction = nonNegative(def.friction);
     record.bounciness = nonNegative(def.bounciness);
+    if (record.friction != def.friction || record.bounciness != def.bounciness) {
+        log::error("physics: addShape: friction and bounciness must be zero or more; using 0");
+    }
     record.user = def.user;
     record.pieces = std::move(geometry.pieces);
 

@@ -14,6 +14,7 @@
 //   enters in the next step. Switching a body's type ends its contacts at once (exits queued);
 //   switched back to dynamic, it reports them again in the second step (the physics library
 //   needs that long to find them).
+// Within one step, enters and exits come first (as the library found them), then the stays.
 // Resting bodies fall asleep and cost nothing; every change made through this class wakes the
 // bodies it may affect (a trigger moved onto a resting body, a floor taken away, new gravity).
 #pragma once

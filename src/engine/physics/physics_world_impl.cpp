@@ -77,7 +77,7 @@ b2Vec2 overlapMiddle(b2Contact* contact) {
 
 // Wakes the dynamic bodies whose shapes' bounds overlap a box.
 class WakeQuery final : public b2QueryCallback {
-public:
+  public:
     bool ReportFixture(b2Fixture* fixture) override {
         b2Body* body = fixture->GetBody();
         if (body->GetType() == b2_dynamicBody) body->SetAwake(true);

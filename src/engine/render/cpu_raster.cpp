@@ -49,6 +49,32 @@ void narrowToUnit(float start, float step, int& lo, int& hi) {
     hi = std::min(hi, static_cast<int>(std::ceil(b)));
 }
 
+
+// One row of texels over [lo, hi) of `row`, stepping through the texture in 16.16 fixed point.
+// Separate copies for tinted and untinted sprites keep the common untinted case lean.
+template <bool kTinted>
+void texelSpan(uint32_t* row, int lo, int hi, const uint32_t* texels, int pitch, int sw, int sh,
+               int32_t u, int32_t du, int32_t v, int32_t dv, Colour8 tint) {
+    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+    for (int k = lo; k < hi; ++k, u += du, v += dv) {
+        int tx = std::clamp(u >> 16, 0, sw - 1);
+        int ty = std::clamp(v >> 16, 0, sh - 1);
+        uint32_t p = texels[ty * pitch + tx];
+        uint32_t a = p >> 24;
+        if (a == 0) continue;
+        uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        if constexpr (kTinted) {
+            r = mul255(r, tr);
+            g = mul255(g, tg);
+            b = mul255(b, tb);
+            a = mul255(a, ta);
+        }
+        blend(row[k], r, g, b, a);
+    }
+}
+
+int32_t toFixed(float texels) { return static_cast<int32_t>(std::lround(texels * 65536.0f)); }
+
 }  // namespace
 
 void drawQuad(Image dst, Box clip, const Source* source, const Placement& q, Colour8 tint) {
@@ -56,26 +82,28 @@ void drawQuad(Image dst, Box clip, const Source* source, const Placement& q, Col
     if (source && (source->rect.x1 <= source->rect.x0 || source->rect.y1 <= source->rect.y0))
         return;
     Box box = intersect(clip, dst);
-    float c = std::cos(q.angleRad), s = std::sin(q.angleRad);
-    float ex = std::fabs(c) * q.w / 2 + std::fabs(s) * q.h / 2;
-    float ey = std::fabs(s) * q.w / 2 + std::fabs(c) * q.h / 2;
-    int x0 = std::max(box.x0, static_cast<int>(std::floor(q.cx - ex)));
-    int x1 = std::min(box.x1, static_cast<int>(std::ceil(q.cx + ex)));
-    int y0 = std::max(box.y0, static_cast<int>(std::floor(q.cy - ey)));
-    int y1 = std::min(box.y1, static_cast<int>(std::ceil(q.cy + ey)));
+    const float c = std::cos(q.angleRad), s = std::sin(q.angleRad);
+    const float ex = std::fabs(c) * q.w / 2 + std::fabs(s) * q.h / 2;
+    const float ey = std::fabs(s) * q.w / 2 + std::fabs(c) * q.h / 2;
+    const int x0 = std::max(box.x0, static_cast<int>(std::floor(q.cx - ex)));
+    const int x1 = std::min(box.x1, static_cast<int>(std::ceil(q.cx + ex)));
+    const int y0 = std::max(box.y0, static_cast<int>(std::floor(q.cy - ey)));
+    const int y1 = std::min(box.y1, static_cast<int>(std::ceil(q.cy + ey)));
     if (x0 >= x1 || y0 >= y1) return;
 
     // u, v run 0..1 across the quad; one pixel to the right moves them by du, dv.
-    float du = c / q.w, dv = -s / q.h;
-    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
-    const bool plainTint = tr == 255 && tg == 255 && tb == 255 && ta == 255;
-    int sw = 0, sh = 0;
+    const float du = c / q.w, dv = -s / q.h;
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    const int pitch = dst.pitch;
+    int sw = 0, sh = 0, texPitch = 0;
     const uint32_t* texels = nullptr;
     if (source) {
         sw = source->rect.x1 - source->rect.x0;
         sh = source->rect.y1 - source->rect.y0;
-        texels = source->image.pixels + source->rect.y0 * source->image.pitch + source->rect.x0;
+        texPitch = source->image.pitch;
+        texels = source->image.pixels + source->rect.y0 * texPitch + source->rect.x0;
     }
+    const Colour8 solid = tint;
 
     for (int y = y0; y < y1; ++y) {
         float dx = x0 + 0.5f - q.cx, dy = y + 0.5f - q.cy;
@@ -84,29 +112,31 @@ void drawQuad(Image dst, Box clip, const Source* source, const Placement& q, Col
         int lo = 0, hi = x1 - x0;
         narrowToUnit(u0, du, lo, hi);
         narrowToUnit(v0, dv, lo, hi);
-        uint32_t* row = dst.pixels + y * dst.pitch + x0;
-        if (!source) {
-            for (int k = lo; k < hi; ++k) blend(row[k], tr, tg, tb, ta);
+        if (lo >= hi) continue;
+        uint32_t* row = dst.pixels + y * pitch + x0;
+        if (!texels) {
+            for (int k = lo; k < hi; ++k) blend(row[k], solid.r, solid.g, solid.b, solid.a);
             continue;
         }
-        for (int k = lo; k < hi; ++k) {
-            float u = u0 + k * du, v = v0 + k * dv;
-            int tx = std::clamp(static_cast<int>(u * sw), 0, sw - 1);
-            int ty = std::clamp(static_cast<int>(v * sh), 0, sh - 1);
-            if (q.flipX) tx = sw - 1 - tx;
-            if (q.flipY) ty = sh - 1 - ty;
-            uint32_t p = texels[ty * source->image.pitch + tx];
-            uint32_t a = p >> 24;
-            if (a == 0) continue;
-            uint32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            if (!plainTint) {
-                r = mul255(r, tr);
-                g = mul255(g, tg);
-                b = mul255(b, tb);
-                a = mul255(a, ta);
-            }
-            blend(row[k], r, g, b, a);
+        // Texel coordinates at the span's first pixel; a mirror steps from the far side.
+        float us = (u0 + lo * du) * sw, vs = (v0 + lo * dv) * sh;
+        float uStep = du * sw, vStep = dv * sh;
+        if (q.flipX) {
+            us = sw - us;
+            uStep = -uStep;
         }
+        if (q.flipY) {
+            vs = sh - vs;
+            vStep = -vStep;
+        }
+        // A mirrored coordinate lands on the texel's far edge; nudge it inside.
+        int32_t u = toFixed(us) - (q.flipX ? 1 : 0), v = toFixed(vs) - (q.flipY ? 1 : 0);
+        if (tinted)
+            texelSpan<true>(row, lo, hi, texels, texPitch, sw, sh, u, toFixed(uStep), v,
+                            toFixed(vStep), tint);
+        else
+            texelSpan<false>(row, lo, hi, texels, texPitch, sw, sh, u, toFixed(uStep), v,
+                             toFixed(vStep), tint);
     }
 }
 

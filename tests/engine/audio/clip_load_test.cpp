@@ -37,12 +37,13 @@ std::string pcmWav(int bits, int channels, int rate, int frames, int32_t value) 
     putLe(out, static_cast<uint32_t>(bits), 2);
     out += "data";
     putLe(out, dataBytes, 4);
-    for (int i = 0; i < frames * channels; ++i) putLe(out, static_cast<uint32_t>(value), bytesPerSample);
+    for (int i = 0; i < frames * channels; ++i)
+        putLe(out, static_cast<uint32_t>(value), bytesPerSample);
     return out;
 }
 
 class AudioClipLoad : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("chargeball-clips-" + std::to_string(getpid()));
         fs::create_directories(folder_);
@@ -71,7 +72,8 @@ class AudioClipWav : public AudioClipLoad, public testing::WithParamInterface<Wa
 TEST_P(AudioClipWav, IsConvertedToFloatAtTheMixerRate) {
     const WavCase& c = GetParam();
     log::Capture capture;
-    auto clip = loadClip(write("tone.wav", pcmWav(c.bits, c.channels, c.rate, c.rate / 2, c.value)));
+    auto clip =
+        loadClip(write("tone.wav", pcmWav(c.bits, c.channels, c.rate, c.rate / 2, c.value)));
     ASSERT_TRUE(clip);
     EXPECT_TRUE(capture.lines().empty());
     EXPECT_EQ(clip->channels(), std::min(c.channels, 2));

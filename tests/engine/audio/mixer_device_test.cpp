@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Sets environment variables for one test and puts the old values back afterwards.
 class ScopedEnv {
-public:
+  public:
     void set(const char* name, const std::string& value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
@@ -39,12 +39,12 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 class AudioMixerDevice : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The driver is chosen when SDL's audio starts; someone else's running audio would keep
         // its own.
@@ -69,8 +69,8 @@ TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
 
     std::vector<float> sine(4800);
     for (size_t i = 0; i < sine.size(); ++i)
-        sine[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * 440 * double(i) /
-                                                     kMixerRate));
+        sine[i] = 0.5f *
+                  static_cast<float>(std::sin(2 * 3.14159265358979 * 440 * double(i) / kMixerRate));
     Mixer mixer;
     VoiceId id = mixer.play(std::make_shared<const Clip>(1, sine), Group::Effects);
     ASSERT_TRUE(mixer.openDevice());
@@ -81,11 +81,12 @@ TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
     EXPECT_FALSE(mixer.hasDevice());
     ASSERT_FALSE(mixer.isPlaying(id));
 
+    // The device wrote whole buffers until it was closed: the sound, then silence.
     std::ifstream in(file, std::ios::binary);
-    std::vector<float> written(2 * (sine.size() + 512));
+    std::vector<float> written(fs::file_size(file) / sizeof(float));
     in.read(reinterpret_cast<char*>(written.data()),
             static_cast<std::streamsize>(written.size() * sizeof(float)));
-    ASSERT_EQ(static_cast<size_t>(in.gcount()), written.size() * sizeof(float));
+    ASSERT_GE(written.size(), 2 * sine.size());
     for (size_t i = 0; i < sine.size(); ++i) {
         ASSERT_NEAR(written[2 * i], sine[i], 1e-6) << "frame " << i;
         ASSERT_NEAR(written[2 * i + 1], sine[i], 1e-6) << "frame " << i;
@@ -103,8 +104,8 @@ TEST_F(AudioMixerDevice, WithoutADeviceTheGameRunsSilent) {
     EXPECT_TRUE(capture.contains("sound: no audio device ("));
     EXPECT_TRUE(capture.contains("); the game runs silent"));
 
-    VoiceId id = mixer.play(std::make_shared<const Clip>(1, std::vector<float>(4800, 0.1f)),
-                            Group::Effects);
+    VoiceId id =
+        mixer.play(std::make_shared<const Clip>(1, std::vector<float>(4800, 0.1f)), Group::Effects);
     mixer.advance(0.09);
     EXPECT_TRUE(mixer.isPlaying(id));
     mixer.advance(0.02);

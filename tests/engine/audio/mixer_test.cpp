@@ -80,7 +80,7 @@ TEST(AudioMixer, GroupsAreIndependentAndEaseWhileSounding) {
     renderFrames(mixer, 256);
     mixer.setGroupVolumeDb(Group::Effects, -80);
     std::vector<float> out = renderFrames(mixer, 1024);
-    EXPECT_GT(out[0], 0.49f);  // eased, not cut: a cut would click
+    EXPECT_GT(out[0], 0.49f);                // eased, not cut: a cut would click
     EXPECT_NEAR(out[2 * 600], 0.25f, 1e-4);  // after 10 ms only the music is left
     EXPECT_FLOAT_EQ(mixer.groupVolumeDb(Group::Music), 0);
 }
@@ -122,7 +122,7 @@ TEST_P(AudioMixerPitch, ChangesHowLongTheClipPlays) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, AudioMixerPitch,
                          testing::Values(PitchCase{1, 1.0}, PitchCase{2, 0.5}, PitchCase{0.5f, 2.0},
-                                         PitchCase{10, 0.25},  // clamped to 4
+                                         PitchCase{10, 0.25},       // clamped to 4
                                          PitchCase{0.01f, 10.0}));  // clamped to 0.1
 
 TEST(AudioMixer, PitchResamplesTheSound) {
@@ -216,7 +216,8 @@ TEST(AudioMixer, BadRequestsAreReportedOrIgnored) {
     log::Capture capture;
     Mixer mixer;
     EXPECT_EQ(mixer.play(nullptr, Group::Effects), 0u);
-    EXPECT_EQ(mixer.play(std::make_shared<const Clip>(1, std::vector<float>{}), Group::Effects), 0u);
+    EXPECT_EQ(mixer.play(std::make_shared<const Clip>(1, std::vector<float>{}), Group::Effects),
+              0u);
     EXPECT_EQ(capture.count("sound: asked to play a missing or empty clip"), 2u);
     mixer.stop(0);
     mixer.setVolume(12345, 1);

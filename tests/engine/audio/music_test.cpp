@@ -48,8 +48,8 @@ TEST(AudioMusic, NotesPlayTheirPitch) {
 TEST(AudioMusic, HoldsSustainAndRestsAreSilent) {
     auto clip = music(std::string(kSine) + "sustain 0.8\npattern a\ntone A4 - . . A4 . . .");
     ASSERT_TRUE(clip);
-    EXPECT_GT(rms(*clip, 0.0, 0.25), 0.2f);     // held over two steps
-    EXPECT_LT(rms(*clip, 0.27, 0.5), 0.001f);   // then silent
+    EXPECT_GT(rms(*clip, 0.0, 0.25), 0.2f);    // held over two steps
+    EXPECT_LT(rms(*clip, 0.27, 0.5), 0.001f);  // then silent
     EXPECT_GT(rms(*clip, 0.5, 0.625), 0.2f);
     EXPECT_LT(rms(*clip, 0.65, 1.0), 0.001f);
 }
@@ -64,8 +64,8 @@ TEST(AudioMusic, AnInstrumentLeftOutOfAPatternIsSilentInIt) {
 }
 
 TEST(AudioMusic, NotesRingingPastTheEndContinueAtTheStart) {
-    auto clip = music(
-        "tempo 120\ninstrument pad\nwave triangle\nrelease 0.2\npattern a\npad . . . A4");
+    auto clip =
+        music("tempo 120\ninstrument pad\nwave triangle\nrelease 0.2\npattern a\npad . . . A4");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->frames(), static_cast<size_t>(0.5 * kMixerRate));
     EXPECT_GT(rms(*clip, 0.0, 0.05), 0.05f);     // the release of the last note
@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "bad.music:1: wave: outside an instrument (write 'instrument NAME' first)"},
         ErrorCase{"instrument lead\ninstrument lead",
                   "bad.music:2: instrument: 'lead' is already defined"},
-        ErrorCase{"instrument tempo", "bad.music:1: instrument: 'tempo' is a directive, not a name"},
+        ErrorCase{"instrument tempo",
+                  "bad.music:1: instrument: 'tempo' is a directive, not a name"},
         ErrorCase{"instrument", "bad.music:1: instrument: needs a name"},
         ErrorCase{"instrument lead\npattern a\nlead C4\nsong a b",
                   "bad.music:4: song: unknown pattern 'b'"},

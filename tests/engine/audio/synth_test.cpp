@@ -61,8 +61,8 @@ struct PitchCase {
 class AudioSynthPitch : public testing::TestWithParam<PitchCase> {};
 
 TEST_P(AudioSynthPitch, FollowsTheFreqLine) {
-    std::string text = std::string("wave sine\nlength 1\nattack 0\nrelease 0\nfreq ") +
-                       GetParam().freq;
+    std::string text =
+        std::string("wave sine\nlength 1\nattack 0\nrelease 0\nfreq ") + GetParam().freq;
     auto clip = synth(text);
     ASSERT_TRUE(clip);
     EXPECT_NEAR(zeroCrossings(clip->samples(), 0, clip->frames()), 2 * GetParam().meanHz, 3);
@@ -70,14 +70,14 @@ TEST_P(AudioSynthPitch, FollowsTheFreqLine) {
 
 INSTANTIATE_TEST_SUITE_P(Glides, AudioSynthPitch,
                          testing::Values(PitchCase{"1000", 1000}, PitchCase{"A4", 440},
-                                         PitchCase{"C#5", 554.365},
-                                         PitchCase{"500 -> 1500", 1000},
+                                         PitchCase{"C#5", 554.365}, PitchCase{"500 -> 1500", 1000},
                                          PitchCase{"500 -> 1500 linear", 1000},
                                          PitchCase{"500 -> 1500 exp", 1000 / std::log(3.0)}));
 
 TEST(AudioSynth, VolumeAndEnvelopeShapeTheLoudness) {
-    auto clip = synth("wave square\nlength 1\nvolume 0.4\nattack 0.1\ndecay 0.1\nsustain 0.5\n"
-                      "release 0.2");
+    auto clip = synth(
+        "wave square\nlength 1\nvolume 0.4\nattack 0.1\ndecay 0.1\nsustain 0.5\n"
+        "release 0.2");
     ASSERT_TRUE(clip);
     const auto& s = clip->samples();
     auto levelAt = [&](double seconds) {
@@ -152,13 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"length abc", "bad.sfx:1: length: 'abc' is not a number"},
         ErrorCase{"length 20", "bad.sfx:1: length: '20' is out of range (0.001 to 10)"},
         ErrorCase{"length", "bad.sfx:1: length: needs a value after 'length'"},
-        ErrorCase{"# a comment\n\nwave sqare", "bad.sfx:3: wave: unknown wave 'sqare' (sine, "
-                                                "square, triangle, saw or noise)"},
+        ErrorCase{"# a comment\n\nwave sqare",
+                  "bad.sfx:3: wave: unknown wave 'sqare' (sine, "
+                  "square, triangle, saw or noise)"},
         ErrorCase{"wave", "bad.sfx:1: wave: needs one of sine, square, triangle, saw, noise"},
         ErrorCase{"freq 440 880", "bad.sfx:1: freq: unexpected '880' (write A -> B)"},
         ErrorCase{"freq 440 ->", "bad.sfx:1: freq: needs a value after '->'"},
         ErrorCase{"freq H4", "bad.sfx:1: freq: 'H4' is neither a frequency nor a note name"},
-        ErrorCase{"freq 440 -> 880 cubic", "bad.sfx:1: freq: unknown glide 'cubic' (exp or linear)"},
+        ErrorCase{"freq 440 -> 880 cubic",
+                  "bad.sfx:1: freq: unknown glide 'cubic' (exp or linear)"},
         ErrorCase{"volume 0.5 loud", "bad.sfx:1: volume: unexpected 'loud'"},
         ErrorCase{"volume 1.5", "bad.sfx:1: volume: '1.5' is out of range (0 to 1)"},
         ErrorCase{"vibrato 6", "bad.sfx:1: vibrato: needs a value after '6'"},

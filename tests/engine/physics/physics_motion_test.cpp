@@ -186,12 +186,17 @@ TEST(PhysicsIds, BadBodyValuesFallBackWithOneLine) {
     PhysicsWorld world({0, 0});
     BodyDef def;
     def.mass = -3;
+    def.linearDamping = -1;
     BodyId body = world.createBody(def);
-    world.addShape(body, box({1, 1}));
+    ShapeDef shape = box({1, 1});
+    shape.friction = NAN;
+    world.addShape(body, shape);
     EXPECT_TRUE(log.contains("mass must be positive"));
+    EXPECT_TRUE(log.contains("damping zero or more"));
+    EXPECT_TRUE(log.contains("friction and bounciness"));
     world.setVelocity(body, {NAN, 0});
     world.step(0);
-    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines().size(), 5u);
     world.addForce(body, {0, 100});  // acts on the fallback mass of 1
     world.step(kStep);
     EXPECT_NEAR(world.velocity(body).y, 2, 1e-4f);

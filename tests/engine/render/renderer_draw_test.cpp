@@ -147,12 +147,12 @@ struct TextureCase {
 
 // quadrants.png: red top-left, green top-right, blue bottom-left, white bottom-right.
 const TextureCase kTextureCases[] = {
-    {"plain", {}, kRed, kGreen, kBlue},
-    {"flipX", {.flipX = true}, kGreen, kRed, kWhite},
-    {"flipY", {.flipY = true}, kBlue, kWhite, kRed},
-    {"negativeWidthMirrors", {.w = -1}, kGreen, kRed, kWhite},
-    {"turned90", {.angleDeg = 90}, kGreen, kWhite, kRed},
-    {"turnedMinus90", {.angleDeg = -90}, kBlue, kRed, kWhite},
+    {"plain", {.tint = Rgba::white()}, kRed, kGreen, kBlue},
+    {"flipX", {.flipX = true, .tint = Rgba::white()}, kGreen, kRed, kWhite},
+    {"flipY", {.flipY = true, .tint = Rgba::white()}, kBlue, kWhite, kRed},
+    {"negativeWidthMirrors", {.w = -1, .tint = Rgba::white()}, kGreen, kRed, kWhite},
+    {"turned90", {.angleDeg = 90, .tint = Rgba::white()}, kGreen, kWhite, kRed},
+    {"turnedMinus90", {.angleDeg = -90, .tint = Rgba::white()}, kBlue, kRed, kWhite},
     {"tinted", {.tint = Rgba(1, 0, 1)}, kRed, kBlack, kBlue},
 };
 
@@ -179,8 +179,8 @@ TEST_P(RenderDraw, TexturesKeepTheirOrientationUnderFlipsTurnsAndTints) {
 
 TEST_P(RenderDraw, SourceRectanglePicksPartOfTheTextureFromItsBottomLeft) {
     eng::render::TextureId id = r().texture(kQuadrants);
-    r().drawTexture(id, {.cx = 16, .cy = 24, .w = 16, .h = 16}, Rect{4, 0, 4, 4});  // white
-    r().drawTexture(id, {.cx = 48, .cy = 24, .w = 16, .h = 16}, Rect{0, 4, 4, 4});  // red
+    r().drawTexture(id, {.cx = 16, .cy = 24, .w = 16, .h = 16, .tint = Rgba::white()}, Rect{4, 0, 4, 4});  // white
+    r().drawTexture(id, {.cx = 48, .cy = 24, .w = 16, .h = 16, .tint = Rgba::white()}, Rect{0, 4, 4, 4});  // red
     Shot shot(display);
     ASSERT_TRUE(shot.ok());
     EXPECT_TRUE(near(shot.at(10, 18), kWhite));

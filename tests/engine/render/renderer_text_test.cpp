@@ -115,7 +115,9 @@ TEST_F(RenderText, MeasureGrowsWithTheStringAndTheSize) {
     for (const char* text : growing) {
         Vec2 size = r().measureText(text, 24);
         EXPECT_GT(size.x, previous.x) << text;
-        if (previous.y > 0) EXPECT_EQ(size.y, previous.y) << text;
+        if (previous.y > 0) {
+            EXPECT_EQ(size.y, previous.y) << text;
+        }
         previous = size;
     }
     EXPECT_GT(r().measureText("ひっぱり", 48).x, r().measureText("ひっぱり", 24).x * 1.8f);
@@ -168,6 +170,7 @@ TEST_F(RenderText, CacheStaysBoundedAndReusesWhatItHolds) {
 
 TEST_F(RenderText, MissingFontLogsOnceAndDrawsNothing) {
     eng::log::Capture log;
+    const std::string gameFont = r().fontPath();
     r().setFontPath("/nonexistent/font.ttf");
     r().clear(Rgba::black());
     for (int frame = 0; frame < 5; ++frame) {
@@ -177,7 +180,7 @@ TEST_F(RenderText, MissingFontLogsOnceAndDrawsNothing) {
     EXPECT_EQ(log.count("/nonexistent/font.ttf"), 1u);
     EXPECT_EQ(inkOf(display, kBlack, kWhite, kBlack).count, 0);
 
-    r().setFontPath("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf");
+    r().setFontPath(gameFont);
     EXPECT_GT(r().measureText(kSample, 32).x, 0) << "a font that exists works again";
 }
 

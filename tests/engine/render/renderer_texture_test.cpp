@@ -82,7 +82,7 @@ TEST_F(RenderTextures, SvgDrawnAtTwoSizesShowsItsArtAtBoth) {
     for (int size : {0, 128}) {
         TextureId id = r().texture(kHalves, size, 0);
         r().clear(Rgba::black());
-        r().drawTexture(id, {.cx = 32, .cy = 32, .w = 60, .h = 30});
+        r().drawTexture(id, {.cx = 32, .cy = 32, .w = 60, .h = 30, .tint = Rgba::white()});
         SDL_Color left = pixelAt(display, 10, 32), right = pixelAt(display, 54, 32);
         EXPECT_EQ(left.r, 255) << size;
         EXPECT_EQ(left.b, 0) << size;
@@ -112,7 +112,7 @@ TEST_F(RenderTextures, UnreadableFilesGiveThePlaceholderAndOneLogLineEach) {
             if (frame == 0) first = id;
             EXPECT_EQ(id, first) << path;
             r().clear(Rgba::black());
-            r().drawTexture(id, {.cx = 32, .cy = 32, .w = 64, .h = 64});
+            r().drawTexture(id, {.cx = 32, .cy = 32, .w = 64, .h = 64, .tint = Rgba::white()});
         }
         EXPECT_EQ(log.count(path + ": "), 1u) << path;
         ASSERT_EQ(log.lines().size(), 1u) << path;
@@ -134,7 +134,7 @@ TEST_F(RenderTextures, ReopeningTheDisplayForgetsOldTextures) {
     EXPECT_EQ(r().texture(kHalves), 0u) << "nothing to make textures with";
     EXPECT_EQ(r().textureSize(id), Vec2(0, 0));
     ASSERT_TRUE(display.open({.width = 8, .height = 8, .headless = true}));
-    r().drawTexture(id, {.cx = 4, .cy = 4, .w = 8, .h = 8});  // an old id draws nothing
+    r().drawTexture(id, {.cx = 4, .cy = 4, .w = 8, .h = 8, .tint = Rgba::white()});  // an old id draws nothing
     EXPECT_EQ(r().textureSize(r().texture(kHalves)), Vec2(40, 20));
 }
 

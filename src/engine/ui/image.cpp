@@ -1,0 +1,52 @@
+#include "engine/ui/image.h"
+
+#include <cmath>
+
+#include "engine/object.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+
+namespace eng {
+
+void Image::drawInterface(render::Renderer& renderer, const RectTransform& rect, float alpha,
+                          Rgba pressTint) {
+    Rgba tint{color.r * pressTint.r, color.g * pressTint.g, color.b * pressTint.b,
+              color.a * pressTint.a * alpha};
+    if (!(tint.a > 0) || !gameObject()) return;
+    const Transform& t = gameObject()->transform;
+    Vec3 scale = t.lossyScale();
+    Vec2 size = rect.laidOutSize();
+    float w = size.x * scale.x, h = size.y * scale.y;
+    if (std::fabs(w) < 0.01f || std::fabs(h) < 0.01f) return;  // scaled to nothing
+    Vec2 centre = rect.pointAt({0.5f, 0.5f});
+    render::DrawQuad quad{centre.x, centre.y, w, h, t.angleZ(), false, false, tint};
+    if (sprite.empty()) {
+        renderer.drawRect(quad);
+        return;
+    }
+    const std::string& file = file_.file(*this, sprite);
+    if (file.empty()) return;
+    int pixelW = static_cast<int>(std::lround(std::fabs(w)));
+    int pixelH = static_cast<int>(std::lround(std::fabs(h)));
+    render::TextureId id = renderer.texture(file, pixelW, pixelH);
+    if (preserveAspect) {
+        Vec2 own = renderer.textureSize(id);
+        if (own.x > 0 && own.y > 0) {
+            float aspect = own.x / own.y;
+            if (std::fabs(w) > std::fabs(h) * aspect)
+                quad.w = std::copysign(std::fabs(h) * aspect, w);
+            else
+                quad.h = std::copysign(std::fabs(w) / aspect, h);
+        }
+    }
+    renderer.drawTexture(id, quad);
+}
+
+ENG_REGISTER(Image, t) {
+    t.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("blocksPointer", &Image::blocksPointer)
+        .field("preserveAspect", &Image::preserveAspect);
+}
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+#include "engine/ui/text.h"
+
+#include <cmath>
+
+#include "engine/object.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/rect_transform.h"
+
+namespace eng {
+
+Vec2 anchorFraction(TextAnchor a) {
+    int i = static_cast<int>(a);
+    if (i < 0 || i > 8) return {0.5f, 0.5f};
+    return {(i % 3) * 0.5f, 1.0f - (i / 3) * 0.5f};
+}
+
+void Text::drawInterface(render::Renderer& renderer, const RectTransform& rect, float alpha) {
+    if (text.empty() || !gameObject()) return;
+    Rgba tint = color;
+    tint.a *= alpha;
+    if (!(tint.a > 0)) return;
+    float scale = std::fabs(gameObject()->transform.lossyScale().y);
+    float sizePx = fontSize * scale;
+    if (sizePx < 1) return;  // too small to read, or scaled away
+    Vec2 fraction = anchorFraction(alignment);
+    Vec2 at = rect.pointAt(fraction);
+    Rgba edge = outlineColor;
+    edge.a *= alpha;
+    renderer.drawText(text, sizePx, at.x, at.y, tint, fraction, outline * scale, edge);
+}
+
+ENG_REGISTER(Text, t) {
+    t.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("alignment", &Text::alignment)
+        .field("outline", &Text::outline)
+        .field("outlineColor", &Text::outlineColor);
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+// An interface control that reports the pointer: pressed on it, released after that press
+// (wherever the release happens) and clicked (released over it again). Content binds each to a
+// list of operations; components on the same object that are PointerHandlers hear them too.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/registry.h"
+
+namespace eng {
+
+class UIControl : public Component {
+public:
+    Event onPointerDown;
+    Event onPointerUp;
+    Event onClick;
+    bool interactable = true;
+    Rgba pressedTint{1, 1, 1, 1};  // multiplies an Image on the same object while pressed
+
+    bool pressed() const { return pressed_; }
+
+    // Sent by the pointer routing: the control's bound calls, then its object's handlers.
+    void sendPointerDown();
+    void sendPointerUp();
+    void sendClick();
+
+private:
+    bool pressed_ = false;
+};
+
+// The calls of one pointer event to every PointerHandler on `obj` (enabled components only).
+enum class PointerCall { Down, Up, Click };
+void sendToPointerHandlers(GameObject& obj, PointerCall call);
+
+}  // namespace eng

@@ -1,0 +1,127 @@
+// The display opens headless without any video device, reports failures in one line, and
+// (under SDL's dummy video driver, still with no X server) opens a real window whose frames
+// screenshot the same way.
+#include "engine/platform/display.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <tuple>
+
+#include "engine/log.h"
+
+namespace {
+
+using eng::Rgba;
+using eng::platform::Display;
+using eng::platform::DisplayOptions;
+
+std::string tempFile(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("platform_display_" + std::to_string(getpid()) + "_" + name))
+        .string();
+}
+
+// The colour (r, g, b, a) at y-up x, y of a fresh screenshot.
+std::tuple<int, int, int, int> pixel(Display& display, int x, int y) {
+    std::string path = tempFile("shot.png");
+    EXPECT_TRUE(display.screenshot(path));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    std::remove(path.c_str());
+    if (!raw) return {-1, -1, -1, -1};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - y) * s->pitch + x * 4;
+    std::tuple<int, int, int, int> c{p[0], p[1], p[2], p[3]};
+    SDL_FreeSurface(s);
+    return c;
+}
+
+const std::tuple<int, int, int, int> kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255};
+
+TEST(PlatformDisplay, HeadlessOpensWithoutVideoAndCloses) {
+    Display display;
+    EXPECT_FALSE(display.isOpen());
+    ASSERT_TRUE(display.open({.width = 320, .height = 200, .headless = true}));
+    EXPECT_TRUE(display.isOpen());
+    EXPECT_TRUE(display.headless());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(display.width(), 320);
+    EXPECT_EQ(display.height(), 200);
+    EXPECT_EQ(display.renderer().width(), 320);
+    EXPECT_EQ(display.renderer().height(), 200);
+    std::vector<eng::platform::Event> events;
+    display.pollEvents(events);
+    EXPECT_TRUE(events.empty());
+    display.setFullscreen(true);
+    EXPECT_FALSE(display.fullscreen()) << "a headless frame has no screen to fill";
+
+    display.renderer().clear(Rgba::black());
+    display.renderer().drawRect({.cx = 40, .cy = 30, .w = 10, .h = 10, .tint = Rgba(1, 0, 0)});
+    display.present();
+    EXPECT_EQ(pixel(display, 40, 30), kRed);
+    EXPECT_EQ(pixel(display, 40, 200 - 1 - 30), kBlack) << "not mirrored";
+
+    display.close();
+    EXPECT_FALSE(display.isOpen());
+    EXPECT_EQ(display.width(), 0);
+    // A closed display's renderer takes calls and does nothing.
+    display.renderer().drawRect({.cx = 1, .cy = 1, .w = 1, .h = 1, .tint = Rgba::white()});
+    display.renderer().drawText("1:05", 20, 0, 0, Rgba::white());
+    EXPECT_EQ(display.renderer().measureText("1:05", 20), eng::Vec2(0, 0));
+}
+
+TEST(PlatformDisplay, FailuresLogOneLineAndReturnFalse) {
+    Display display;
+    {
+        eng::log::Capture log;
+        EXPECT_FALSE(display.open({.width = 0, .height = 200, .headless = true}));
+        EXPECT_FALSE(display.isOpen());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("display: "));
+    }
+    {
+        eng::log::Capture log;
+        EXPECT_FALSE(display.screenshot(tempFile("closed.png")));
+        EXPECT_EQ(log.count("closed.png"), 1u);
+    }
+    ASSERT_TRUE(display.open({.width = 16, .height = 16, .headless = true}));
+    {
+        eng::log::Capture log;
+        std::string bad = "/nonexistent-folder/shot.png";
+        EXPECT_FALSE(display.screenshot(bad));
+        EXPECT_EQ(log.count(bad + ": "), 1u);
+    }
+}
+
+TEST(PlatformDisplay, WindowUnderTheDummyVideoDriverDrawsAndScreenshots) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // never a real window from the tests
+    Display display;
+    ASSERT_TRUE(display.open({.width = 160, .height = 100, .vsync = false, .title = "test"}));
+    EXPECT_FALSE(display.headless());
+    EXPECT_EQ(display.width(), 160);
+    EXPECT_EQ(display.height(), 100);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame draws after a present
+        std::vector<eng::platform::Event> events;
+        display.pollEvents(events);
+        display.renderer().clear(Rgba::black());
+        display.renderer().setClip(eng::render::Rect{0, 0, 80, 100});
+        display.renderer().drawRect({.cx = 20, .cy = 15, .w = 10, .h = 10, .tint = Rgba(1, 0, 0)});
+        display.renderer().drawRect({.cx = 120, .cy = 15, .w = 10, .h = 10, .tint = Rgba(1, 0, 0)});
+        display.renderer().setClip(std::nullopt);
+        display.present();
+        EXPECT_EQ(pixel(display, 20, 15), kRed) << frame;
+        EXPECT_EQ(pixel(display, 20, 100 - 1 - 15), kBlack) << frame << ": not mirrored";
+        EXPECT_EQ(pixel(display, 120, 15), kBlack) << frame << ": outside the clip";
+    }
+    display.close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+}  // namespace
