@@ -41,7 +41,8 @@ struct Scene {
 
 Scene makeScene(eng::render::Renderer& r) {
     Scene scene;
-    auto folder = std::filesystem::temp_directory_path() / ("render_bench_" + std::to_string(getpid()));
+    auto folder =
+        std::filesystem::temp_directory_path() / ("render_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     for (size_t i = 0; i < std::size(kArt); ++i) {
         std::string path = (folder / ("art" + std::to_string(i) + ".svg")).string();
@@ -60,7 +61,8 @@ Scene makeScene(eng::render::Renderer& r) {
         scene.sprites.push_back(q);
     }
     for (int i = 0; i < 50; ++i)
-        scene.labels.push_back(i % 2 ? "ひっぱり ×" + std::to_string(i) : "CheckPoint! 1:0" + std::to_string(i % 10));
+        scene.labels.push_back(i % 2 ? "ひっぱり ×" + std::to_string(i)
+                                     : "CheckPoint! 1:0" + std::to_string(i % 10));
     return scene;
 }
 
@@ -90,11 +92,16 @@ void runFrames(benchmark::State& state, bool pixelLoops) {
         drawFrame(display.renderer(), scene);
         display.present();
     }
-    state.counters["text_renders"] = static_cast<double>(display.renderer().textCacheStats().renders);
+    state.counters["text_renders"] =
+        static_cast<double>(display.renderer().textCacheStats().renders);
 }
 
-void BM_RenderHeadlessFrame(benchmark::State& state) { runFrames(state, true); }
-void BM_RenderHeadlessFrameSdlSoftware(benchmark::State& state) { runFrames(state, false); }
+void BM_RenderHeadlessFrame(benchmark::State& state) {
+    runFrames(state, true);
+}
+void BM_RenderHeadlessFrameSdlSoftware(benchmark::State& state) {
+    runFrames(state, false);
+}
 
 BENCHMARK(BM_RenderHeadlessFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHeadlessFrameSdlSoftware)->Unit(benchmark::kMillisecond);

@@ -5,13 +5,17 @@
 
 namespace eng::ads {
 
-void Interstitial::load(const AdRequest&) { Service::instance().startLoad(*this); }
+void Interstitial::load(const AdRequest&) {
+    Service::instance().startLoad(*this);
+}
 
 void Interstitial::show() {
     if (state_ == State::Loaded) Service::instance().startShow(*this);
 }
 
-void Interstitial::destroy() { state_ = State::Destroyed; }
+void Interstitial::destroy() {
+    state_ = State::Destroyed;
+}
 
 Service& Service::instance() {
     static Service s;
@@ -87,7 +91,8 @@ void Service::tick(double seconds) {
                 break;
             case Mode::Fail:
                 ad->state_ = Interstitial::State::Failed;
-                if (ad->onFailedToLoad) ad->onFailedToLoad("No fill: the ad stand-in is set to fail");
+                if (ad->onFailedToLoad)
+                    ad->onFailedToLoad("No fill: the ad stand-in is set to fail");
                 break;
             case Mode::Off:
                 break;  // never answers
@@ -130,7 +135,8 @@ void Service::draw(render::Renderer& r, int w, int h) const {
                Rgba(0.15f, 0.12f, 0.3f, 1));
     r.drawText("ためて、はなして、とびだそう！", text, fw / 2 + cardW * 0.1f, fh / 2,
                Rgba(0.15f, 0.12f, 0.3f, 1));
-    r.drawText("ADVERTISEMENT", text * 0.5f, fw / 2, fh / 2 - cardH * 0.4f, Rgba(0.3f, 0.3f, 0.4f, 1));
+    r.drawText("ADVERTISEMENT", text * 0.5f, fw / 2, fh / 2 - cardH * 0.4f,
+               Rgba(0.3f, 0.3f, 0.4f, 1));
     CloseBox b = closeBox(w, h);
     r.drawCircle(b.x, b.y, b.size * 0.5f, Rgba(1, 1, 1, 0.95f));
     r.drawText("×", b.size * 0.7f, b.x, b.y, Rgba(0.1f, 0.1f, 0.15f, 1));

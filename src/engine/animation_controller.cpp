@@ -17,7 +17,7 @@ namespace {
 constexpr double kFrameEpsilon = 1e-4;
 
 class ControllerReader {
-public:
+  public:
     ControllerReader(AnimationController& out, std::vector<std::string>& errors)
         : out_(out), errors_(errors) {}
 
@@ -45,7 +45,7 @@ public:
         return errors_.size() == before;
     }
 
-private:
+  private:
     void error(const ContentValue& at, const std::string& message) {
         errors_.push_back(at.where() + ": " + message);
     }

@@ -72,7 +72,7 @@ Animator::~Animator() = default;
 // The steps of the state machine over the run-time state. It works on a const Animator, so that
 // the const getters can load the controller on first use too.
 class Animator::Logic {
-public:
+  public:
     Logic(const Animator& a, Runtime& r) : a_(a), r_(r) {}
 
     // Loads the controller named by the field, again when the field changed. False when there
@@ -134,7 +134,7 @@ public:
         if (sr->sprite.path != frame) sr->sprite.path = frame;
     }
 
-private:
+  private:
     void takeTransition() {
         const AnimationController& def = *r_.def;
         auto tryList = [&](const std::vector<int>& list) {
@@ -235,7 +235,9 @@ void Animator::onLoad() {
     if (logic.ensureLoaded(false)) logic.showFrame();
 }
 
-void Animator::start() { Logic(*this, *rt_).ensureLoaded(true); }
+void Animator::start() {
+    Logic(*this, *rt_).ensureLoaded(true);
+}
 
 void Animator::update() {
     Logic logic(*this, *rt_);
@@ -284,6 +286,8 @@ float Animator::stateTime() const {
     return rt_->def && rt_->state >= 0 ? static_cast<float>(rt_->stateTime) : 0.0f;
 }
 
-const AnimationController* Animator::definition() const { return rt_->def.get(); }
+const AnimationController* Animator::definition() const {
+    return rt_->def.get();
+}
 
 }  // namespace eng

@@ -23,7 +23,7 @@ namespace eng {
 struct AnimationController;
 
 class Animator : public Component {
-public:
+  public:
     Animator();
     ~Animator() override;
 
@@ -49,7 +49,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     struct Runtime;
     class Logic;
     std::unique_ptr<Runtime> rt_;  // behind a pointer: const getters may load and log

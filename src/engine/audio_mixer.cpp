@@ -66,8 +66,8 @@ AudioMixer* AudioMixerRef::operator->() const {
     return &sink;
 }
 
-bool FieldCodec<AudioMixerRef>::read(AudioMixerRef& out, const ContentValue& v,
-                                     const LinkResolver&, std::string& err) {
+bool FieldCodec<AudioMixerRef>::read(AudioMixerRef& out, const ContentValue& v, const LinkResolver&,
+                                     std::string& err) {
     if (!v.isScalar() || !AudioMixer::named(v.scalar)) {
         err = "unknown mixer '" + v.scalar + "' (the game has MainMixer)";
         return false;

@@ -10,15 +10,23 @@ namespace {
 AudioBackend* g_backend = nullptr;
 }
 
-AudioBackend* AudioBackend::installed() { return g_backend; }
-void AudioBackend::install(AudioBackend* backend) { g_backend = backend; }
+AudioBackend* AudioBackend::installed() {
+    return g_backend;
+}
+void AudioBackend::install(AudioBackend* backend) {
+    g_backend = backend;
+}
 
 void AudioSource::onEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::onDisable() { Stop(); }
-void AudioSource::onDestroy() { Stop(); }
+void AudioSource::onDisable() {
+    Stop();
+}
+void AudioSource::onDestroy() {
+    Stop();
+}
 
 void AudioSource::Play() {
     if (!gameObject()) return;  // the stand-in of a missing sound
@@ -76,6 +84,8 @@ ENG_REGISTER(AudioSource, t) {
     t.op("Play", &AudioSource::Play).op("Stop", &AudioSource::Stop);
 }
 
-ENG_REGISTER(AudioLowPassFilter, t) { t.field("cutoffFrequency", &AudioLowPassFilter::cutoffFrequency); }
+ENG_REGISTER(AudioLowPassFilter, t) {
+    t.field("cutoffFrequency", &AudioLowPassFilter::cutoffFrequency);
+}
 
 }  // namespace eng

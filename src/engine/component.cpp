@@ -12,7 +12,9 @@ Transform& Component::transform() const {
     return o ? o->transform : detail::standIn<GameObject>()->transform;
 }
 
-World* Component::world() const { return object_ ? object_->world() : nullptr; }
+World* Component::world() const {
+    return object_ ? object_->world() : nullptr;
+}
 
 const std::string& Component::typeName() const {
     static const std::string plain = "Component";

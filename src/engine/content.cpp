@@ -55,8 +55,8 @@ bool convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file
                         return false;
                     }
                 out.entries.emplace_back(key, ContentValue{});
-                if (!convert(kv.second, file, kv.first.Mark().line + 1,
-                             out.entries.back().second, error))
+                if (!convert(kv.second, file, kv.first.Mark().line + 1, out.entries.back().second,
+                             error))
                     return false;
             }
             return true;
@@ -118,9 +118,12 @@ std::shared_ptr<ContentLibrary> ContentLibrary::open(const std::string& folder,
         return nullptr;
     }
     for (const auto& [key, section] : doc.entries) {
-        auto* table = key == "scenes" ? &lib->scenes_ : key == "templates" ? &lib->templates_ : nullptr;
+        auto* table = key == "scenes"      ? &lib->scenes_
+                      : key == "templates" ? &lib->templates_
+                                           : nullptr;
         if (!table) {
-            error = section.where() + ": unknown section '" + key + "' (expected scenes, templates)";
+            error =
+                section.where() + ": unknown section '" + key + "' (expected scenes, templates)";
             return nullptr;
         }
         if (section.isNull()) continue;
@@ -130,8 +133,8 @@ std::shared_ptr<ContentLibrary> ContentLibrary::open(const std::string& folder,
         }
         for (const auto& [name, file] : section.entries) {
             if (!file.isScalar() || !safeRelative(file.scalar)) {
-                error = file.where() + ": '" + name +
-                        "' needs a file path inside the content folder";
+                error =
+                    file.where() + ": '" + name + "' needs a file path inside the content folder";
                 return nullptr;
             }
             (*table)[name] = {file.scalar, file.where()};
@@ -197,7 +200,7 @@ const ContentValue* ContentLibrary::document(const std::string& relative,
 // --- Building objects -------------------------------------------------------------------------
 
 class SceneBuilder : public LinkResolver {
-public:
+  public:
     SceneBuilder(World& world, ContentLibrary& lib, std::vector<std::string>& errors)
         : world_(world), lib_(lib), errors_(errors) {}
 
@@ -272,7 +275,7 @@ public:
     }
     bool templateExists(const std::string& name) const override { return lib_.hasTemplate(name); }
 
-private:
+  private:
     struct Pending {
         std::shared_ptr<Component> component;
         const TypeInfo* type;
@@ -399,14 +402,14 @@ private:
             }
             const FieldInfo* f = p.type->field(name);
             if (!f) {
-                error(value, "unknown field '" + name + "' on " + p.type->name + " (object '" +
-                                 on + "')");
+                error(value,
+                      "unknown field '" + name + "' on " + p.type->name + " (object '" + on + "')");
                 continue;
             }
             std::string err;
             if (!f->apply(*p.component, value, *this, err))
-                error(value, "field '" + name + "' of " + p.type->name + " on '" + on + "': " +
-                                 err + " (expected " + f->typeLabel + ")");
+                error(value, "field '" + name + "' of " + p.type->name + " on '" + on +
+                                 "': " + err + " (expected " + f->typeLabel + ")");
         }
     }
 

@@ -9,7 +9,8 @@ std::optional<bool> ContentValue::asBool() const {
     if (!isScalar()) return std::nullopt;
     if (scalar == "true" || scalar == "True" || scalar == "yes" || scalar == "on" || scalar == "1")
         return true;
-    if (scalar == "false" || scalar == "False" || scalar == "no" || scalar == "off" || scalar == "0")
+    if (scalar == "false" || scalar == "False" || scalar == "no" || scalar == "off" ||
+        scalar == "0")
         return false;
     return std::nullopt;
 }

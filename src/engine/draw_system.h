@@ -25,21 +25,13 @@ class Renderer;
 class Camera;
 class GameObject;
 
-// A picture's content path made absolute once, and again only when the path changes. A path
-// that leaves the content folder is reported once and draws nothing.
-class AssetFile {
-public:
-    // The file to load, or empty when there is nothing to load.
-    const std::string& file(const Component& owner, const AssetPath& asset);
-
-private:
-    std::string key_;
-    std::string file_;
-    bool known_ = false;
-};
+// The file a picture drawn by `owner` loads: the content path resolved against its world's
+// content folder (as given when the world has none). Empty for an empty path, and for a path
+// that leaves the content folder, which is reported once.
+std::string contentFile(const Component& owner, const AssetPath& asset);
 
 class DrawSystem : public WorldSystem {
-public:
+  public:
     explicit DrawSystem(render::Renderer* renderer = nullptr, int screenWidth = 1280,
                         int screenHeight = 720);
     ~DrawSystem() override;
@@ -69,7 +61,7 @@ public:
     void routePointer(World& world) override;
     void draw(World& world) override;
 
-private:
+  private:
     void followRenderer();
 
     struct Impl;

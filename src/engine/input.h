@@ -13,6 +13,7 @@ struct Pointer {
     bool pressed = false;   // only in the frame the press began
     bool held = false;      // from the press frame up to, not including, the release frame
     bool released = false;  // only in the frame the press ended
+    bool cancelled = false; // the press ended without a release (the window lost focus)
     Vec2 position;          // pixels; the last known place when nothing is pressed
 };
 
@@ -23,7 +24,8 @@ public:
     void pointerMove(Vec2 at);
     void pointerUp();
     void pointerUp(Vec2 at);
-    // The press ended without a release (the window lost focus): reported as a release.
+    // The press ended without a release (the window lost focus): no longer held, and not
+    // released either, so nothing is launched by it.
     void pointerCancel();
 
     // Fixes this frame's states from the events received since the last call.
@@ -39,7 +41,7 @@ public:
     bool down() const { return down_; }
 
 private:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Cancel };
     struct Event {
         Kind kind;
         Vec2 at;

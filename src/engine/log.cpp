@@ -21,9 +21,12 @@ State& state() {
 
 const char* prefix(Level level) {
     switch (level) {
-        case Level::Debug: return "[debug] ";
-        case Level::Info: return "[info] ";
-        case Level::Error: return "[error] ";
+        case Level::Debug:
+            return "[debug] ";
+        case Level::Info:
+            return "[info] ";
+        case Level::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -42,9 +45,15 @@ void write(Level level, std::string_view text) {
     for (Capture* c = s.capture; c; c = c->outer_) c->lines_.push_back({level, std::string(text)});
 }
 
-void info(std::string_view text) { write(Level::Info, text); }
-void error(std::string_view text) { write(Level::Error, text); }
-void debug(std::string_view text) { write(Level::Debug, text); }
+void info(std::string_view text) {
+    write(Level::Info, text);
+}
+void error(std::string_view text) {
+    write(Level::Error, text);
+}
+void debug(std::string_view text) {
+    write(Level::Debug, text);
+}
 
 bool openFile(const std::string& path) {
     State& s = state();
@@ -54,11 +63,19 @@ bool openFile(const std::string& path) {
     return s.file.is_open();
 }
 
-void setStderr(bool on) { state().toStderr = on; }
-void setVerbose(bool on) { state().verbose = on; }
+void setStderr(bool on) {
+    state().toStderr = on;
+}
+void setVerbose(bool on) {
+    state().verbose = on;
+}
 
-Capture::Capture() : outer_(state().capture) { state().capture = this; }
-Capture::~Capture() { state().capture = outer_; }
+Capture::Capture() : outer_(state().capture) {
+    state().capture = this;
+}
+Capture::~Capture() {
+    state().capture = outer_;
+}
 
 std::vector<std::string> Capture::texts(Level level) const {
     std::vector<std::string> out;
@@ -67,7 +84,9 @@ std::vector<std::string> Capture::texts(Level level) const {
     return out;
 }
 
-bool Capture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool Capture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 size_t Capture::count(std::string_view fragment) const {
     size_t n = 0;

@@ -91,7 +91,9 @@ bool GameObject::activeInHierarchy() const {
 
 namespace {
 
-bool live(const GameObject& o) { return o.world() && !o.destroyRequested(); }
+bool live(const GameObject& o) {
+    return o.world() && !o.destroyRequested();
+}
 
 }  // namespace
 

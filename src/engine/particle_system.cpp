@@ -67,11 +67,17 @@ void ParticleSystem::Stop() {
     playPending_ = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
-bool ParticleSystem::isPlaying() const { return emitting_ || playPending_ || !particles_.empty(); }
+bool ParticleSystem::isPlaying() const {
+    return emitting_ || playPending_ || !particles_.empty();
+}
 
-bool ParticleSystem::loopsForever() const { return loop && duration > 0; }
+bool ParticleSystem::loopsForever() const {
+    return loop && duration > 0;
+}
 
 // --- Engine callbacks ------------------------------------------------------------------------
 
@@ -212,14 +218,14 @@ void ParticleSystem::draw(render::Renderer& renderer, const CameraView& view) {
     // One texture for the whole effect, rasterised for its largest particle.
     const render::TextureId tex = renderer.texture(resolvedSprite_, px, 0);
     const Vec2 texSize = renderer.textureSize(tex);
-    const float aspect = texSize.x > 0 ? texSize.y / texSize.x : 1.0f;
+    const float heightPerWidth = texSize.x > 0 ? texSize.y / texSize.x : 1.0f;
     for (const auto& s : shown) {
         if (s.diameter <= 0 || s.color.a <= 0) continue;
         render::DrawQuad quad;
         quad.cx = s.center.x;
         quad.cy = s.center.y;
         quad.w = s.diameter;
-        quad.h = s.diameter * aspect;
+        quad.h = s.diameter * heightPerWidth;
         quad.tint = s.color;
         renderer.drawTexture(tex, quad);
     }

@@ -20,24 +20,24 @@
 namespace eng {
 
 class ParticleSystem : public Component, public WorldDrawable {
-public:
+  public:
     // --- Configured in content ---------------------------------------------------------------
-    bool playOnAwake = true;  // starts playing whenever the object is shown
-    bool loop = false;        // start a new cycle (with a new burst) when one ends
-    float duration = 1;       // seconds of emission in one cycle
-    int burst = 0;            // particles thrown out at once when a cycle starts
-    float rate = 10;          // particles per second while emitting
-    Vec2 lifetime{0.5f, 1};   // seconds, random between min and max
-    Vec2 speed{1, 3};         // world units per second, random between min and max
-    float angle = 90;         // degrees: direction of emission in the object's axes (90 = up)
-    float spread = 360;       // degrees around `angle` the directions are spread over
-    float gravity = 0;        // times the world's 9.81 downward
-    float drag = 0;           // per second: velocity shrinks by e^(-drag × t)
+    bool playOnAwake = true;     // starts playing whenever the object is shown
+    bool loop = false;           // start a new cycle (with a new burst) when one ends
+    float duration = 1;          // seconds of emission in one cycle
+    int burst = 0;               // particles thrown out at once when a cycle starts
+    float rate = 10;             // particles per second while emitting
+    Vec2 lifetime{0.5f, 1};      // seconds, random between min and max
+    Vec2 speed{1, 3};            // world units per second, random between min and max
+    float angle = 90;            // degrees: direction of emission in the object's axes (90 = up)
+    float spread = 360;          // degrees around `angle` the directions are spread over
+    float gravity = 0;           // times the world's 9.81 downward
+    float drag = 0;              // per second: velocity shrinks by e^(-drag × t)
     Vec2 startSize{0.2f, 0.3f};  // world units across, random between min and max
     float endSize = 0;           // fraction of the start size at the end of life
     Rgba startColor = Rgba::white();
-    Rgba endColor{1, 1, 1, 0};   // fades out unless told otherwise
-    AssetPath sprite;            // empty: filled circles
+    Rgba endColor{1, 1, 1, 0};  // fades out unless told otherwise
+    AssetPath sprite;           // empty: filled circles
     int sortingOrder = 0;
     bool worldSpace = true;  // false: particles move with the object after leaving it
     int maxParticles = 200;
@@ -72,7 +72,7 @@ public:
     int drawOrder() const override { return sortingOrder; }
     void draw(render::Renderer& renderer, const CameraView& view) override;
 
-private:
+  private:
     struct Particle {
         Vec2 position;  // world, or the object's axes when not worldSpace
         Vec2 velocity;

@@ -27,9 +27,13 @@ Vec2 rotate(Vec2 v, float radians) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float angleRadians(const GameObject& o) { return o.transform.angleZ() * kDeg2Rad; }
+float angleRadians(const GameObject& o) {
+    return o.transform.angleZ() * kDeg2Rad;
+}
 
-bool liveAndActive(const GameObject* o) { return detail::isAlive(o) && o->activeInHierarchy(); }
+bool liveAndActive(const GameObject* o) {
+    return detail::isAlive(o) && o->activeInHierarchy();
+}
 
 }  // namespace
 
@@ -121,8 +125,8 @@ void PhysicsSystem::addCollider(Collider2D& c) {
     // and its world scale.
     float bodyAngle = angleRadians(*bodyObj);
     float relAngle = angleRadians(*obj) - bodyAngle;
-    Vec2 relPos = rotate(obj->transform.position().xy() - bodyObj->transform.position().xy(),
-                         -bodyAngle);
+    Vec2 relPos =
+        rotate(obj->transform.position().xy() - bodyObj->transform.position().xy(), -bodyAngle);
     Vec3 s3 = obj->transform.lossyScale();
     Vec2 scale{s3.x, s3.y};
     auto place = [&](Vec2 local) {
@@ -326,7 +330,8 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
-    if (auto* p = physicsOf(*this); p && body_) p->setAngularVelocity(body_, degreesPerSecond * kDeg2Rad);
+    if (auto* p = physicsOf(*this); p && body_)
+        p->setAngularVelocity(body_, degreesPerSecond * kDeg2Rad);
 }
 
 void Rigidbody2D::addForce(Vec2 force) {

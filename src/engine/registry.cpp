@@ -110,8 +110,7 @@ bool FieldCodec<bool>::read(bool& out, const ContentValue& v, const LinkResolver
     return true;
 }
 
-bool FieldCodec<int>::read(int& out, const ContentValue& v, const LinkResolver&,
-                           std::string& err) {
+bool FieldCodec<int>::read(int& out, const ContentValue& v, const LinkResolver&, std::string& err) {
     auto n = v.asInt();
     if (!n || *n < INT32_MIN || *n > INT32_MAX) {
         err = "expected a whole number, got '" + v.scalar + "'";
@@ -200,8 +199,8 @@ bool FieldCodec<Rgba>::read(Rgba& out, const ContentValue& v, const LinkResolver
     return true;
 }
 
-bool FieldCodec<TemplateRef>::read(TemplateRef& out, const ContentValue& v,
-                                   const LinkResolver& r, std::string& err) {
+bool FieldCodec<TemplateRef>::read(TemplateRef& out, const ContentValue& v, const LinkResolver& r,
+                                   std::string& err) {
     if (v.isNull()) {
         out = {};
         return true;
@@ -332,7 +331,8 @@ bool FieldCodec<Event>::read(Event& out, const ContentValue& v, const LinkResolv
         call.op = opV->scalar;
         if (const ContentValue* a = item.get("arg")) call.argument = a->scalar;
         if (op->takesArgument != call.argument.has_value()) {
-            err = "operation '" + call.op + (op->takesArgument ? "' needs an arg" : "' takes no arg");
+            err =
+                "operation '" + call.op + (op->takesArgument ? "' needs an arg" : "' takes no arg");
             return false;
         }
         out.calls.push_back(std::move(call));
@@ -354,8 +354,8 @@ void Event::invoke() const {
     for (const EventCall& call : calls_) {
         GameObject* obj = call.target.get();
         if (!obj) {
-            log::error("event call " + call.component + "." + call.op +
-                       ": its object is gone (" + call.target.what() + ")");
+            log::error("event call " + call.component + "." + call.op + ": its object is gone (" +
+                       call.target.what() + ")");
             continue;
         }
         const TypeInfo* type = Registry::instance().find(call.component);

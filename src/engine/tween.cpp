@@ -65,7 +65,9 @@ Tween& Tween::onComplete(std::function<void()> f) {
 void Tween::kill() {
     if (state_) state_->killed = true;
 }
-bool Tween::active() const { return state_ && !state_->killed && !state_->finished; }
+bool Tween::active() const {
+    return state_ && !state_->killed && !state_->finished;
+}
 
 namespace {
 

@@ -13,8 +13,12 @@ World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
-World* World::current() { return g_current; }
-void World::makeCurrent() { g_current = this; }
+World* World::current() {
+    return g_current;
+}
+void World::makeCurrent() {
+    g_current = this;
+}
 
 World::World() : previous_(g_current) {
     g_current = this;
@@ -37,9 +41,13 @@ World::~World() {
     g_current = before == this ? previous_ : before;
 }
 
-void World::setContent(std::shared_ptr<ContentLibrary> content) { content_ = std::move(content); }
+void World::setContent(std::shared_ptr<ContentLibrary> content) {
+    content_ = std::move(content);
+}
 
-void World::addSystem(std::shared_ptr<WorldSystem> system) { systems_.push_back(std::move(system)); }
+void World::addSystem(std::shared_ptr<WorldSystem> system) {
+    systems_.push_back(std::move(system));
+}
 
 // --- The frame -------------------------------------------------------------------------------
 
@@ -196,8 +204,7 @@ void World::resumeSequences() {
         auto state = sequences_[i].state;
         if (state->finished || state->cancelled) continue;
         auto owner = sequences_[i].owner.lock();
-        if (!owner || !detail::isAlive(owner.get()) ||
-            !owner->gameObject()->activeInHierarchy()) {
+        if (!owner || !detail::isAlive(owner.get()) || !owner->gameObject()->activeInHierarchy()) {
             state->cancelled = true;
             continue;
         }
@@ -264,8 +271,7 @@ void World::runInvokes() {
         const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*owner)));
         const OperationInfo* opInfo = info ? info->op(op) : nullptr;
         if (!opInfo) {
-            log::error("delayed call '" + op + "' on " + owner->describe() +
-                       ": no such operation");
+            log::error("delayed call '" + op + "' on " + owner->describe() + ": no such operation");
             continue;
         }
         opInfo->call(*owner, nullptr);
@@ -299,7 +305,9 @@ bool World::isSceneOpen(std::string_view name) const {
     return false;
 }
 
-SceneSlot* World::sceneOf(const GameObject& obj) { return obj.scene_; }
+SceneSlot* World::sceneOf(const GameObject& obj) {
+    return obj.scene_;
+}
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
     auto obj = std::make_shared<GameObject>(std::move(name));
@@ -399,7 +407,7 @@ namespace {
 
 // Maps the objects of a copied subtree to their copies, so links inside it follow the copy.
 class CopyResolver : public LinkResolver {
-public:
+  public:
     std::map<const GameObject*, std::shared_ptr<GameObject>> map;
     bool object(const std::string&, std::shared_ptr<GameObject>&, std::string& err) const override {
         err = "not available while copying";
@@ -459,9 +467,9 @@ ObjectRef World::instantiate(const GameObject& original, Vec3 position, Quat rot
         root->transform.setRotation(rotation);
         root->parent_ = nullptr;
     }
-    adopt(root, parent, parent ? nullptr : (original.scene_ && !original.scene_->persistent
-                                                ? original.scene_
-                                                : nullptr));
+    adopt(root, parent,
+          parent ? nullptr
+                 : (original.scene_ && !original.scene_->persistent ? original.scene_ : nullptr));
     return ObjectRef(root);
 }
 
@@ -574,8 +582,12 @@ void World::endOfFrame() {
 
 // --- Scenes ----------------------------------------------------------------------------------
 
-void World::loadScene(std::string_view name) { sceneRequests_.push_back({std::string(name), false}); }
-void World::addScene(std::string_view name) { sceneRequests_.push_back({std::string(name), true}); }
+void World::loadScene(std::string_view name) {
+    sceneRequests_.push_back({std::string(name), false});
+}
+void World::addScene(std::string_view name) {
+    sceneRequests_.push_back({std::string(name), true});
+}
 
 void World::processSceneRequests() {
     auto requests = std::move(sceneRequests_);

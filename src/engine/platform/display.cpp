@@ -22,6 +22,7 @@ struct Display::Impl {
     bool videoStarted = false;
     bool isFullscreen = false;
     int width = 0, height = 0;
+    int windowedW = 0, windowedH = 0;  // the window's size to return to from fullscreen
 
     render::Renderer::Impl& drawing() { return render::RendererAccess::of(renderer); }
     bool fail(const std::string& what);
@@ -55,10 +56,12 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
     videoStarted = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window plays
+    windowedW = o.width > 0 ? o.width : 1280;
+    windowedH = o.height > 0 ? o.height : 720;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720, flags);
+                              windowedW, windowedH, flags);
     if (!window) return fail("cannot open the window");
     Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -73,14 +76,16 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
 void Display::Impl::updateGeometry() {
     if (!window) return;
     SDL_SetRenderTarget(sdl, nullptr);
+    // The window's own idea of its pixel size: the renderer's output can lag behind it (X
+    // resizes a window leaving fullscreen only after SDL has told us the new size).
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(sdl, &dw, &dh);
+    SDL_GetWindowSizeInPixels(window, &dw, &dh);
     if (dw > 0 && dh > 0 && (dw != width || dh != height || !target)) {
         if (target) SDL_DestroyTexture(target);
         target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dw, dh);
-        if (!target) log::debug(std::string("display: drawing straight to the window: ") +
-                                SDL_GetError());
+        if (!target)
+            log::debug(std::string("display: drawing straight to the window: ") + SDL_GetError());
         width = dw;
         height = dh;
     }
@@ -90,7 +95,9 @@ void Display::Impl::updateGeometry() {
 }
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
-Display::~Display() { close(); }
+Display::~Display() {
+    close();
+}
 
 bool Display::open(const DisplayOptions& options) {
     close();
@@ -117,11 +124,21 @@ void Display::close() {
     d.translator = SdlEventTranslator{};
 }
 
-bool Display::isOpen() const { return impl_->sdl != nullptr; }
-bool Display::headless() const { return impl_->frame != nullptr; }
-int Display::width() const { return impl_->width; }
-int Display::height() const { return impl_->height; }
-render::Renderer& Display::renderer() { return impl_->renderer; }
+bool Display::isOpen() const {
+    return impl_->sdl != nullptr;
+}
+bool Display::headless() const {
+    return impl_->frame != nullptr;
+}
+int Display::width() const {
+    return impl_->width;
+}
+int Display::height() const {
+    return impl_->height;
+}
+render::Renderer& Display::renderer() {
+    return impl_->renderer;
+}
 
 void Display::pollEvents(std::vector<Event>& out) {
     Impl& d = *impl_;
@@ -135,6 +152,14 @@ void Display::pollEvents(std::vector<Event>& out) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             d.updateGeometry();
         d.translator.translate(e, out);
+    }
+    // A size that changed with no event of its own (a fullscreen switch settling) still counts.
+    int dw = 0, dh = 0;
+    SDL_GetWindowSizeInPixels(d.window, &dw, &dh);
+    if (dw > 0 && dh > 0 && (dw != d.width || dh != d.height)) {
+        d.updateGeometry();
+        out.push_back(
+            {Event::Kind::Resized, static_cast<float>(d.width), static_cast<float>(d.height)});
     }
 }
 
@@ -178,14 +203,20 @@ bool Display::screenshot(const std::string& pngPath) {
 void Display::setFullscreen(bool on) {
     Impl& d = *impl_;
     if (!d.window || on == d.isFullscreen) return;
+    if (on) SDL_GetWindowSize(d.window, &d.windowedW, &d.windowedH);
     if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::error(std::string("display: cannot switch fullscreen: ") + SDL_GetError());
         return;
     }
+    // Not every desktop gives the window its size back (plain X without a window manager
+    // keeps it screen-sized), so ask for it.
+    if (!on && d.windowedW > 0) SDL_SetWindowSize(d.window, d.windowedW, d.windowedH);
     d.isFullscreen = on;
     d.updateGeometry();
 }
 
-bool Display::fullscreen() const { return impl_->isFullscreen; }
+bool Display::fullscreen() const {
+    return impl_->isFullscreen;
+}
 
 }  // namespace eng::platform

@@ -20,7 +20,7 @@ struct DisplayOptions {
 };
 
 class Display {
-public:
+  public:
     Display();
     ~Display();
     Display(const Display&) = delete;
@@ -48,7 +48,7 @@ public:
     void setFullscreen(bool on);
     bool fullscreen() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

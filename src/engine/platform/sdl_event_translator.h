@@ -15,7 +15,7 @@ struct SDL_KeyboardEvent;
 namespace eng::platform {
 
 class SdlEventTranslator {
-public:
+  public:
     // The window's size in SDL's window coordinates and in drawable pixels; they differ on
     // HiDPI screens, where the mouse still reports window coordinates.
     void setGeometry(int windowW, int windowH, int drawableW, int drawableH);
@@ -25,7 +25,7 @@ public:
 
     bool pressed() const { return owner_ != Owner::None; }
 
-private:
+  private:
     enum class Owner { None, Mouse, Finger };
     void emit(Event::Kind kind, float x, float y, std::vector<Event>& out);
     float mouseX(int x) const;

@@ -42,8 +42,14 @@ struct Placement {
 struct Source {
     ConstImage image;
     Box rect;
+    // Optional: for each image row, the first and one past the last texel that is not fully
+    // transparent (see visibleExtents). Upright quads skip what lies outside.
+    const uint16_t* rowExtents = nullptr;
 };
 void drawQuad(Image dst, Box clip, const Source* source, const Placement& quad, Colour8 tint);
+
+// Fills `out` (two values per row) with each row's visible extent, for Source::rowExtents.
+void visibleExtents(ConstImage image, uint16_t* out);
 
 void fillCircle(Image dst, Box clip, float cx, float cy, float radius, Colour8 colour);
 

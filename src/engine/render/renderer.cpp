@@ -11,7 +11,9 @@ namespace eng::render {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
 
-Renderer::Impl::~Impl() { detach(); }
+Renderer::Impl::~Impl() {
+    detach();
+}
 
 void Renderer::Impl::attach(SDL_Renderer* renderer, SDL_Surface* headlessFrame, int w, int h) {
     detach();
@@ -62,8 +64,8 @@ cpu::Image Renderer::Impl::frameImage() const {
 }
 
 ScreenQuad Renderer::Impl::toScreen(const DrawQuad& q) const {
-    return {q.cx,          height - q.cy,           std::fabs(q.w),         std::fabs(q.h),
-            -q.angleDeg,   q.flipX != (q.w < 0),    q.flipY != (q.h < 0)};
+    return {q.cx,        height - q.cy,        std::fabs(q.w),      std::fabs(q.h),
+            -q.angleDeg, q.flipX != (q.w < 0), q.flipY != (q.h < 0)};
 }
 
 void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& q,
@@ -73,9 +75,10 @@ void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const
         cpu::Source src;
         src.image = {static_cast<const uint32_t*>(texture.pixels->pixels), texture.w, texture.h,
                      texture.pixels->pitch / 4};
-        src.rect = source ? cpu::Box{source->x, source->y, source->x + source->w,
-                                     source->y + source->h}
-                          : cpu::Box{0, 0, texture.w, texture.h};
+        src.rect =
+            source ? cpu::Box{source->x, source->y, source->x + source->w, source->y + source->h}
+                   : cpu::Box{0, 0, texture.w, texture.h};
+        src.rowExtents = texture.rowExtents.empty() ? nullptr : texture.rowExtents.data();
         cpu::Placement p{q.cx, q.cy, q.w, q.h, q.angleDeg * kDeg2Rad, q.flipX, q.flipY};
         cpu::drawQuad(frameImage(), clipBox, &src, p, toColour8(tint));
         return;
@@ -155,9 +158,9 @@ void Renderer::drawCircle(float cx, float cy, float radius, Rgba colour) {
         return;
     }
     // A fan fine enough that its edge stays within a quarter pixel of the circle.
-    int segments = std::clamp(static_cast<int>(std::ceil(3.1416f / std::acos(
-                                  std::max(0.0f, 1.0f - 0.25f / radius)))),
-                              12, 256);
+    int segments = std::clamp(
+        static_cast<int>(std::ceil(3.1416f / std::acos(std::max(0.0f, 1.0f - 0.25f / radius)))), 12,
+        256);
     auto& v = impl_->vertices;
     auto& idx = impl_->indices;
     v.clear();
@@ -178,7 +181,11 @@ void Renderer::setClip(std::optional<Rect> clip) {
     impl_->updateClipBox();
 }
 
-int Renderer::width() const { return impl_->width; }
-int Renderer::height() const { return impl_->height; }
+int Renderer::width() const {
+    return impl_->width;
+}
+int Renderer::height() const {
+    return impl_->height;
+}
 
 }  // namespace eng::render

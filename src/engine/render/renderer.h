@@ -22,18 +22,18 @@ struct TextCacheStats {
     size_t bytes = 0;        // texture memory of the cached strings
     size_t budgetBytes = 0;  // the cache never holds more than this
     size_t maxEntries = 0;
-    uint64_t renders = 0;    // strings rendered since the display opened (cache misses)
+    uint64_t renders = 0;  // strings rendered since the display opened (cache misses)
 };
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // A texture from a content file. An .svg is rasterised to cover pixelW x pixelH (0, 0: its
-    // own size; 0 in one of them: keep the aspect ratio) in steps of powers of two of its own
+    // own size; 0 in one of them: keep its proportions) in steps of powers of two of its own
     // size, so a somewhat larger request reuses the raster and a much larger one gets a sharper
     // one. Other files (.png) load as they are. A file that fails logs "path: message" once and
     // gives the placeholder (a magenta and black checker), never 0.
@@ -68,7 +68,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     friend struct RendererAccess;
     std::unique_ptr<Impl> impl_;
 };

@@ -41,7 +41,7 @@ struct Renderer::Impl {
     std::optional<Rect> clip;
     cpu::Box clipBox;  // the clip in SDL pixels, or the whole screen
 
-    std::vector<Texture> textures;          // by id - 1
+    std::vector<Texture> textures;           // by id - 1
     std::map<std::string, TextureId> byKey;  // path + size bucket
     std::unordered_set<std::string> failedPaths;
     TextureId placeholder = 0;
@@ -93,7 +93,9 @@ struct RendererAccess {
     static Renderer::Impl& of(Renderer& r) { return *r.impl_; }
 };
 
-inline Uint8 toByte(float v) { return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f); }
+inline Uint8 toByte(float v) {
+    return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f);
+}
 inline cpu::Colour8 toColour8(Rgba c) {
     return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
 }

@@ -20,8 +20,8 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     size_t start = 0;
     while (true) {
         size_t end = text.find('\n', start);
-        std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         if (end == std::string_view::npos) break;
@@ -61,8 +61,8 @@ SDL_Surface* renderLines(TTF_Font* font, const std::vector<std::string_view>& li
         return line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), white);
     }
     if (layout.w == 0) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, layout.w + 2 * pad, layout.h + 2 * pad,
-                                                      32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, layout.w + 2 * pad, layout.h + 2 * pad, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     // Transparent white, so blending white lines onto it keeps their edges white.
     SDL_FillRect(out, nullptr, 0x00ffffffu);
@@ -121,8 +121,8 @@ void Renderer::Impl::closeFonts() {
     ttfStarted = false;
 }
 
-RenderedText* Renderer::Impl::renderedText(std::string_view utf8, int size, int outline,
-                                           int align, std::optional<RenderedText>& uncached) {
+RenderedText* Renderer::Impl::renderedText(std::string_view utf8, int size, int outline, int align,
+                                           std::optional<RenderedText>& uncached) {
     scratchKey.text.assign(utf8);
     scratchKey.size = size;
     scratchKey.outline = outline;
@@ -203,7 +203,9 @@ void Renderer::setFontPath(std::string path) {
     impl_->fontPath = std::move(path);
 }
 
-const std::string& Renderer::fontPath() const { return impl_->fontPath; }
+const std::string& Renderer::fontPath() const {
+    return impl_->fontPath;
+}
 
 TextCacheStats Renderer::textCacheStats() const {
     const TextCache& c = impl_->textCache;

@@ -15,7 +15,9 @@ size_t TextKeyHash::operator()(const TextKey& k) const {
 TextCache::TextCache(size_t budgetBytes, size_t maxEntries)
     : budgetBytes_(budgetBytes), maxEntries_(maxEntries) {}
 
-TextCache::~TextCache() { clear(); }
+TextCache::~TextCache() {
+    clear();
+}
 
 RenderedText* TextCache::find(const TextKey& key) {
     auto it = index_.find(key);

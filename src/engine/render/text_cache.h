@@ -32,7 +32,7 @@ struct RenderedText {
 };
 
 class TextCache {
-public:
+  public:
     TextCache(size_t budgetBytes, size_t maxEntries);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -50,7 +50,7 @@ public:
     size_t budgetBytes() const { return budgetBytes_; }
     size_t maxEntries() const { return maxEntries_; }
 
-private:
+  private:
     using Entry = std::pair<TextKey, RenderedText>;
     void dropOldest();
 

@@ -1,6 +1,8 @@
 // Making, uploading and freeing textures for both backends.
 #include "engine/render/texture.h"
 
+#include "engine/render/cpu_raster.h"
+
 namespace eng::render {
 
 bool makeTexture(SDL_Renderer* renderer, bool keepPixels, SDL_Surface* surface, Texture& out) {
@@ -16,6 +18,10 @@ bool makeTexture(SDL_Renderer* renderer, bool keepPixels, SDL_Surface* surface, 
     out.h = argb->h;
     if (keepPixels) {
         out.pixels = argb;
+        out.rowExtents.resize(2 * static_cast<size_t>(argb->h));
+        cpu::visibleExtents(
+            {static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h, argb->pitch / 4},
+            out.rowExtents.data());
         return true;
     }
     out.gpu = SDL_CreateTextureFromSurface(renderer, argb);

@@ -5,12 +5,15 @@
 #include <SDL2/SDL.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace eng::render {
 
 struct Texture {
     SDL_Texture* gpu = nullptr;
-    SDL_Surface* pixels = nullptr;  // ARGB8888, kept only for headless frames
+    SDL_Surface* pixels = nullptr;     // ARGB8888, kept only for headless frames
+    std::vector<uint16_t> rowExtents;  // with pixels: each row's visible part
     int w = 0, h = 0;
 
     size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "engine/log.h"
 #include "engine/render/renderer_impl.h"
@@ -35,20 +38,41 @@ int svgBucket(int ownW, int ownH, int w, int h) {
         scale = std::max(sx, sy);
     }
     int bucket = static_cast<int>(std::ceil(std::log2(scale / kBucketSlack)));
-    int largest = static_cast<int>(std::floor(std::log2(static_cast<float>(kMaxRasterEdge) /
-                                                        std::max(ownW, ownH))));
+    int largest = static_cast<int>(
+        std::floor(std::log2(static_cast<float>(kMaxRasterEdge) / std::max(ownW, ownH))));
     return std::clamp(bucket, kMinBucket, std::max(largest, kMinBucket));
+}
+
+// Whether the text has an <svg> element that gives a size. SDL_image fails on one without
+// (and leaks a little doing so), so such files are turned away first, with a clearer reason.
+bool svgHasSize(const std::string& text) {
+    size_t open = text.find("<svg");
+    if (open == std::string::npos) return false;
+    size_t close = text.find('>', open);
+    std::string_view tag(text.data() + open,
+                         (close == std::string::npos ? text.size() : close) - open);
+    return tag.find("width") != std::string_view::npos ||
+           tag.find("viewBox") != std::string_view::npos;
 }
 
 // Reads an image file; on failure returns nullptr and says why in `why`.
 SDL_Surface* loadSurface(const std::string& path, bool svg, int rasterW, std::string& why) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
         why = "cannot open the file";
         return nullptr;
     }
-    SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, rasterW, 0) : IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
+    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (svg && !svgHasSize(data)) {
+        why = "not an SVG image with a size (no <svg> element with width or viewBox)";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    SDL_Surface* s = nullptr;
+    if (rw) {
+        s = svg ? IMG_LoadSizedSVG_RW(rw, rasterW, 0) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+    }
     if (!s) {
         why = IMG_GetError();
     } else if (s->w <= 0 || s->h <= 0) {
@@ -56,7 +80,7 @@ SDL_Surface* loadSurface(const std::string& path, bool svg, int rasterW, std::st
         s = nullptr;
         why = "the image is empty";
     }
-    if (why.empty() && !s) why = "cannot read the image";
+    if (!s && why.empty()) why = "cannot read the image";
     return s;
 }
 

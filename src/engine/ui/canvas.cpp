@@ -34,8 +34,8 @@ void Canvas::fitScreen(int w, int h) {
     Vec3 centre{w * 0.5f, h * 0.5f, t.position().z};
     if (t.position() != centre) t.setPosition(centre);
     // Uniform in world terms, whatever the parent's scale (normally none).
-    Vec3 parentScale = gameObject()->parent() ? gameObject()->parent()->transform.lossyScale()
-                                              : Vec3::one();
+    Vec3 parentScale =
+        gameObject()->parent() ? gameObject()->parent()->transform.lossyScale() : Vec3::one();
     auto div = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
     t.localScale = {div(scale_, parentScale.x), div(scale_, parentScale.y),
                     div(scale_, parentScale.z)};
@@ -46,7 +46,8 @@ void Canvas::onLoad() {
     // see the screen's size.
     if (!isRootCanvas()) return;
     if (World* w = world())
-        if (auto* draw = w->system<DrawSystem>()) fitScreen(draw->screenWidth(), draw->screenHeight());
+        if (auto* draw = w->system<DrawSystem>())
+            fitScreen(draw->screenWidth(), draw->screenHeight());
 }
 
 ENG_REGISTER(Canvas, t) {

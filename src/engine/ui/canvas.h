@@ -13,7 +13,7 @@
 namespace eng {
 
 class Canvas : public Component {
-public:
+  public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
     int sortingOrder = 0;             // canvases draw in this order, after the world
@@ -31,7 +31,7 @@ public:
 
     void onLoad() override;
 
-private:
+  private:
     float scale_ = 1;
     Vec2 size_;
     bool fitted_ = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/draw_system.h"
 #include "engine/object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
@@ -24,7 +25,7 @@ void Image::drawInterface(render::Renderer& renderer, const RectTransform& rect,
         renderer.drawRect(quad);
         return;
     }
-    const std::string& file = file_.file(*this, sprite);
+    std::string file = contentFile(*this, sprite);
     if (file.empty()) return;
     int pixelW = static_cast<int>(std::lround(std::fabs(w)));
     int pixelH = static_cast<int>(std::lround(std::fabs(h)));
@@ -32,11 +33,11 @@ void Image::drawInterface(render::Renderer& renderer, const RectTransform& rect,
     if (preserveAspect) {
         Vec2 own = renderer.textureSize(id);
         if (own.x > 0 && own.y > 0) {
-            float aspect = own.x / own.y;
-            if (std::fabs(w) > std::fabs(h) * aspect)
-                quad.w = std::copysign(std::fabs(h) * aspect, w);
+            float ratio = own.x / own.y;
+            if (std::fabs(w) > std::fabs(h) * ratio)
+                quad.w = std::copysign(std::fabs(h) * ratio, w);
             else
-                quad.h = std::copysign(std::fabs(w) / aspect, h);
+                quad.h = std::copysign(std::fabs(w) / ratio, h);
         }
     }
     renderer.drawTexture(id, quad);

@@ -3,15 +3,17 @@
 #pragma once
 
 #include "engine/component.h"
-#include "engine/draw_system.h"
 #include "engine/registry.h"
 
 namespace eng {
 
+namespace render {
+class Renderer;
+}
 class RectTransform;
 
 class Image : public Component {
-public:
+  public:
     AssetPath sprite;             // empty: a flat rectangle in `color`
     Rgba color;                   // tint
     bool blocksPointer = false;   // a backdrop: the pointer stops here
@@ -20,9 +22,6 @@ public:
     // Draws into `rect` (sized by the layout pass), with the subtree's alpha and a press tint.
     void drawInterface(render::Renderer& renderer, const RectTransform& rect, float alpha,
                        Rgba pressTint);
-
-private:
-    AssetFile file_;
 };
 
 }  // namespace eng

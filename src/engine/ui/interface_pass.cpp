@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -99,22 +100,20 @@ void InterfacePass::findCanvases(GameObject& obj, bool parentShown) {
         canvas->fitScreen(width_, height_);
         Inherited in;
         in.shown = parentShown && canvas->enabled();  // walk() adds the object's own flag
-        walk(obj, newLayer(canvas->sortingOrder), canvas->canvasSize(), {0.5f, 0.5f}, in);
+        walk(obj, newLayer(canvas->sortingOrder), canvas->canvasSize(), {0.5f, 0.5f}, in, true);
         return;
     }
     for (const auto& child : obj.children()) findCanvases(*child, shown);
 }
 
 void InterfacePass::walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 parentPivot,
-                         Inherited in) {
+                         Inherited in, bool rootCanvas) {
     if (obj.destroyRequested()) return;
     in.shown = in.shown && obj.activeSelf();
     Parts p = partsOf(obj);
 
     Vec2 size, pivot{0.5f, 0.5f};
-    bool isRoot = p.canvas && layerCount_ > 0 && layers_[layer].items.empty() &&
-                  p.canvas->isRootCanvas();
-    if (isRoot) {
+    if (rootCanvas) {
         size = p.canvas->canvasSize();
         if (p.rect) p.rect->takeSize(size);
     } else {
@@ -130,6 +129,9 @@ void InterfacePass::walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 pa
         in.hittable = in.hittable && p.group->blocksPointer;
         in.interactable = in.interactable && p.group->interactable;
     }
+    if (!p.rect && (p.image || p.text || p.control) && reportedNoRect_.insert(obj.path()).second)
+        log::error("interface element '" + obj.path() +
+                   "' has no RectTransform: it is neither drawn nor pressed");
     if (in.shown && p.rect && (p.image || p.text || p.control || p.handlers)) {
         InterfaceItem item;
         item.object = &obj;
@@ -143,7 +145,7 @@ void InterfacePass::walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 pa
         item.interactable = in.interactable;
         layers_[layer].items.push_back(item);
     }
-    for (const auto& child : obj.children()) walk(*child, layer, size, pivot, in);
+    for (const auto& child : obj.children()) walk(*child, layer, size, pivot, in, false);
 }
 
 const InterfaceItem* InterfacePass::hit(Vec2 px) const {

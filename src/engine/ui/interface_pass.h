@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -36,14 +38,14 @@ struct InterfaceItem {
 };
 
 class InterfacePass {
-public:
+  public:
     void run(World& world, int screenW, int screenH);
     // In drawing order, bottom first.
     const std::vector<InterfaceItem>& items() const { return items_; }
     // The topmost element under a point in pixels that catches the pointer, or nullptr.
     const InterfaceItem* hit(Vec2 px) const;
 
-private:
+  private:
     struct Layer {
         int sortingOrder = 0;
         size_t found = 0;  // discovery order, the tie-break
@@ -55,7 +57,8 @@ private:
         bool interactable = true;
         bool shown = true;
     };
-    void walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 parentPivot, Inherited from);
+    void walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 parentPivot, Inherited from,
+              bool rootCanvas);
     void findCanvases(GameObject& obj, bool shown);
     size_t newLayer(int sortingOrder);
 
@@ -64,6 +67,7 @@ private:
     size_t layerCount_ = 0;
     std::vector<size_t> order_;
     std::vector<InterfaceItem> items_;
+    std::set<std::string> reportedNoRect_;  // content errors are reported once per object
 };
 
 }  // namespace eng

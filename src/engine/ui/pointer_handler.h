@@ -6,7 +6,7 @@
 namespace eng {
 
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual void onPointerDown() {}
     virtual void onPointerUp() {}

@@ -10,7 +10,9 @@ namespace eng {
 
 namespace {
 
-Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 template <class T>
 T* componentOn(const GameObject& obj) {
@@ -84,9 +86,13 @@ Vec2 RectTransform::place(Vec2 parentSize, Vec2 parentPivot) {
     laidOutSize_ = sizeDelta + mul(anchorMax - anchorMin, parentSize);
     if (!gameObject()) return laidOutSize_;
     Vec2 reference = anchorReference(parentSize, parentPivot);
+    if (!placed_) {
+        firstPlacement(reference);
+        return laidOutSize_;
+    }
     Vec3& lp = gameObject()->transform.localPosition;
     Vec2 local = lp.xy();
-    if (placed_ && local != lastLocal_) {
+    if (local != lastLocal_) {
         // Game code moved the element: that place, read against the anchors it was moved
         // relative to, is its anchored position from now on.
         anchored_ = local - lastReference_;
@@ -96,13 +102,12 @@ Vec2 RectTransform::place(Vec2 parentSize, Vec2 parentPivot) {
         }
     }
     Vec2 want = reference + anchored_;
-    if (!placed_ || want != local) {
+    if (want != local) {
         lp.x = want.x;
         lp.y = want.y;
     }
     lastLocal_ = want;
     lastReference_ = reference;
-    placed_ = true;
     return laidOutSize_;
 }
 
@@ -135,9 +140,27 @@ bool RectTransform::containsScreenPoint(Vec2 px, Vec2 size) const {
     return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
 }
 
+void RectTransform::firstPlacement(Vec2 reference) {
+    Vec3& lp = gameObject()->transform.localPosition;
+    if (lp.x != 0 || lp.y != 0) {
+        // Put somewhere already (spawned at a position, or moved before it was placed): that
+        // place is where it stays.
+        anchored_ = lp.xy() - reference;
+    } else {
+        lp.x = reference.x + anchored_.x;
+        lp.y = reference.y + anchored_.y;
+    }
+    lastLocal_ = lp.xy();
+    lastReference_ = reference;
+    placed_ = true;
+}
+
 void RectTransform::onLoad() {
     // Placed as soon as it exists, so code that runs while the scene loads sees it in place.
-    if (!placed_) setAnchoredPosition(anchored_);
+    if (placed_ || !gameObject() || rootCanvasHere()) return;
+    Vec2 parentSize, parentPivot;
+    parentFrame(parentSize, parentPivot);
+    firstPlacement(anchorReference(parentSize, parentPivot));
 }
 
 ENG_REGISTER(RectTransform, t) {

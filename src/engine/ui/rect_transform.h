@@ -8,6 +8,10 @@
 // transform.setPosition with pixels): the element remembers the local position it last set, and
 // a different one found later is read as a direct move and becomes the new anchored position.
 // Each layout pass re-applies the anchored position, so elements follow a change of screen size.
+//
+// An element is first placed when it loads (or at the first layout pass, if that comes first):
+// by its anchored position (content's `anchoredPosition`, else 0, 0), unless its transform has
+// been put somewhere already, as a copy spawned at a position is; then it stays there.
 #pragma once
 
 #include <array>
@@ -20,7 +24,7 @@ namespace eng {
 class Canvas;
 
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -55,10 +59,11 @@ public:
     // The member content writes `anchoredPosition` into.
     static Vec2 RectTransform::*anchoredPositionMember() { return &RectTransform::anchored_; }
 
-private:
+  private:
     Vec2 anchorReference(Vec2 parentSize, Vec2 parentPivot) const;
     void parentFrame(Vec2& size, Vec2& pivot) const;
     const Canvas* rootCanvasHere() const;
+    void firstPlacement(Vec2 reference);
 
     Vec2 anchored_;
     Vec2 lastLocal_;  // the local position this element last set

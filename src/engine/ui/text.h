@@ -30,7 +30,7 @@ enum class TextAnchor {
 Vec2 anchorFraction(TextAnchor a);
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     float fontSize = 36;  // canvas units
     Rgba color;

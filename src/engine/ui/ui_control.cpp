@@ -15,9 +15,15 @@ void sendToPointerHandlers(GameObject& obj, PointerCall call) {
         auto* handler = dynamic_cast<PointerHandler*>(c.get());
         if (!handler || !c->enabled() || !detail::isAlive(c.get())) continue;
         switch (call) {
-            case PointerCall::Down: handler->onPointerDown(); break;
-            case PointerCall::Up: handler->onPointerUp(); break;
-            case PointerCall::Click: handler->onPointerClick(); break;
+            case PointerCall::Down:
+                handler->onPointerDown();
+                break;
+            case PointerCall::Up:
+                handler->onPointerUp();
+                break;
+            case PointerCall::Click:
+                handler->onPointerClick();
+                break;
         }
     }
 }

@@ -9,7 +9,7 @@
 namespace eng {
 
 class UIControl : public Component {
-public:
+  public:
     Event onPointerDown;
     Event onPointerUp;
     Event onClick;
@@ -23,7 +23,7 @@ public:
     void sendPointerUp();
     void sendClick();
 
-private:
+  private:
     bool pressed_ = false;
 };
 

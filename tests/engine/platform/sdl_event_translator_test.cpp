@@ -13,8 +13,7 @@ using eng::platform::Event;
 using eng::platform::SdlEventTranslator;
 using Kind = Event::Kind;
 
-SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
-                      Uint32 which = 0) {
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
     e.button.button = button;
@@ -23,8 +22,12 @@ SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
     e.button.y = y;
     return e;
 }
-SDL_Event down(int x, int y) { return mouseButton(SDL_MOUSEBUTTONDOWN, x, y); }
-SDL_Event up(int x, int y) { return mouseButton(SDL_MOUSEBUTTONUP, x, y); }
+SDL_Event down(int x, int y) {
+    return mouseButton(SDL_MOUSEBUTTONDOWN, x, y);
+}
+SDL_Event up(int x, int y) {
+    return mouseButton(SDL_MOUSEBUTTONUP, x, y);
+}
 SDL_Event motion(int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -87,18 +90,34 @@ constexpr SDL_TouchID kMouseTouches = SDL_MOUSE_TOUCHID;
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlatformPointer,
     ::testing::Values(
-        Case{"MouseDownMoveUpWithYUp", 640, 480, 640, 480,
+        Case{"MouseDownMoveUpWithYUp",
+             640,
+             480,
+             640,
+             480,
              {down(10, 0), motion(20, 479), up(20, 479)},
              {{Kind::PointerDown, 10, 479}, {Kind::PointerMove, 20, 0}, {Kind::PointerUp, 20, 0}}},
-        Case{"HiDpiScalesWindowPointsToDrawablePixels", 640, 360, 1280, 720,
+        Case{"HiDpiScalesWindowPointsToDrawablePixels",
+             640,
+             360,
+             1280,
+             720,
              {down(100, 50), motion(639, 359)},
              {{Kind::PointerDown, 200, 618}, {Kind::PointerMove, 1278, 0}}},
-        Case{"OnlyTheLeftButtonAndRealMiceCount", 640, 480, 640, 480,
+        Case{"OnlyTheLeftButtonAndRealMiceCount",
+             640,
+             480,
+             640,
+             480,
              {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT),
               mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
               motion(5, 5, SDL_TOUCH_MOUSEID), up(5, 5)},
              {}},
-        Case{"FirstFingerIsThePointerOthersAreIgnored", 400, 300, 800, 600,
+        Case{"FirstFingerIsThePointerOthersAreIgnored",
+             400,
+             300,
+             800,
+             600,
              {finger(SDL_FINGERDOWN, 1, 0.25f, 0.25f), finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f),
               finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f), finger(SDL_FINGERMOTION, 1, 0.5f, 0.5f),
               finger(SDL_FINGERUP, 2, 0.8f, 0.8f), finger(SDL_FINGERUP, 1, 0.5f, 1.0f),
@@ -107,21 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
               {Kind::PointerMove, 400, 300},
               {Kind::PointerUp, 400, 0},
               {Kind::PointerDown, 0, 599}}},
-        Case{"TouchMadeUpFromTheMouseIsIgnored", 640, 480, 640, 480,
+        Case{"TouchMadeUpFromTheMouseIsIgnored",
+             640,
+             480,
+             640,
+             480,
              {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, kMouseTouches), down(320, 240),
               finger(SDL_FINGERUP, 1, 0.5f, 0.5f, kMouseTouches), up(320, 240)},
              {{Kind::PointerDown, 320, 239}, {Kind::PointerUp, 320, 239}}},
-        Case{"MouseWaitsWhileAFingerHoldsThePointer", 640, 480, 640, 480,
+        Case{"MouseWaitsWhileAFingerHoldsThePointer",
+             640,
+             480,
+             640,
+             480,
              {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), down(10, 10), motion(11, 11), up(11, 11),
               finger(SDL_FINGERUP, 1, 0.5f, 0.5f)},
              {{Kind::PointerDown, 320, 240}, {Kind::PointerUp, 320, 240}}},
-        Case{"FocusLossCancelsAHeldPointerOnce", 640, 480, 640, 480,
+        Case{"FocusLossCancelsAHeldPointerOnce",
+             640,
+             480,
+             640,
+             480,
              {down(10, 470), motion(30, 460), window(SDL_WINDOWEVENT_FOCUS_LOST), up(30, 460),
               window(SDL_WINDOWEVENT_FOCUS_LOST)},
              {{Kind::PointerDown, 10, 9},
               {Kind::PointerMove, 30, 19},
               {Kind::PointerCancel, 30, 19}}},
-        Case{"QuitAndResize", 320, 200, 640, 400,
+        Case{"QuitAndResize",
+             320,
+             200,
+             640,
+             400,
              {quit(), window(SDL_WINDOWEVENT_SIZE_CHANGED), window(SDL_WINDOWEVENT_RESIZED)},
              {{Kind::Quit, 0, 0}, {Kind::Resized, 640, 400}}}),
     [](const auto& info) { return std::string(info.param.name); });

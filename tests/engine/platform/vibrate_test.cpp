@@ -15,8 +15,8 @@ TEST(PlatformVibrate, LogsTheLengthWhereNothingCanVibrate) {
         int ms;
         const char* line;  // nullptr: no line
     };
-    const Case cases[] = {{50, "vibrate 50 ms"}, {0, nullptr}, {-3, nullptr},
-                          {60000, "vibrate 5000 ms"}};
+    const Case cases[] = {
+        {50, "vibrate 50 ms"}, {0, nullptr}, {-3, nullptr}, {60000, "vibrate 5000 ms"}};
     for (const Case& c : cases) {
         eng::log::Capture log;
         eng::platform::vibrate(c.ms);

@@ -20,7 +20,8 @@ using eng::platform::Display;
 using eng::render::DrawQuad;
 using eng::render::Rect;
 
-const std::string kQuadrants = std::string(CHARGEBALL_SOURCE_DIR) + "/content/art/test/quadrants.png";
+const std::string kQuadrants =
+    std::string(CHARGEBALL_SOURCE_DIR) + "/content/art/test/quadrants.png";
 
 struct Rgb {
     int r, g, b;
@@ -40,7 +41,7 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
 
 // A screenshot read back from its PNG; at() takes y-up coordinates.
 class Shot {
-public:
+  public:
     explicit Shot(Display& display) {
         std::string path = (std::filesystem::temp_directory_path() /
                             ("render_draw_" + std::to_string(getpid()) + ".png"))
@@ -64,13 +65,13 @@ public:
         return {p[0], p[1], p[2]};
     }
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
 };
 
 // Parameter: true draws with our pixel loops, false with SDL's software renderer.
 class RenderDraw : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(display.open({.width = 64, .height = 48, .headless = true}));
         eng::render::RendererAccess::of(r()).cpuDrawing = GetParam();
@@ -179,8 +180,10 @@ TEST_P(RenderDraw, TexturesKeepTheirOrientationUnderFlipsTurnsAndTints) {
 
 TEST_P(RenderDraw, SourceRectanglePicksPartOfTheTextureFromItsBottomLeft) {
     eng::render::TextureId id = r().texture(kQuadrants);
-    r().drawTexture(id, {.cx = 16, .cy = 24, .w = 16, .h = 16, .tint = Rgba::white()}, Rect{4, 0, 4, 4});  // white
-    r().drawTexture(id, {.cx = 48, .cy = 24, .w = 16, .h = 16, .tint = Rgba::white()}, Rect{0, 4, 4, 4});  // red
+    r().drawTexture(id, {.cx = 16, .cy = 24, .w = 16, .h = 16, .tint = Rgba::white()},
+                    Rect{4, 0, 4, 4});  // white
+    r().drawTexture(id, {.cx = 48, .cy = 24, .w = 16, .h = 16, .tint = Rgba::white()},
+                    Rect{0, 4, 4, 4});  // red
     Shot shot(display);
     ASSERT_TRUE(shot.ok());
     EXPECT_TRUE(near(shot.at(10, 18), kWhite));
@@ -189,7 +192,8 @@ TEST_P(RenderDraw, SourceRectanglePicksPartOfTheTextureFromItsBottomLeft) {
     EXPECT_TRUE(near(shot.at(53, 29), kRed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RenderDraw, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "PixelLoops" : "SdlRenderer"; });
+INSTANTIATE_TEST_SUITE_P(Paths, RenderDraw, ::testing::Values(true, false), [](const auto& info) {
+    return info.param ? "PixelLoops" : "SdlRenderer";
+});
 
 }  // namespace

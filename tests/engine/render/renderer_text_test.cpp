@@ -63,8 +63,10 @@ const SDL_Color kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kGrey{128, 128
     kRed{255, 0, 0, 255};
 
 class RenderText : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(display.open({.width = 640, .height = 120, .headless = true})); }
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.open({.width = 640, .height = 120, .headless = true}));
+    }
     eng::render::Renderer& r() { return display.renderer(); }
     Display display;
 };
@@ -90,8 +92,8 @@ TEST_F(RenderText, AnchorSaysWhichPointOfTheBoxSitsAtThePosition) {
     struct Case {
         Vec2 anchor, at;
     };
-    const Case cases[] = {{{0, 0}, {10, 10}}, {{1, 1}, {630, 110}}, {{0.5f, 0.5f}, {320, 60}},
-                          {{0, 1}, {10, 110}}};
+    const Case cases[] = {
+        {{0, 0}, {10, 10}}, {{1, 1}, {630, 110}}, {{0.5f, 0.5f}, {320, 60}}, {{0, 1}, {10, 110}}};
     Vec2 box = r().measureText("CheckPoint!", 40);
     for (const Case& c : cases) {
         r().clear(Rgba::black());

@@ -37,7 +37,8 @@ SDL_Color pixelAt(Display& display, int x, int yUp) {
     EXPECT_TRUE(display.screenshot(path));
     if (SDL_Surface* raw = IMG_Load(path.c_str())) {
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        const auto* p = static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - yUp) * s->pitch + x * 4;
+        const auto* p =
+            static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - yUp) * s->pitch + x * 4;
         c = {p[0], p[1], p[2], p[3]};
         SDL_FreeSurface(s);
         SDL_FreeSurface(raw);
@@ -47,8 +48,10 @@ SDL_Color pixelAt(Display& display, int x, int yUp) {
 }
 
 class RenderTextures : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(display.open({.width = 64, .height = 64, .headless = true})); }
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.open({.width = 64, .height = 64, .headless = true}));
+    }
     eng::render::Renderer& r() { return display.renderer(); }
     Display display;
 };
@@ -59,13 +62,13 @@ TEST_F(RenderTextures, SvgRasterCoversTheAskedSizeInPowerOfTwoSteps) {
         Vec2 raster;
     };
     const Case cases[] = {
-        {0, 0, {40, 20}},       // its own size
-        {44, 0, {40, 20}},      // within the slack of a bucket: reused
-        {0, 40, {80, 40}},      // height alone keeps the aspect ratio
-        {81, 30, {80, 40}},     // the larger scale of the two decides
-        {100, 0, {160, 80}},    // much larger: a sharper raster
-        {10, 5, {10, 5}},       // smaller: a smaller raster
-        {20, 100, {320, 160}},  // covers both sides, in the SVG's own aspect
+        {0, 0, {40, 20}},           // its own size
+        {44, 0, {40, 20}},          // within the slack of a bucket: reused
+        {0, 40, {80, 40}},          // height alone keeps the proportions
+        {81, 30, {80, 40}},         // the larger scale of the two decides
+        {100, 0, {160, 80}},        // much larger: a sharper raster
+        {10, 5, {10, 5}},           // smaller: a smaller raster
+        {20, 100, {320, 160}},      // covers both sides, in the SVG's own proportions
         {100000, 0, {2560, 1280}},  // capped below 4096 pixels a side
     };
     for (const Case& c : cases) {
@@ -134,7 +137,8 @@ TEST_F(RenderTextures, ReopeningTheDisplayForgetsOldTextures) {
     EXPECT_EQ(r().texture(kHalves), 0u) << "nothing to make textures with";
     EXPECT_EQ(r().textureSize(id), Vec2(0, 0));
     ASSERT_TRUE(display.open({.width = 8, .height = 8, .headless = true}));
-    r().drawTexture(id, {.cx = 4, .cy = 4, .w = 8, .h = 8, .tint = Rgba::white()});  // an old id draws nothing
+    r().drawTexture(
+        id, {.cx = 4, .cy = 4, .w = 8, .h = 8, .tint = Rgba::white()});  // an old id draws nothing
     EXPECT_EQ(r().textureSize(r().texture(kHalves)), Vec2(40, 20));
 }
 

@@ -1,0 +1,62 @@
+// The headless pixel loops blend every pixel of a span alike, whether it falls in a block of
+// four or in the tail, and as SDL's blend mode does: colour = src * a + dst * (1 - a).
+#include "engine/render/cpu_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace eng::render::cpu;
+
+int channel(uint32_t p, int shift) {
+    return static_cast<int>((p >> shift) & 255);
+}
+
+TEST(RenderPixelLoops, EveryPixelOfASpanBlendsAlikeAtEveryWidth) {
+    const uint32_t background = 0xff204060u;
+    // A texture whose texels all hold one translucent colour.
+    const uint32_t texel = 0x80ff8000u;  // alpha 128, orange
+    std::vector<uint32_t> texture(3 * 3, texel);
+    Source source{{texture.data(), 3, 3, 3}, {0, 0, 3, 3}};
+    struct Case {
+        const Source* source;
+        Colour8 tint;
+        int r, g, b;  // expected, by the blend formula
+    };
+    auto mix = [](int s, int d, int a) { return (s * a + d * (255 - a) + 127) / 255; };
+    const Case cases[] = {
+        {nullptr, {255, 255, 255, 64}, mix(255, 0x20, 64), mix(255, 0x40, 64), mix(255, 0x60, 64)},
+        {&source,
+         {255, 255, 255, 255},
+         mix(255, 0x20, 128),
+         mix(128, 0x40, 128),
+         mix(0, 0x60, 128)},
+        {&source, {255, 0, 255, 128}, mix(255, 0x20, 64), mix(0, 0x40, 64), mix(0, 0x60, 64)},
+    };
+    for (const Case& c : cases) {
+        for (int width = 1; width <= 11; ++width) {
+            std::vector<uint32_t> pixels(16 * 3, background);
+            Image image{pixels.data(), 16, 3, 16};
+            drawQuad(image, {0, 0, 16, 3}, c.source, {width / 2.0f + 1, 1.5f, float(width), 1},
+                     c.tint);
+            for (int x = 0; x < 16; ++x) {
+                uint32_t p = pixels[16 + x];
+                bool inside = x >= 1 && x < 1 + width;
+                if (!inside) {
+                    EXPECT_EQ(p, background) << "width " << width << " x " << x;
+                    continue;
+                }
+                EXPECT_EQ(p, pixels[16 + 1]) << "width " << width << " x " << x;
+                EXPECT_LE(std::abs(channel(p, 16) - c.r), 1) << "width " << width;
+                EXPECT_LE(std::abs(channel(p, 8) - c.g), 1) << "width " << width;
+                EXPECT_LE(std::abs(channel(p, 0) - c.b), 1) << "width " << width;
+            }
+            EXPECT_EQ(pixels[1], background) << "rows outside stay";
+        }
+    }
+}
+
+}  // namespace
