@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -101,45 +102,66 @@ bool parseContentText(const std::string& text, const std::string& fileName, Cont
 
 // --- The catalogue ----------------------------------------------------------------------------
 
-std::shared_ptr<ContentLibrary> ContentLibrary::open(const std::string& folder,
-                                                     std::string& error) {
-    auto lib = std::make_shared<ContentLibrary>();
-    lib->folder_ = folder;
-    std::string path = folder + "/catalog.yaml";
+namespace {
+
+// Reads one catalogue file into the two tables; a name listed twice is an error.
+bool readCatalogue(const std::string& path, std::map<std::string, ContentLibrary::Entry, std::less<>>& scenes,
+                   std::map<std::string, ContentLibrary::Entry, std::less<>>& templates,
+                   std::string& error) {
     std::string text;
     if (!readFile(path, text)) {
         error = path + ": cannot read the content catalogue";
-        return nullptr;
+        return false;
     }
     ContentValue doc;
-    if (!parseContentText(text, path, doc, error)) return nullptr;
+    if (!parseContentText(text, path, doc, error)) return false;
+    if (doc.isNull()) return true;
     if (!doc.isMap()) {
         error = path + ":1: expected 'scenes:' and 'templates:'";
-        return nullptr;
+        return false;
     }
     for (const auto& [key, section] : doc.entries) {
-        auto* table = key == "scenes"      ? &lib->scenes_
-                      : key == "templates" ? &lib->templates_
-                                           : nullptr;
+        auto* table = key == "scenes" ? &scenes : key == "templates" ? &templates : nullptr;
         if (!table) {
-            error =
-                section.where() + ": unknown section '" + key + "' (expected scenes, templates)";
-            return nullptr;
+            error = section.where() + ": unknown section '" + key + "' (expected scenes, templates)";
+            return false;
         }
         if (section.isNull()) continue;
         if (!section.isMap()) {
             error = section.where() + ": expected a map of names to files";
-            return nullptr;
+            return false;
         }
         for (const auto& [name, file] : section.entries) {
             if (!file.isScalar() || !safeRelative(file.scalar)) {
-                error =
-                    file.where() + ": '" + name + "' needs a file path inside the content folder";
-                return nullptr;
+                error = file.where() + ": '" + name + "' needs a file path inside the content folder";
+                return false;
+            }
+            if (auto it = table->find(name); it != table->end()) {
+                error = file.where() + ": '" + name + "' is already listed at " + it->second.where;
+                return false;
             }
             (*table)[name] = {file.scalar, file.where()};
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<ContentLibrary> ContentLibrary::open(const std::string& folder,
+                                                     std::string& error) {
+    auto lib = std::make_shared<ContentLibrary>();
+    lib->folder_ = folder;
+    if (!readCatalogue(folder + "/catalog.yaml", lib->scenes_, lib->templates_, error))
+        return nullptr;
+    // Further catalogue files, one per part of the game, in name order.
+    std::error_code ec;
+    std::vector<std::string> extra;
+    for (const auto& e : fs::directory_iterator(folder + "/catalog.d", ec))
+        if (e.path().extension() == ".yaml") extra.push_back(e.path().string());
+    std::sort(extra.begin(), extra.end());
+    for (const auto& path : extra)
+        if (!readCatalogue(path, lib->scenes_, lib->templates_, error)) return nullptr;
     return lib;
 }
 

@@ -3,6 +3,7 @@
 //
 //   content/catalog.yaml      scenes: {TitleScene: scenes/TitleScene.yaml, ...}
 //                             templates: {Coin: templates/Coin.yaml, ...}
+//   content/catalog.d/*.yaml  more of the same, one file per part of the game
 //
 // A scene file lists its objects; a template file holds exactly one root object:
 //
@@ -71,11 +72,12 @@ public:
     // The parsed document of a content file (cached).
     const ContentValue* document(const std::string& relative, std::vector<std::string>& errors);
 
-private:
     struct Entry {
         std::string file;
         std::string where;  // the catalogue line naming it
     };
+
+private:
     std::string folder_;
     std::map<std::string, Entry, std::less<>> scenes_;
     std::map<std::string, Entry, std::less<>> templates_;

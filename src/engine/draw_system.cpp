@@ -104,15 +104,28 @@ GameObject* DrawSystem::pressedElement() const {
 
 void DrawSystem::routePointer(World& world) {
     const Pointer& pointer = world.input().pointer();
-    if (!pointer.pressed && !pointer.released) return;
-    // Each against a fresh pass: the press's calls may have changed the interface.
-    if (pointer.pressed) {
+    bool ended = pointer.released || pointer.cancelled;
+    if (!pointer.pressed && !ended) return;
+    // Each step against a fresh pass: the calls of the one before may have changed the
+    // interface. A press still held at the end of the frame began after the frame's release.
+    auto press = [&] {
         layout(world);
         impl_->router.press(pointer, impl_->pass);
-    }
-    if (pointer.released) {
+    };
+    auto end = [&] {
+        if (!ended) return;
         layout(world);
-        impl_->router.release(pointer, impl_->pass);
+        if (pointer.released)
+            impl_->router.release(pointer, impl_->pass);
+        else
+            impl_->router.cancel();
+    };
+    if (pointer.pressed && pointer.held) {
+        end();
+        press();
+    } else {
+        if (pointer.pressed) press();
+        end();
     }
 }
 

@@ -156,3 +156,21 @@ TEST(EngineContent, TheGamesOwnContentHasNoErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineContent, FurtherCatalogueFilesAddNamesAndRefuseDuplicates) {
+    testing_support::TempDir dir;
+    dir.write("content/catalog.yaml", "scenes:\n  A: scenes/a.yaml\n");
+    dir.write("content/catalog.d/stages.yaml", "scenes:\n  B: scenes/b.yaml\n");
+    std::string err;
+    auto lib = eng::ContentLibrary::open(dir.path() + "/content", err);
+    ASSERT_TRUE(lib) << err;
+    EXPECT_TRUE(lib->hasScene("A"));
+    EXPECT_TRUE(lib->hasScene("B"));
+    dir.write("content/catalog.d/more.yaml", "scenes:\n  A: scenes/other.yaml\n");
+    EXPECT_FALSE(eng::ContentLibrary::open(dir.path() + "/content", err));
+    EXPECT_NE(err.find("more.yaml:2: 'A' is already listed at"), std::string::npos) << err;
+}
+
+}  // namespace

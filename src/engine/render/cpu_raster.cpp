@@ -182,13 +182,14 @@ Box intersect(Box clip, const Image& dst) {
             std::min(clip.y1, dst.height)};
 }
 
-// Narrows [lo, hi) to the pixel steps k at which start + k * step lies in [0, 1).
-void narrowToUnit(float start, float step, int& lo, int& hi) {
+// Narrows [lo, hi) to the pixel steps k at which start + k * step lies in [0, 1); `inverse`
+// is 1 / step, worked out once per quad.
+void narrowToUnit(float start, float step, float inverse, int& lo, int& hi) {
     if (std::fabs(step) < 1e-12f) {
         if (start < 0 || start >= 1) hi = lo;
         return;
     }
-    float a = (0 - start) / step, b = (1 - start) / step;
+    float a = -start * inverse, b = (1 - start) * inverse;
     if (a > b) std::swap(a, b);
     lo = std::max(lo, static_cast<int>(std::ceil(a)));
     hi = std::min(hi, static_cast<int>(std::ceil(b)));
@@ -274,6 +275,7 @@ void drawTurned(Image dst, Box box, const Source* source, const Placement& q, Co
 
     // u, v run 0..1 across the quad; one pixel to the right moves them by du, dv.
     const float du = c / q.w, dv = -s / q.h;
+    const float duInverse = du != 0 ? 1 / du : 0, dvInverse = dv != 0 ? 1 / dv : 0;
     int sw = 0, sh = 0, texPitch = 0;
     const uint32_t* texels = nullptr;
     if (source) {
@@ -289,8 +291,8 @@ void drawTurned(Image dst, Box box, const Source* source, const Placement& q, Co
         float u0 = (c * dx + s * dy) / q.w + 0.5f;
         float v0 = (-s * dx + c * dy) / q.h + 0.5f;
         int lo = 0, hi = x1 - x0;
-        narrowToUnit(u0, du, lo, hi);
-        narrowToUnit(v0, dv, lo, hi);
+        narrowToUnit(u0, du, duInverse, lo, hi);
+        narrowToUnit(v0, dv, dvInverse, lo, hi);
         if (lo >= hi) continue;
         uint32_t* row = dst.pixels + y * dst.pitch + x0 + lo;
         const int n = hi - lo;

@@ -26,24 +26,41 @@ void PointerRouter::press(const Pointer& pointer, const InterfacePass& pass) {
     }
 }
 
+namespace {
+
+void sendUp(GameObject& obj, const std::shared_ptr<UIControl>& control) {
+    if (control) {
+        if (detail::isAlive(control.get())) control->sendPointerUp();
+    } else {
+        sendToPointerHandlers(obj, PointerCall::Up);
+    }
+}
+
+}  // namespace
+
 void PointerRouter::release(const Pointer& pointer, const InterfacePass& pass) {
     auto obj = pressed_.lock();
     auto control = control_.lock();
     pressed_.reset();
     control_.reset();
     if (!obj || !detail::isAlive(obj.get())) return;
-    if (control && detail::isAlive(control.get()))
-        control->sendPointerUp();
-    else if (!control)
-        sendToPointerHandlers(*obj, PointerCall::Up);
+    sendUp(*obj, control);
     // The up call may have hidden or destroyed the element; then it is not under the pointer.
     if (!detail::isAlive(obj.get()) || !obj->activeInHierarchy()) return;
     const InterfaceItem* top = pass.hit(pointer.position);
     if (!top || top->object != obj.get() || !top->reacts()) return;
-    if (control && detail::isAlive(control.get()))
-        control->sendClick();
-    else if (!control)
+    if (!control)
         sendToPointerHandlers(*obj, PointerCall::Click);
+    else if (detail::isAlive(control.get()))
+        control->sendClick();
+}
+
+void PointerRouter::cancel() {
+    auto obj = pressed_.lock();
+    auto control = control_.lock();
+    pressed_.reset();
+    control_.reset();
+    if (obj && detail::isAlive(obj.get())) sendUp(*obj, control);
 }
 
 }  // namespace eng

@@ -226,6 +226,28 @@ TEST(UiPointer, ATapWithinOneFrameClicks) {
     EXPECT_EQ(m.log, (std::vector<std::string>{"B down", "B up", "B click"}));
 }
 
+TEST(UiPointer, ACancelledPressGoesUpWithoutAClick) {
+    Menu m;
+    m.world.input().pointerDown(kOnA);
+    m.world.frame();
+    m.world.input().pointerCancel();
+    m.world.frame();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up"}));
+    EXPECT_EQ(m.draw->pressedElement(), nullptr);
+}
+
+TEST(UiPointer, AReleaseAndANewPressInOneFrameKeepTheirOrder) {
+    Menu m;
+    m.world.input().pointerDown(kOnA);
+    m.world.frame();
+    m.world.input().pointerUp(kOnA);
+    m.world.input().pointerDown(kOnB);
+    m.world.frame();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up", "B down"}))
+        << "the release ends A's press at B's place (no click), then B is pressed";
+    EXPECT_EQ(m.draw->pressedElement(), &m.get("B"));
+}
+
 TEST(UiPointer, ContentBindsAClickToAnOperation) {
     testing_support::TempDir dir;
     auto content = testing_support::makeContent(
