@@ -48,10 +48,11 @@ const std::tuple<int, int, int, int> kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255};
 TEST(PlatformDisplay, HeadlessOpensWithoutVideoAndCloses) {
     Display display;
     EXPECT_FALSE(display.isOpen());
+    const Uint32 videoBefore = SDL_WasInit(SDL_INIT_VIDEO);
     ASSERT_TRUE(display.open({.width = 320, .height = 200, .headless = true}));
     EXPECT_TRUE(display.isOpen());
     EXPECT_TRUE(display.headless());
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore) << "headless starts no video";
     EXPECT_EQ(display.width(), 320);
     EXPECT_EQ(display.height(), 200);
     EXPECT_EQ(display.renderer().width(), 320);
@@ -102,6 +103,7 @@ TEST(PlatformDisplay, FailuresLogOneLineAndReturnFalse) {
 
 TEST(PlatformDisplay, WindowUnderTheDummyVideoDriverDrawsAndScreenshots) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);  // never a real window from the tests
+    const Uint32 videoBefore = SDL_WasInit(SDL_INIT_VIDEO);
     Display display;
     ASSERT_TRUE(display.open({.width = 160, .height = 100, .vsync = false, .title = "test"}));
     EXPECT_FALSE(display.headless());
@@ -121,7 +123,7 @@ TEST(PlatformDisplay, WindowUnderTheDummyVideoDriverDrawsAndScreenshots) {
         EXPECT_EQ(pixel(display, 120, 15), kBlack) << frame << ": outside the clip";
     }
     display.close();
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore) << "closing stops the video it started";
 }
 
 }  // namespace
