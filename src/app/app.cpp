@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +19,10 @@
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "engine/ads.h"
+#include "engine/draw_system.h"
+#include "engine/platform/display.h"
+#include "engine/sound_system.h"
 
 #ifndef CHARGEBALL_VERSION
 #define CHARGEBALL_VERSION "dev"
@@ -88,16 +94,29 @@ int runApp(int argc, char** argv) {
     if (!content->hasScene(first))
         return usageError("unknown scene '" + first + "'");
 
-    if (!opt.headless) {
-        // The window arrives with the presentation layer; until then the game runs headless.
-        std::cerr << "chargeball: this build has no game window yet; run it with --headless\n";
-        store->flush();
-        return 0;
-    }
-
     eng::Random::global().seed(opt.seed ? *opt.seed
                                         : (opt.headless ? eng::Random::kDefaultSeed
                                                         : std::random_device{}()));
+
+    // A window, or headless an invisible frame when screenshots are asked for.
+    const bool window = !opt.headless;
+    const bool drawing = window || !opt.screenshots.empty();
+    eng::platform::Display display;
+    if (drawing) {
+        eng::platform::DisplayOptions d;
+        d.width = opt.width;
+        d.height = opt.height;
+        d.fullscreen = opt.fullscreen;
+        d.headless = opt.headless;
+        if (!display.open(d)) {
+            eng::log::error("cannot open the game's window; --headless runs without one");
+            return 1;
+        }
+    }
+
+    auto& ads = eng::ads::Service::instance();
+    ads.setMode(opt.ads == "fail" ? eng::ads::Mode::Fail
+                                  : opt.ads == "off" ? eng::ads::Mode::Off : eng::ads::Mode::House);
 
     eng::World world;
     world.setStore(store);
@@ -113,7 +132,15 @@ int runApp(int argc, char** argv) {
         if (!rec->open(opt.recordFile, error)) return usageError(error);
         feed->setRecorder(std::move(rec));
     }
+    auto draw = std::make_shared<eng::DrawSystem>(drawing ? &display.renderer() : nullptr,
+                                                  opt.width, opt.height);
+    auto sound = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
     world.addSystem(feed);
+    world.addSystem(draw);
+    world.addSystem(sound);
+    draw->overlays.push_back([&](eng::render::Renderer& r) {
+        ads.draw(r, draw->screenWidth(), draw->screenHeight());
+    });
 
     bool loaded = isStageName(first) ? world.loadSceneNow(names::scene::InGame) &&
                                            world.loadSceneNow(first, /*additive=*/true)
@@ -125,10 +152,72 @@ int runApp(int argc, char** argv) {
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    using Clock = std::chrono::steady_clock;
+    const float frameSeconds = 1.0f / 60.0f;  // every frame advances the game by exactly this
+    auto nextFrameAt = Clock::now();
     uint64_t frames = 0;
-    while (!g_stopRequested && (!opt.frames || frames < *opt.frames)) {
-        world.frame(1.0f / 60.0f);
+    std::vector<eng::platform::Event> events;
+    bool quit = false;
+    while (!quit && !g_stopRequested && (!opt.frames || frames < *opt.frames)) {
+        events.clear();
+        if (window) display.pollEvents(events);
+        for (const auto& e : events) {
+            using K = eng::platform::Event::Kind;
+            const eng::Vec2 at{e.x, e.y};
+            switch (e.kind) {
+                case K::Quit:
+                    quit = true;
+                    break;
+                case K::Resized:
+                    draw->setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
+                    break;
+                case K::PointerDown:
+                    if (ads.showing())
+                        ads.pointerDown(at, draw->screenWidth(), draw->screenHeight());
+                    else
+                        feed->push(eng::PointerEvent::Kind::Down, e.x, e.y);
+                    break;
+                case K::PointerMove:
+                    if (!ads.showing()) feed->push(eng::PointerEvent::Kind::Move, e.x, e.y);
+                    break;
+                case K::PointerUp:
+                    if (ads.showing())
+                        ads.pointerUp(at, draw->screenWidth(), draw->screenHeight());
+                    else
+                        feed->push(eng::PointerEvent::Kind::Up, e.x, e.y);
+                    break;
+                case K::PointerCancel:
+                    feed->pushCancel();
+                    break;
+            }
+        }
+        if (ads.showing()) {
+            // The game waits behind an advertisement, as on a phone; only the ad moves.
+            ads.tick(frameSeconds);
+            if (drawing) draw->draw(world);
+        } else {
+            world.frame(frameSeconds);
+            ads.tick(frameSeconds);
+        }
+        if (drawing) {
+            display.present();
+            for (const auto& shot : opt.screenshots)
+                if (shot.frame == frames && !display.screenshot(shot.file))
+                    eng::log::error("screenshot of frame " + std::to_string(frames) +
+                                    " was not saved");
+        }
         ++frames;
+        if (window) {
+            // Paced to the target frame rate; a machine that falls behind slows the game
+            // rather than skipping frames.
+            int fps = std::max(1, world.time().targetFrameRate);
+            nextFrameAt += std::chrono::microseconds(1000000 / fps);
+            auto now = Clock::now();
+            if (nextFrameAt > now)
+                std::this_thread::sleep_until(nextFrameAt);
+            else if (now - nextFrameAt > std::chrono::milliseconds(250))
+                nextFrameAt = now;
+        }
     }
     // A clean exit keeps every written value, flushed or not.
     bool saved = store->flush();

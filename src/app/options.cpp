@@ -47,7 +47,9 @@ options:
   --seed N              seed of the random numbers (headless default: a fixed seed)
   --log FILE            also write the log to FILE
   --content DIR         read the game's content from DIR
-  --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated)
+  --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated; works headless)
+  --ads MODE            the advertising stand-in: house (default: a house advertisement with
+                        a close control), fail (every load fails) or off (loads never finish)
   --print-prefs         print every saved key as Key=Value, sorted, and exit
   --verbose             also show developer log lines
   --version             print the version and exit
@@ -113,6 +115,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.logFile)) return false;
         } else if (a == "--content") {
             if (!value(out.contentDir)) return false;
+        } else if (a == "--ads") {
+            if (!value(v)) return false;
+            if (v != "house" && v != "fail" && v != "off") {
+                error = "--ads needs house, fail or off, not '" + v + "'";
+                return false;
+            }
+            out.ads = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');

@@ -30,6 +30,7 @@ struct Options {
     bool help = false;
     bool verbose = false;
     std::vector<Screenshot> screenshots;
+    std::string ads = "house";  // the advertising stand-in: house, fail or off
 };
 
 // False with a one-line `error` for an unknown option or a bad value.

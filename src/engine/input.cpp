@@ -22,32 +22,26 @@ void Input::beginFrame() {
     pointer_.pressed = false;
     pointer_.released = false;
     pointer_.cancelled = false;
-    for (const Event& e : pending_) {
-        if (e.hasPosition) pointer_.position = e.at;
-        switch (e.kind) {
-            case Kind::Down:
-                if (!down_) {
-                    down_ = true;
-                    pointer_.pressed = true;
-                }
-                break;
-            case Kind::Up:
-                if (down_) {
-                    down_ = false;
-                    pointer_.released = true;
-                }
-                break;
-            case Kind::Cancel:
-                if (down_) {
-                    down_ = false;
-                    pointer_.cancelled = true;
-                }
-                break;
-            case Kind::Move:
-                break;
+    // At most one press or release a frame: what follows it waits for the next frame, so a
+    // press is seen where it began and a quick drag is not lost inside one frame.
+    size_t used = 0;
+    for (; used < pending_.size(); ++used) {
+        const Event& e = pending_[used];
+        if (e.kind == Kind::Move) {
+            pointer_.position = e.at;
+            continue;
         }
+        bool changes = (e.kind == Kind::Down) != down_;
+        if (!changes) continue;  // a repeated press or a release of nothing
+        if (e.hasPosition) pointer_.position = e.at;
+        down_ = e.kind == Kind::Down;
+        pointer_.pressed = e.kind == Kind::Down;
+        pointer_.released = e.kind == Kind::Up;
+        pointer_.cancelled = e.kind == Kind::Cancel;
+        ++used;
+        break;
     }
-    pending_.clear();
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
     // Held covers the press frame but not the release frame.
     pointer_.held = down_;
 }

@@ -28,7 +28,8 @@ public:
     // released either, so nothing is launched by it.
     void pointerCancel();
 
-    // Fixes this frame's states from the events received since the last call.
+    // Fixes this frame's states from the events received since the last call. A frame holds at
+    // most one press or release; later events wait for the next frame.
     void beginFrame();
 
     const Pointer& pointer() const { return pointer_; }

@@ -31,6 +31,8 @@ void PointerFeed::pollInput(World& world) {
         }
         if (recorder_) recorder_->record(e);
     }
+    if (cancel_) world.input().pointerCancel();
+    cancel_ = false;
 }
 
 }  // namespace eng

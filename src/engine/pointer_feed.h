@@ -17,6 +17,9 @@ public:
     void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
     // Events from the window for the coming frame (x, y in pixels, y up).
     void push(PointerEvent::Kind kind, float x, float y);
+    // The window lost the press (focus gone): not a release, so nothing is launched by it.
+    // Not recorded: a replay has no window to lose.
+    void pushCancel() { cancel_ = true; }
 
     void pollInput(World& world) override;
     bool scriptFinished() const { return !script_ || script_->finished(); }
@@ -25,6 +28,7 @@ private:
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::vector<PointerEvent> live_;
+    bool cancel_ = false;
 };
 
 }  // namespace eng

@@ -218,11 +218,13 @@ TEST(UiPointer, ReleaseStillReachesAControlHiddenWhilePressedButDoesNotClick) {
     EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up"}));
 }
 
-TEST(UiPointer, ATapWithinOneFrameClicks) {
+TEST(UiPointer, ATapWithinOneFrameClicksOverTwoFrames) {
     Menu m;
     m.world.input().pointerDown(kOnB);
     m.world.input().pointerUp(kOnB);
     m.world.frame();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"B down"}));
+    m.world.frame();  // a frame holds one press or release: the release comes next
     EXPECT_EQ(m.log, (std::vector<std::string>{"B down", "B up", "B click"}));
 }
 
@@ -243,8 +245,10 @@ TEST(UiPointer, AReleaseAndANewPressInOneFrameKeepTheirOrder) {
     m.world.input().pointerUp(kOnA);
     m.world.input().pointerDown(kOnB);
     m.world.frame();
-    EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up", "B down"}))
-        << "the release ends A's press at B's place (no click), then B is pressed";
+    EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up", "A click"}))
+        << "the release is at its own place and clicks A; the new press waits a frame";
+    m.world.frame();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up", "A click", "B down"}));
     EXPECT_EQ(m.draw->pressedElement(), &m.get("B"));
 }
 

@@ -1,0 +1,53 @@
+// The game in a real window under a virtual X display: a mouse drag made from outside reaches
+// the game as press, moves and release, and a click presses an interface button. Skipped where
+// Xvfb or xdotool is missing (the test command installs them).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/test_support.h"
+
+namespace {
+
+bool have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    testing_support::TempDir dir;
+    std::string display = ":" + std::to_string(150 + getpid() % 100);
+    std::string xvfb = "Xvfb " + display + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " +
+                       dir.file("xvfb.pid");
+    ASSERT_EQ(std::system(xvfb.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
+    std::string game = env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) +
+                       "' --scene Showcase --frames 240 --save-dir " + dir.path() + " --log " +
+                       dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " + dir.file("game.pid");
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    // Wait for the window, then drag and click as a player would.
+    std::string wait = env + "timeout 10 sh -c 'until xdotool search --name chargeball >/dev/null 2>&1; do sleep 0.1; done'";
+    EXPECT_EQ(std::system(wait.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string drag = env + "xdotool mousemove 300 300 mousedown 1 && sleep 0.1 && " + env +
+                       "xdotool mousemove 350 325 && sleep 0.1 && " + env +
+                       "xdotool mousemove 400 350 && sleep 0.1 && " + env + "xdotool mouseup 1 && sleep 0.2 && " +
+                       env + "xdotool mousemove 1130 640 click 1";
+    EXPECT_EQ(std::system(drag.c_str()), 0);
+    std::string waitGame = "timeout 30 sh -c 'while kill -0 $(cat " + dir.file("game.pid") +
+                           ") 2>/dev/null; do sleep 0.1; done'";
+    std::system(waitGame.c_str());
+    std::system(("kill $(cat " + dir.file("xvfb.pid") + ") 2>/dev/null").c_str());
+    std::string log = dir.read("game.log");
+    // Window pixels are y-down; the game's are y-up, row 0 at the bottom of the 720-pixel window.
+    EXPECT_NE(log.find("pointer down 300 419"), std::string::npos) << log;
+    EXPECT_NE(log.find("pointer move 350 394"), std::string::npos) << log;
+    EXPECT_NE(log.find("pointer up 400 369"), std::string::npos) << log;
+    EXPECT_NE(log.find("button clicked 1"), std::string::npos) << log;
+}
+
+}  // namespace
