@@ -151,3 +151,20 @@ TEST(CommandLine, ARecordedSessionReplaysTheSameEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, AHeadlessScreenshotShowsTheScene) {
+    TempDir dir;
+    std::string shot = dir.file("shot.png");
+    auto r = runGame({"--headless", "--scene", "Showcase", "--frames", "10", "--screenshot",
+                      "5:" + shot, "--save-dir", dir.path()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string png = dir.read("shot.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // A drawn scene (sky, sprites, text) compresses far worse than a flat colour.
+    EXPECT_GT(png.size(), 20000u);
+}
+
+}  // namespace
