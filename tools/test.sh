@@ -11,7 +11,8 @@ run_suite() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  # Only failures and the summary: passing tests are not listed one by one.
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 | grep -vE '^ +Start |Passed +[0-9.]+ sec$')
 }
 
 echo "== normal build =="

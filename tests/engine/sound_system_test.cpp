@@ -71,3 +71,50 @@ TEST(EngineSound, AMissingClipIsReportedOnceAndPlaysNothing) {
 }
 
 }  // namespace
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+// What the sound card would have played, through SDL's disk driver: the tone at volume level 1
+// of the effects group comes out at 0.201 of its level.
+TEST(EngineSound, TheDiskDriverHearsTheEffectsGroupAtItsLevel) {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio is already running";
+    testing_support::TempDir dir;
+    std::string file = dir.file("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    {
+        eng::AudioMixer::main().reset();
+        eng::World world;
+        world.setContent(testing_support::makeContent(
+            dir, {{"catalog.yaml", "scenes: {}\n"}, {"sound/tone.sfx", kTone}}));
+        auto sound = std::make_shared<eng::SoundSystem>(true);
+        ASSERT_TRUE(sound->mixer().hasDevice());
+        world.addSystem(sound);
+        eng::AudioMixer::main().setFloat("SE", -13.936f);
+        auto& src = world.createObject("SE_TONE").addComponent<eng::AudioSource>();
+        src.clip.path = "sound/tone.sfx";
+        src.Play();
+        for (int i = 0; i < 5000 && src.isPlaying(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(src.isPlaying());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    eng::AudioMixer::main().reset();
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> out(std::filesystem::file_size(file) / sizeof(float));
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(peak, 0.5f * 0.201f, 0.005f);
+}
+
+}  // namespace
