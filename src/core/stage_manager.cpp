@@ -1,14 +1,370 @@
+// The stage flow's calls and its four sequences. Every object it drives is looked up by name
+// at the moment of use; a missing one is a content error that is logged once and skipped, so a
+// scene without a stage layout still runs (it only logs what it misses).
 #include "core/stage_manager.h"
 
-#include "engine/registry.h"
+#include <algorithm>
+#include <cmath>
+#include <string>
 
-void StageManager::StageStart() {}
-void StageManager::StageEnd() {}
-void StageManager::Respawn() {}
-void StageManager::Restart() {}
-void StageManager::ShowInterstitial() {}
+#include "ads/interstitial.h"
+#include "core/fade_panel.h"
+#include "core/game_manager.h"
+#include "core/get_all_children.h"
+#include "core/play_sound.h"
+#include "core/result_panel.h"
+#include "core/scene_names.h"
+#include "core/stage_data.h"
+#include "engine/animator.h"
+#include "engine/audio_source.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "player/camera_move.h"
+#include "player/move_controller.h"
+#include "player/player_icon.h"
+#include "stage_objects/death_transition.h"
+#include "stage_objects/enemy_boss.h"
+#include "ui/key_counter.h"
+
+namespace {
+
+// The burst left where the player died clears itself away, as every spawned break effect does.
+constexpr float kBreakEffectLifetime = 3;
+// The player's sprite at full size.
+constexpr float kIconScale = 8;
+
+// The component T on `obj`. When the object or the component is missing, the handle reports
+// it (one log line) and comes back empty, so the caller skips the step.
+template <class T>
+eng::Ref<T> componentOf(const eng::ObjectRef& obj) {
+    eng::Ref<T> c = obj->template getComponent<T>();
+    if (!c) (void)&*c;
+    return c;
+}
+
+template <class T>
+eng::Ref<T> componentOn(const eng::Component& who, std::string_view objectName) {
+    return componentOf<T>(who.find(objectName));
+}
+
+void setGoalPose(const eng::ObjectRef& icon, bool on) {
+    if (auto animator = componentOf<eng::Animator>(icon)) animator->setBool(names::param::Goal, on);
+}
+
+}  // namespace
+
+StageManager::Scores StageManager::ScoreAttempt(float time, int coin, int timeLimit,
+                                                float coinScoreRate, RankLine line) {
+    Scores s{};
+    const int wholeSeconds = static_cast<int>(std::floor(time));
+    s.timeScore = std::max(timeLimit - wholeSeconds, 0);
+    const float coinValue = coinScoreRate * static_cast<float>(coin);  // single precision
+    s.coinScore = static_cast<int>(std::floor(coinValue));
+    s.totalScore = s.timeScore + s.coinScore;
+    if (s.totalScore >= line.ss)
+        s.evaluate = 4;
+    else if (s.totalScore >= line.s)
+        s.evaluate = 3;
+    else if (s.totalScore >= line.a)
+        s.evaluate = 2;
+    else if (s.totalScore >= line.b)
+        s.evaluate = 1;
+    else
+        s.evaluate = 0;
+    return s;
+}
+
+void StageManager::start() {
+    reviveObjects = find(names::object::ReviveObjects);
+    reviveObjectsChildrens = GetAllChildren::GetAll(*reviveObjects);
+    StageStart();
+}
+
+void StageManager::update() {
+    if (isPlayable) time += eng::time().deltaTime();
+}
+
+void StageManager::StageStart() {
+    eng::time().timeScale = 1;
+    if (auto data = componentOn<StageData>(*this, names::object::StageData)) {
+        stage = data->stageNum;
+        timeLimit = data->timeLimit;
+        coinScoreRate = data->coinScoreRate;
+    }
+    GetStageRankLine();
+    ShowStageBackground();
+    time = 0;
+    coin = 0;
+    keyCount = 0;
+    if (auto keys = componentOn<KeyCounter>(*this, names::object::KeyIcon)) keys->SetKeyIcon();
+    // Music that already plays goes on; music stopped at the goal starts again.
+    if (auto bgm = componentOn<eng::AudioSource>(*this, names::object::BGM); bgm && !bgm->isPlaying())
+        bgm->Play();
+    if (auto camera = componentOn<CameraMove>(*this, names::object::MainCamera))
+        camera->cameraStop = false;
+    startSequence(StartSequence());
+}
+
+void StageManager::ShowStageBackground() {
+    for (const auto& background : backGroundList) background->setActive(false);
+    const int index = stage - 1;
+    if (index < 0 || index >= static_cast<int>(backGroundList.size())) {
+        eng::log::error(describe() + ": backGroundList has no background for stage " +
+                        std::to_string(stage));
+        return;
+    }
+    backGroundList[static_cast<size_t>(index)]->setActive(true);
+}
+
+void StageManager::GetStageRankLine() {
+    if (stage < 1 || stage > 5) return;
+    auto keeper = GameManager::Instance();
+    if (!keeper) return;  // reported by Instance; the thresholds in force stay
+    GameManager::StageRecord r = *keeper->stageRecord(stage);
+    score_rankSS = *r.rankSS;
+    score_rankS = *r.rankS;
+    score_rankA = *r.rankA;
+    score_rankB = *r.rankB;
+}
+
+eng::Sequence StageManager::StartSequence() {
+    eng::ObjectRef player = find(names::object::Player);
+    eng::ObjectRef icon = find(names::object::PlayerIcon);
+    icon->transform.localScale = {0, 0, 0};
+    co_await eng::wait(0.5f);
+
+    float fadeTime = 0;
+    if (auto fade = componentOn<FadePanel>(*this, names::object::FadePanel)) {
+        fade->FadeIn();
+        fadeTime = fade->fadeTime;
+    }
+    co_await eng::wait(fadeTime);
+
+    if (eng::GameObject* i = icon.get())
+        eng::world().tweens().scaleTo(*i, {kIconScale, kIconScale, kIconScale}, 0.4f);
+    co_await eng::wait(0.2f);
+
+    PlaySound(names::sound::Spawn, this);
+    co_await eng::wait(0.3f);
+
+    isPlayable = true;
+    buttonPlayable = true;
+    if (auto mover = componentOf<MoveController>(player)) mover->MoveStart();
+}
+
+void StageManager::StageEnd() {
+    isPlayable = false;
+    buttonPlayable = false;
+    resultTime = time;
+
+    const Scores s = ScoreAttempt(time, coin, timeLimit, coinScoreRate,
+                                  {score_rankSS, score_rankS, score_rankA, score_rankB});
+    timeScore = s.timeScore;
+    coinScore = s.coinScore;
+    totalScore = s.totalScore;
+    evaluate = s.evaluate;
+
+    // Without the save-data keeper (a stage opened on its own) nothing is recorded: writing
+    // its stand-in's zeros would spoil the saved records.
+    auto keeper = GameManager::Instance();
+    if (keeper) {
+        UpdateRecords(static_cast<int>(std::floor(time)));
+        SaveScoreData(stage);
+    }
+
+    const bool storyGoesOn = keeper && ((stage == 4 && !keeper->endingViewed) ||
+                                        (stage == 5 && !keeper->thankYouViewed));
+    resultButton_1->setActive(!storyGoesOn);
+    resultButton_2->setActive(storyGoesOn);
+    startSequence(EndSequence());
+}
+
+void StageManager::UpdateRecords(int wholeSeconds) {
+    GameManager& keeper = *GameManager::Instance();
+    if (stage >= keeper.clearStage) keeper.clearStage = stage;  // the marker never goes down
+    if (auto r = keeper.stageRecord(stage)) {
+        *r->time = std::min(*r->time, wholeSeconds);
+        *r->jem = std::max(*r->jem, coin);
+        *r->score = std::max(*r->score, totalScore);
+        *r->rank = std::max(*r->rank, evaluate);
+    }
+}
+
+void StageManager::SaveScoreData(int stageNum) {
+    GameManager& keeper = *GameManager::Instance();
+    eng::Store& store = eng::store();
+    store.setInt("ClearStage", keeper.clearStage);
+    if (auto r = keeper.stageRecord(stageNum)) {
+        const std::string n = std::to_string(stageNum);
+        store.setInt("Rank_Stage" + n, *r->rank);
+        store.setInt("Time_Stage" + n, *r->time);
+        store.setInt("Jem_Stage" + n, *r->jem);
+        store.setInt("Score_Stage" + n, *r->score);
+    }
+    store.flush();
+}
+
+eng::Sequence StageManager::EndSequence() {
+    // A slow-motion moment on the goal.
+    eng::time().timeScale = 0.3f;
+    if (auto bgm = componentOn<eng::AudioSource>(*this, names::object::BGM)) bgm->Stop();
+    co_await eng::wait(0.7f);
+
+    eng::time().timeScale = 1;
+    eng::ObjectRef player = find(names::object::Player);
+    if (auto mover = componentOf<MoveController>(player)) mover->Stop();
+    eng::ObjectRef icon = find(names::object::PlayerIcon);
+    setGoalPose(icon, true);
+    co_await eng::wait(1.0f);
+
+    if (auto camera = componentOn<CameraMove>(*this, names::object::MainCamera))
+        camera->cameraStop = true;
+    co_await eng::wait(0.6f);
+
+    // The player leaps up out of the frozen camera's view.
+    PlaySound(names::sound::Jump, this);
+    if (eng::GameObject* p = player.get())
+        eng::world().tweens().moveY(*p, p->transform.position().y + 10, 1.0f);
+    co_await eng::wait(0.3f);
+
+    resultTimeLine->setActive(true);
+    auto panel = componentOn<ResultPanel>(*this, names::object::ResultPanel);
+    if (ResultPanel* p = panel.get()) {
+        p->SetScore(resultTime, timeScore, coin, coinScore, totalScore);
+        p->SetNumText();
+        p->SetScoreTextZero();
+        p->SetGradeText(evaluate);
+    }
+    co_await eng::wait(1.0f);
+
+    if (ResultPanel* p = panel.get()) p->ScoreCountUp();
+    co_await eng::wait(2.0f);
+
+    setGoalPose(icon, false);
+    buttonPlayable = true;
+}
+
+void StageManager::Respawn() {
+    find(names::sound::Charge)->getComponent<eng::AudioSource>()->Stop();
+    PlaySound(names::sound::Death, this);
+    startSequence(RespawnSequence());
+}
+
+eng::Sequence StageManager::RespawnSequence() {
+    auto transition = componentOn<DeathTransition>(*this, names::object::DeathTransition);
+    eng::ObjectRef player = find(names::object::Player);
+    auto mover = componentOf<MoveController>(player);
+    if (auto icon = componentOn<PlayerIcon>(*this, names::object::PlayerIcon)) icon->Expantion();
+    isPlayable = false;
+    buttonPlayable = false;
+    const eng::Vec3 deathPlace = player->transform.position();
+    player->setActive(false);
+    if (mover) mover->Dead();
+    eng::ObjectRef burst = eng::world().instantiate(breakEffect, deathPlace);
+    if (burst) eng::world().destroy(*burst, kBreakEffectLifetime);
+    co_await eng::wait(0.5f);
+
+    PlaySound(names::sound::Respawn, this);
+    if (DeathTransition* t = transition.get()) t->TransitionStart();
+    co_await eng::wait(1.0f);
+
+    if (MoveController* m = mover.get()) m->GoToCheckPoint();
+    for (const auto& ref : reviveObjectsChildrens) {
+        eng::GameObject* obj = ref.get();
+        if (!obj) continue;  // gone for good, e.g. an enemy lost in a dead zone
+        obj->setActive(true);
+        if (!obj->compareTag(names::tag::BossEnemy)) continue;
+        if (auto boss = componentOf<Enemy_Boss>(ref)) {
+            obj->transform.localScale = boss->defaultScale;
+            boss->HP = boss->defaultHP;
+        }
+    }
+    if (DeathTransition* t = transition.get()) t->TransitionEnd();
+    if (eng::GameObject* p = player.get()) p->setActive(true);
+    co_await eng::wait(1.0f);
+
+    isPlayable = true;
+    buttonPlayable = true;
+}
+
+void StageManager::Restart() {
+    // The restart replaces whatever the stage flow was still doing (a result counting up, say),
+    // so nothing of the old attempt reaches into the new one.
+    stopAllSequences();
+    startSequence(RestartSequence());
+}
+
+eng::Sequence StageManager::RestartSequence() {
+    isPlayable = false;
+    eng::time().timeScale = 1;
+    eng::ObjectRef player = find(names::object::Player);
+    auto mover = componentOf<MoveController>(player);
+    auto transition = componentOn<DeathTransition>(*this, names::object::DeathTransition);
+    eng::ObjectRef stageRoot = find(names::object::Stage);
+    PlaySound(names::sound::Respawn, this);
+    isPlayable = false;
+    buttonPlayable = false;
+    if (mover) mover->Stop();
+    float fadeTime = 0;
+    if (auto fade = componentOn<FadePanel>(*this, names::object::FadePanel)) {
+        fade->FadeOut();
+        fadeTime = fade->fadeTime;
+    }
+    co_await eng::wait(fadeTime);
+
+    if (MoveController* m = mover.get()) {
+        m->checkPoint = m->defaultRespawnPos;
+        m->GoToCheckPoint();
+    }
+    if (eng::GameObject* p = player.get()) eng::world().tweens().kill(*p);  // the goal's leap
+    setGoalPose(find(names::object::PlayerIcon), false);
+    if (eng::GameObject* root = stageRoot.get())
+        for (const auto& ref : GetAllChildren::GetAll(*root))
+            if (eng::GameObject* obj = ref.get()) obj->setActive(true);
+    ShowInterstitial();
+    if (Interstitial* ad = interstitial.get())
+        ad->RequestInterstitial();
+    StageStart();
+    if (DeathTransition* t = transition.get()) t->TransitionEnd();
+}
+
+void StageManager::ShowInterstitial() {
+    Interstitial* ad = interstitial.get();
+    if (!ad) {
+        (void)&*interstitial;  // reports the missing link
+        return;
+    }
+    ad->ShowInterstitial();
+    ad->DestroyInterstitial();
+}
 
 ENG_REGISTER(StageManager, t) {
-    t.field("dontDestroyOnLoad", &StageManager::dontDestroyOnLoad).field("stage", &StageManager::stage);
-    t.op("Restart", &StageManager::Restart);
+    t.field("dontDestroyOnLoad", &StageManager::dontDestroyOnLoad)
+        .field("stage", &StageManager::stage)
+        .field("time", &StageManager::time)
+        .field("resultTime", &StageManager::resultTime)
+        .field("coin", &StageManager::coin)
+        .field("keyCount", &StageManager::keyCount)
+        .field("isPlayable", &StageManager::isPlayable)
+        .field("buttonPlayable", &StageManager::buttonPlayable)
+        .field("cameraMode", &StageManager::cameraMode)
+        .field("menuMode", &StageManager::menuMode)
+        .field("backGroundList", &StageManager::backGroundList)
+        .field("timeLimit", &StageManager::timeLimit)
+        .field("coinScoreRate", &StageManager::coinScoreRate)
+        .field("evaluate", &StageManager::evaluate)
+        .field("score_rankSS", &StageManager::score_rankSS)
+        .field("score_rankS", &StageManager::score_rankS)
+        .field("score_rankA", &StageManager::score_rankA)
+        .field("score_rankB", &StageManager::score_rankB)
+        .field("resultTimeLine", &StageManager::resultTimeLine)
+        .field("breakEffect", &StageManager::breakEffect)
+        .field("resultButton_1", &StageManager::resultButton_1)
+        .field("resultButton_2", &StageManager::resultButton_2)
+        .field("interstitial", &StageManager::interstitial);
+    t.op("StageStart", &StageManager::StageStart)
+        .op("StageEnd", &StageManager::StageEnd)
+        .op("Respawn", &StageManager::Respawn)
+        .op("Restart", &StageManager::Restart)
+        .op("ShowInterstitial", &StageManager::ShowInterstitial);
 }

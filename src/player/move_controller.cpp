@@ -1,15 +1,187 @@
+// The launch itself: charging while the pointer is held, launching on release, the gravity
+// rules of free flight, charging and space, and the calls the stage flow makes.
 #include "player/move_controller.h"
 
-#include "engine/registry.h"
+#include <cmath>
 
-void MoveController::MoveStart() {}
-void MoveController::Stop() {}
-void MoveController::Dead() {}
-void MoveController::GoToCheckPoint() { transform().setPosition(checkPoint); }
+#include "core/scene_names.h"
+#include "core/stage_manager.h"
+#include "engine/world.h"
+#include "player/operation_type.h"
+
+namespace {
+
+// A drag shorter than this (pixels) launches nothing: a tap is only the brake.
+constexpr float kDeadZonePixels = 5;
+// Bubble bursts and splashes vanish after this long.
+constexpr float kBubbleLifetime = 2;
+constexpr const char* kTouchEffectName = "TouchEffect";
+
+}  // namespace
+
+void MoveController::start() {
+    rigidbody = getComponent<eng::Rigidbody2D>();
+    defaultRotation = transform().rotation();
+    bgm_lowpass = find(names::object::BGM)->getComponent<eng::AudioLowPassFilter>();
+    // The press marker lives in the game's interface, outside the player's own template; a
+    // scene that does not link it gets the one named "TouchEffect", hidden until a press.
+    if (touchEffect.get() == nullptr) {
+        touchEffect = find(kTouchEffectName);
+        if (touchEffect) touchEffect->setActive(false);
+    }
+}
+
+void MoveController::update() {
+    if (!StageManager::Instance()->isPlayable) {
+        Dead();
+        return;
+    }
+    const eng::Input& in = eng::input();
+    if (in.released()) Launch();
+    if (!in.held()) {
+        rigidbody->setGravityScale(inSpace ? gravity * spaceGravityRate : gravity);
+        return;
+    }
+    ChargeStep();
+}
+
+void MoveController::Launch() {
+    // The direction comes from the last held frame: no charge step runs in the release frame.
+    SetMoveDirection();
+    Move();
+    se_charge->Stop();
+    se_jump->Play();
+    chargeEffect->Stop();
+    arrow->setActive(false);
+    chargeMax = false;
+    isCharging = false;
+    se_charge->setVolume(0.5f);
+    touchEffect->setActive(false);
+    mousePos = {};
+    chargeStartPos = {};
+    if (inSea && !moveBabble.empty()) {
+        eng::ObjectRef burst = eng::world().instantiate(moveBabble, transform().position());
+        if (burst) eng::world().destroy(*burst, kBubbleLifetime);
+    }
+}
+
+void MoveController::ChargeStep() {
+    const eng::Vec2 pointer = eng::input().position();
+    // Any spin picked up in flight is taken away while aiming.
+    transform().setRotation(defaultRotation);
+    if (!isCharging) {
+        chargeMax = false;
+        isCharging = true;
+        se_charge->Play();
+        chargeEffect->Play();
+        arrow->setActive(true);
+        chargeStartPos = {pointer.x, pointer.y, 0};
+        touchEffect->setActive(true);
+        touchEffect->transform.setPosition({pointer.x, pointer.y, 0});
+    }
+    // Repeated every held frame, so a charging ball hangs in place (in space) or sinks slowly,
+    // whatever its speed before the press: the press is the brake.
+    if (inSpace) {
+        rigidbody->setVelocity({0, 0});
+        rigidbody->setGravityScale(0);
+    } else {
+        rigidbody->setVelocity({0, -gravity_inCharge});
+        rigidbody->setGravityScale(gravity_inCharge);
+    }
+    se_charge->setPitch(chargePitch_Low + chargePitch_Hight * GetChargeRate());
+    mousePos = {pointer.x, pointer.y, 0};
+    SetMoveDirection();
+    ArrowLookMoveDirection();
+    speed += inThunder ? thunderChargeSpeed : chargeSpeed;
+    if (speed >= speedMax) {
+        speed = speedMax;
+        if (!chargeMax) {
+            chargeMax = true;
+            se_charge->setVolume(0.4f);
+            se_chargeMax->Play();
+        }
+    }
+}
+
+void MoveController::SetMoveDirection() {
+    eng::Vec3 d = mousePos - chargeStartPos;
+    d.z = 0;
+    if (IsPullOperation()) d = -d;
+    const float length = d.length();
+    moveDirection = length < kDeadZonePixels ? eng::Vec3{} : d / length;
+}
+
+void MoveController::Move() {
+    // An ordinary force over the next physics step, on top of the slow charging drift.
+    rigidbody->addForce(moveDirection.xy() * speed);
+    speed = 0;
+}
+
+void MoveController::ArrowLookMoveDirection() {
+    if (moveDirection.length() < 0.1f) {
+        arrow->setActive(false);
+        return;
+    }
+    arrow->setActive(true);
+    // The arrow's picture points along its own +y axis.
+    const float angle = std::atan2(moveDirection.y, moveDirection.x) * 57.29578f - 90;
+    arrow->transform.setLocalEulerAngles({0, 0, angle});
+}
+
+void MoveController::Dead() {
+    speed = 0;
+    se_charge->Stop();
+    isCharging = false;
+    arrow->setActive(false);
+    touchEffect->setActive(false);
+}
+
+void MoveController::GoToCheckPoint() {
+    transform().setPosition(checkPoint);
+}
+
+void MoveController::Stop() {
+    rigidbody->setVelocity({0, 0});
+    rigidbody->setGravityScale(0);
+}
+
+void MoveController::MoveStart() {
+    rigidbody->setGravityScale(1);
+}
 
 ENG_REGISTER(MoveController, t) {
-    t.field("checkPoint", &MoveController::checkPoint)
-        .field("defaultRespawnPos", &MoveController::defaultRespawnPos);
+    t.field("speed", &MoveController::speed)
+        .field("speedMax", &MoveController::speedMax)
+        .field("chargeSpeed", &MoveController::chargeSpeed)
+        .field("mousePos", &MoveController::mousePos)
+        .field("arrow", &MoveController::arrow)
+        .field("isCharging", &MoveController::isCharging)
+        .field("chargeStartPos", &MoveController::chargeStartPos)
+        .field("chargeEffect", &MoveController::chargeEffect)
+        .field("touchEffect", &MoveController::touchEffect)
+        .field("inSea", &MoveController::inSea)
+        .field("seaEffect", &MoveController::seaEffect)
+        .field("bubbleEffect", &MoveController::bubbleEffect)
+        .field("moveBabble", &MoveController::moveBabble)
+        .field("inThunder", &MoveController::inThunder)
+        .field("thunderChargeSpeed", &MoveController::thunderChargeSpeed)
+        .field("inSpace", &MoveController::inSpace)
+        .field("spaceGravityRate", &MoveController::spaceGravityRate)
+        .field("gravity", &MoveController::gravity)
+        .field("gravity_inCharge", &MoveController::gravity_inCharge)
+        .field("furyoku", &MoveController::furyoku)
+        .field("seaForce", &MoveController::seaForce)
+        .field("seaForceRate", &MoveController::seaForceRate)
+        .field("defaultRespawnPos", &MoveController::defaultRespawnPos)
+        .field("checkPoint", &MoveController::checkPoint)
+        .field("checkPointText", &MoveController::checkPointText)
+        .field("se_bound", &MoveController::se_bound)
+        .field("se_charge", &MoveController::se_charge)
+        .field("se_jump", &MoveController::se_jump)
+        .field("se_intosea", &MoveController::se_intosea)
+        .field("se_sea", &MoveController::se_sea)
+        .field("se_chargeMax", &MoveController::se_chargeMax)
+        .field("se_wind", &MoveController::se_wind);
     t.op("MoveStart", &MoveController::MoveStart)
         .op("Stop", &MoveController::Stop)
         .op("Dead", &MoveController::Dead)

@@ -1,16 +1,92 @@
-// The launch controller of the player character. (Skeleton: the calls the stage flow makes;
-// the launch itself is completed with the player.)
+// The launch controller of the player character. The user never steers the ball: a press
+// charges a launch (the ball hangs almost still), the release pushes it along the drag (or
+// against it, in pull mode) with a force of the charged speed, and a press in flight is the
+// brake. The same component reacts to what the ball's body touches: pickups, checkpoints, gusts
+// and the sea, thunder and space zones (move_controller_contacts.cpp).
 #pragma once
 
+#include "engine/audio_source.h"
 #include "engine/component.h"
+#include "engine/particle_system.h"
+#include "engine/physics2d.h"
+#include "engine/registry.h"
 
 class MoveController : public eng::Component {
-public:
-    eng::Vec3 checkPoint;         // where a respawn puts the player
-    eng::Vec3 defaultRespawnPos;  // the stage's start position
+  public:
+    // --- Configured in the scene (defaults before configuration) ------------------------------
+    float speed = 0;         // the charged launch speed; grows while the pointer is held
+    float speedMax = 2000;   // cap of speed
+    float chargeSpeed = 50;  // added each held frame outside thunder zones
+    eng::Vec3 mousePos;      // pointer position of the current held frame, pixels
+    eng::ObjectRef arrow;    // points along the launch direction while charging
+    bool isCharging = false;
+    eng::Vec3 chargeStartPos;                    // pointer position where the charge began, pixels
+    eng::Ref<eng::ParticleSystem> chargeEffect;  // sparks around the ball while charging
+    eng::ObjectRef touchEffect;                  // marker at the press point (interface element)
+    bool inSea = false;
+    eng::TemplateRef seaEffect;   // splash spawned on entering or leaving the sea fast
+    eng::ObjectRef bubbleEffect;  // bubbles shown while inside the sea
+    eng::TemplateRef moveBabble;  // bubble burst spawned at a launch inside the sea
+    bool inThunder = false;
+    float thunderChargeSpeed = 400;  // added each held frame inside a thunder zone
+    bool inSpace = false;
+    float spaceGravityRate = 0.5f;            // factor on gravity inside a space zone
+    float gravity = 4;                        // gravity scale while the pointer is not held
+    float gravity_inCharge = 1;               // gravity scale, and sinking speed, while charging
+    eng::Vec3 furyoku{0, 1, 0};               // buoyancy force in the sea
+    eng::Vec3 seaForce;                       // last computed sea drag
+    float seaForceRate = 1;                   // sea drag factor
+    eng::Vec3 defaultRespawnPos;              // the stage's start position, used by a full restart
+    eng::Vec3 checkPoint;                     // where a respawn puts the player
+    eng::ObjectRef checkPointText;            // the "CheckPoint!" text, normally hidden
+    eng::Ref<eng::AudioSource> se_bound;      // bounce
+    eng::Ref<eng::AudioSource> se_charge;     // charging hum (looped)
+    eng::Ref<eng::AudioSource> se_jump;       // launch
+    eng::Ref<eng::AudioSource> se_intosea;    // splash
+    eng::Ref<eng::AudioSource> se_sea;        // underwater murmur (looped)
+    eng::Ref<eng::AudioSource> se_chargeMax;  // full charge
+    eng::Ref<eng::AudioSource> se_wind;       // a gust caught
 
-    void MoveStart();
-    void Stop();
+    // --- Internal state ------------------------------------------------------------------------
+    eng::Vec3 moveDirection;  // unit launch direction in the x-y plane, or zero
+    eng::Quat defaultRotation;
+    bool chargeMax = false;  // the full-charge sound has played for this charge
+    eng::Ref<eng::AudioLowPassFilter> bgm_lowpass;  // the music's filter, found at start
+    float chargePitch_Low = 0.5f;                   // pitch of the charging hum at no charge
+    float chargePitch_Hight = 1.7f;                 // pitch added at full charge
+    eng::Ref<eng::Rigidbody2D> rigidbody;
+
+    // The charge as a fraction of the cap, 0..1.
+    float GetChargeRate() const { return speed / speedMax; }
+    // Cancels any charge: no launch, the arrow and the touch marker hide.
     void Dead();
+    // Puts the player at its current respawn position.
     void GoToCheckPoint();
+    // Freezes the player where it is (no velocity, no gravity).
+    void Stop();
+    // Gives the player gravity again when the stage becomes playable.
+    void MoveStart();
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(const eng::Contact& c) override;
+    void onTriggerStay(const eng::Contact& c) override;
+    void onTriggerExit(const eng::Contact& c) override;
+    void onCollisionEnter(const eng::Contact& c) override;
+
+  private:
+    void Launch();
+    void ChargeStep();
+    void SetMoveDirection();
+    void Move();
+    void ArrowLookMoveDirection();
+
+    // Contact handlers (move_controller_contacts.cpp).
+    bool IsOwnBody(const eng::Contact& c) const;
+    void ReachCheckPoint(eng::GameObject& checkPointObject);
+    void TakeKey(eng::GameObject& key);
+    void CatchWind(eng::GameObject& gust);
+    void EnterSea();
+    void ExitSea();
+    void SplashIfFast();
 };

@@ -1,7 +1,83 @@
 #include "player/player_icon.h"
 
+#include "core/scene_names.h"
+#include "core/stage_manager.h"
 #include "engine/registry.h"
+#include "engine/world.h"
+#include "player/move_controller.h"
+#include "player/operation_type.h"
 
-void PlayerIcon::Expantion() {}
+namespace {
+// Below this speed a flying ball counts as having come to rest.
+constexpr float kRestSpeed = 2;
+constexpr float kFlickerHalf = 0.1f;  // seconds of each thunder colour
+}  // namespace
 
-ENG_REGISTER(PlayerIcon, t) { t.op("Expantion", &PlayerIcon::Expantion); }
+void PlayerIcon::update() {
+    const bool playable = StageManager::Instance()->isPlayable;
+    SizeAndFacing(playable);
+    AnimationState(playable);
+    charge = moveController->isCharging;
+    animator->setBool(names::param::Charge, charge);
+    Tint();
+}
+
+void PlayerIcon::SizeAndFacing(bool playable) {
+    if (!playable) return;  // suspended: size and facing stay as they are
+    if (!eng::input().held()) {
+        Expantion();
+        return;
+    }
+    const MoveController& mc = *moveController;
+    currentScale = defaultScale * (1 - shrinkRate * mc.GetChargeRate());
+    transform().localScale = currentScale;
+    mouseDirection = mc.mousePos - mc.chargeStartPos;
+    if (IsPullOperation()) mouseDirection = -mouseDirection;
+    spriteRenderer->flipX = mouseDirection.x < 0;
+}
+
+void PlayerIcon::AnimationState(bool playable) {
+    if (!playable) return;
+    const eng::Input& in = eng::input();
+    if (in.pressed()) {
+        onAir = false;
+        animator->setBool(names::param::OnAir, false);
+    } else if (in.released()) {
+        animator->setFloat(names::param::Mode, 1);
+        onAir = true;
+        stepsSinceLaunch_ = 0;
+        animator->setBool(names::param::OnAir, true);
+    } else if (onAir && stepsSinceLaunch_ > 0 && rigidbody->velocity().length() < kRestSpeed) {
+        onAir = false;
+        animator->setBool(names::param::OnAir, false);
+    }
+}
+
+void PlayerIcon::Tint() {
+    if (!moveController->inThunder) {
+        spriteRenderer->color = eng::Rgba::white();
+        return;
+    }
+    time += eng::time().deltaTime();
+    if (time < kFlickerHalf)
+        spriteRenderer->color = thunderColor1;
+    else if (time < 2 * kFlickerHalf)
+        spriteRenderer->color = thunderColor2;
+    else
+        time = 0;  // this frame keeps the colour it has
+}
+
+void PlayerIcon::Expantion() {
+    currentScale = defaultScale;
+    transform().localScale = currentScale;
+}
+
+ENG_REGISTER(PlayerIcon, t) {
+    t.field("animator", &PlayerIcon::animator)
+        .field("rigidbody", &PlayerIcon::rigidbody)
+        .field("spriteRenderer", &PlayerIcon::spriteRenderer)
+        .field("thunderColor1", &PlayerIcon::thunderColor1)
+        .field("thunderColor2", &PlayerIcon::thunderColor2)
+        .field("moveController", &PlayerIcon::moveController);
+    t.op("Expantion", &PlayerIcon::Expantion);
+}

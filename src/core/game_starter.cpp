@@ -1,0 +1,12 @@
+#include "core/game_starter.h"
+
+#include "core/stage_manager.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+
+void GameStarter::start() {
+    eng::log::info("Start");
+    StageManager::Instance()->StageStart();
+}
+
+ENG_REGISTER(GameStarter, t) { (void)t; }

@@ -1,0 +1,127 @@
+#include "core/result_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/scene_names.h"
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace {
+
+// Each score reaches its value in at most this many steps.
+constexpr float kStepDivisor = 20;
+constexpr float kStepWait = 0.03f;
+constexpr float kPhasePause = 0.3f;
+
+eng::Rgba rgb255(int r, int g, int b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+            static_cast<float>(b) / 255.0f, 1};
+}
+
+}  // namespace
+
+std::string ResultPanel::ClockText(float seconds) {
+    const float minutes = std::floor(seconds / 60.0f);
+    const float secs = std::floor(std::fmod(seconds, 60.0f));
+    const std::string secText = std::to_string(static_cast<long long>(secs));
+    return std::to_string(static_cast<long long>(minutes)) + ":" +
+           (secs < 10 ? "0" + secText : secText);
+}
+
+void ResultPanel::SetScore(float resultTime, int timeScore, int jemNum, int jemScore,
+                           int totalScore) {
+    _resultTime = resultTime;
+    _timeScore = timeScore;
+    _jemNum = jemNum;
+    _jemScore = jemScore;
+    _totalScore = totalScore;
+}
+
+void ResultPanel::SetNumText() {
+    timeNumText->text = ClockText(_resultTime);
+    jemNumText->text = "×" + std::to_string(_jemNum);
+}
+
+void ResultPanel::SetScoreTextZero() {
+    timeScoreCount = 0;
+    jemScoreCount = 0;
+    totalScoreCount = 0;
+    timeScoreText->text = std::to_string(timeScoreCount);
+    jemScoreText->text = std::to_string(jemScoreCount);
+    scoreNumText->text = std::to_string(totalScoreCount);
+}
+
+void ResultPanel::SetGradeText(int evaluate) {
+    eng::Text& grade = *gradeText;
+    switch (evaluate) {
+        case 4:
+            grade.text = "SS";
+            grade.color = rgb255(255, 215, 0);
+            break;
+        case 3:
+            grade.text = "S";
+            grade.color = rgb255(255, 215, 0);
+            break;
+        case 2:
+            grade.text = "A";
+            grade.color = rgb255(255, 20, 147);
+            break;
+        case 1:
+            grade.text = "B";
+            grade.color = rgb255(0, 255, 127);
+            break;
+        default:
+            grade.text = "C";
+            grade.color = rgb255(207, 207, 207);
+            break;
+    }
+}
+
+void ResultPanel::ScoreCountUp() { startSequence(CountUp()); }
+
+eng::Sequence ResultPanel::CountUp() {
+    countSound_ = find(names::sound::CountLoop)->getComponent<eng::AudioSource>();
+    countSound_->Play();
+    co_await CountPhase(timeScoreCount, _timeScore, timeScoreText, false);
+    countSound_->Stop();
+    co_await eng::wait(kPhasePause);
+    countSound_->Play();
+    co_await CountPhase(jemScoreCount, _jemScore, jemScoreText, true);
+    countSound_->Stop();
+    co_await eng::wait(kPhasePause);
+    countSound_->Play();
+    co_await CountPhase(totalScoreCount, _totalScore, scoreNumText, false);
+    countSound_->Stop();
+    countSound_ = {};
+}
+
+eng::Sequence ResultPanel::CountPhase(int& count, int target, const eng::Ref<eng::Text>& text,
+                                      bool logEachStep) {
+    // The step is worked out in float and rounded up, so 21 counts 2, 4, ..., 20, 21.
+    const int step = static_cast<int>(std::ceil(static_cast<float>(target) / kStepDivisor));
+    while (count < target) {
+        count = std::min(count + step, target);
+        text->text = std::to_string(count);
+        if (logEachStep) eng::log::info("ジェムスコア！");
+        co_await eng::wait(kStepWait);
+    }
+}
+
+void ResultPanel::onDisable() {
+    if (eng::AudioSource* sound = countSound_.get()) sound->Stop();
+    countSound_ = {};
+}
+
+ENG_REGISTER(ResultPanel, t) {
+    t.field("timeNumText", &ResultPanel::timeNumText)
+        .field("timeScoreText", &ResultPanel::timeScoreText)
+        .field("jemNumText", &ResultPanel::jemNumText)
+        .field("jemScoreText", &ResultPanel::jemScoreText)
+        .field("scoreNumText", &ResultPanel::scoreNumText)
+        .field("gradeText", &ResultPanel::gradeText);
+    t.op("SetNumText", &ResultPanel::SetNumText)
+        .op("SetScoreTextZero", &ResultPanel::SetScoreTextZero)
+        .op("SetGradeText", &ResultPanel::SetGradeText)
+        .op("ScoreCountUp", &ResultPanel::ScoreCountUp);
+}

@@ -1,0 +1,9 @@
+#include "core/stage_data.h"
+
+#include "engine/registry.h"
+
+ENG_REGISTER(StageData, t) {
+    t.field("stageNum", &StageData::stageNum)
+        .field("timeLimit", &StageData::timeLimit)
+        .field("coinScoreRate", &StageData::coinScoreRate);
+}

@@ -1,0 +1,119 @@
+#include "player/touch_object.h"
+
+#include "core/play_sound.h"
+#include "core/scene_names.h"
+#include "core/stage_manager.h"
+#include "engine/vibration.h"
+#include "engine/world.h"
+#include "player/breakable_block.h"
+#include "player/camera_move.h"
+#include "stage_objects/enemy_boss.h"
+#include "ui/key_counter.h"
+
+namespace {
+
+constexpr float kShakeSeconds = 0.25f;
+constexpr float kBlockShake = 0.8f;    // an unlocked block
+constexpr float kHeavyShake = 0.5f;    // a locked block, the boss, the goal
+constexpr float kVibrateDelay = 0.1f;  // scaled seconds after the break
+constexpr int kVibrateMs = 20;
+constexpr float kEffectLifetime = 3;
+
+// The component on the touched object, or on the nearest ancestor that has one (a boss may
+// carry its collider on a child).
+template <class T>
+eng::Ref<T> FindUp(eng::GameObject& obj) {
+    for (eng::GameObject* o = &obj; o; o = o->parent())
+        if (auto r = o->getComponent<T>().quiet(true)) return r;
+    return obj.getComponent<T>();
+}
+
+}  // namespace
+
+void TouchObject::start() {
+    if (!rigidbody.get()) rigidbody = FindUp<eng::Rigidbody2D>(*gameObject());
+    if (!cameraMove.get()) cameraMove = find(names::object::MainCamera)->getComponent<CameraMove>();
+}
+
+void TouchObject::update() {
+    currentSpeed = rigidbody->velocity().length();
+}
+
+void TouchObject::onTriggerEnter(const eng::Contact& c) {
+    if (!c.other) return;
+    eng::GameObject& other = *c.other;
+    // The speed is last frame's, taken before this step's impact slowed the ball.
+    if (other.compareTag(names::tag::BreakableObject) && FastEnough())
+        HitBlock(other);
+    else if (other.compareTag(names::tag::BossEnemy) && FastEnough())
+        HitBoss(other);
+    if (other.compareTag(names::tag::Goal) && FastEnough()) HitGoal(other);
+}
+
+void TouchObject::HitBlock(eng::GameObject& block) {
+    auto b = FindUp<BreakableBlock>(block);
+    const eng::TemplateRef effect = b->breakEffect;
+    if (b->needKey) {
+        auto stage = StageManager::Instance();
+        if (stage->keyCount < b->needKeyCount) return;  // too few keys: the lock holds
+        Break(block, kHeavyShake);
+        SpawnEffect(effect, block);
+        stage->keyCount -= b->needKeyCount;
+        find(names::object::KeyIcon)->getComponent<KeyCounter>()->SetKeyIcon();
+        return;
+    }
+    Break(block, kBlockShake);
+    SpawnEffect(effect, block);
+}
+
+void TouchObject::HitBoss(eng::GameObject& boss) {
+    auto k = FindUp<Enemy_Boss>(boss);
+    if (k->muteki) return;
+    if (k->HP >= 2) {
+        k->muteki = true;
+        k->HP -= 1;
+        k->ScaleDown();
+        Camera().Shake(kShakeSeconds, kHeavyShake);
+        PlaySound(names::sound::Crush, this);
+        SpawnEffect(k->breakEffect, boss);
+    } else if (k->HP == 1) {
+        k->Dead();  // the boss's own death sequence shakes and crashes
+    }
+}
+
+void TouchObject::HitGoal(eng::GameObject& goal) {
+    const eng::TemplateRef effect = FindUp<BreakableBlock>(goal)->breakEffect;
+    Break(goal, kHeavyShake);
+    SpawnEffect(effect, goal);
+    StageManager::Instance()->StageEnd();
+}
+
+void TouchObject::Break(eng::GameObject& target, float shakeMagnitude) {
+    Camera().Shake(kShakeSeconds, shakeMagnitude);
+    PlaySound(names::sound::Crush, this);
+    invoke("Vibrate", kVibrateDelay);
+    target.setActive(false);
+}
+
+void TouchObject::SpawnEffect(const eng::TemplateRef& effect, const eng::GameObject& at) {
+    if (effect.empty()) return;
+    eng::ObjectRef copy = eng::world().instantiate(effect, at.transform.position());
+    if (copy) eng::world().destroy(*copy, kEffectLifetime);
+}
+
+CameraMove& TouchObject::Camera() {
+    if (!cameraMove.get()) cameraMove = find(names::object::MainCamera)->getComponent<CameraMove>();
+    return *cameraMove;
+}
+
+void TouchObject::Vibrate() {
+    eng::Vibrate(kVibrateMs);
+}
+
+ENG_REGISTER(TouchObject, t) {
+    t.field("cameraMove", &TouchObject::cameraMove)
+        .field("breakingSpeed", &TouchObject::breakingSpeed)
+        .field("currentSpeed", &TouchObject::currentSpeed)
+        .field("rigidbody", &TouchObject::rigidbody);
+    t.op("Vibrate", &TouchObject::Vibrate);
+}

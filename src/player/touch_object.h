@@ -1,0 +1,34 @@
+// The ball's impact sensor: a trigger slightly larger than the ball that measures the ball's
+// speed every frame. Meeting a breakable block, the boss or the goal at breaking speed breaks
+// the block (locked ones also spend keys), hits the boss, or ends the stage.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/physics2d.h"
+#include "engine/registry.h"
+
+class CameraMove;
+
+class TouchObject : public eng::Component {
+  public:
+    eng::Ref<CameraMove> cameraMove;       // for the shake; "Main Camera"'s when not linked
+    float breakingSpeed = 1;               // at or above this speed an impact breaks things
+    float currentSpeed = 0;                // the ball's speed, refreshed every frame
+    eng::Ref<eng::Rigidbody2D> rigidbody;  // the ball's body
+
+    // A short buzz of the device, called by name 0.1 s after a break.
+    void Vibrate();
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(const eng::Contact& c) override;
+
+  private:
+    bool FastEnough() const { return currentSpeed >= breakingSpeed; }
+    void HitBlock(eng::GameObject& block);
+    void HitBoss(eng::GameObject& boss);
+    void HitGoal(eng::GameObject& goal);
+    void Break(eng::GameObject& target, float shakeMagnitude);
+    void SpawnEffect(const eng::TemplateRef& effect, const eng::GameObject& at);
+    CameraMove& Camera();
+};

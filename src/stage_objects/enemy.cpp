@@ -1,0 +1,7 @@
+#include "stage_objects/enemy.h"
+
+#include "engine/registry.h"
+
+void Enemy::update() { transform().setRotation(eng::Quat::identity()); }
+
+ENG_REGISTER(Enemy, t) { (void)t; }

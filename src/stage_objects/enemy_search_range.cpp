@@ -1,0 +1,73 @@
+#include "stage_objects/enemy_search_range.h"
+
+#include "core/scene_names.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "stage_objects/stage_object_rules.h"
+
+void Enemy_SearchRange::start() {
+    playerTr = find(names::object::Player);
+    eng::GameObject* body = gameObject()->parent();
+    if (!body) {
+        eng::log::error(describe() + " has no parent: the search range must be a child of the "
+                                     "enemy body, so it stays still");
+        return;
+    }
+    parentTr = &body->transform;
+    defaultPos = parentTr->position();
+    parentSpriteRenderer = body->getComponent<eng::SpriteRenderer>();
+    parentSpriteRenderer->sprite = yellowEnemy;
+    rigidbody = body->getComponent<eng::Rigidbody2D>();
+    rigidbody->setBodyType(eng::BodyType::Static);
+}
+
+// Every showing sends the body home; the first one comes before start and finds no body yet.
+void Enemy_SearchRange::onEnable() { GoToDefaultPosition(); }
+
+void Enemy_SearchRange::GoToDefaultPosition() {
+    if (parentTr) parentTr->setPosition(defaultPos);
+}
+
+void Enemy_SearchRange::onTriggerEnter(const eng::Contact& contact) {
+    if (!parentTr || !contact.other->compareTag(names::tag::Player)) return;
+    stoking = true;
+    parentSpriteRenderer->sprite = redEnemy1;
+    rigidbody->setBodyType(eng::BodyType::Dynamic);
+    flash = false;
+    timer = 0;
+}
+
+void Enemy_SearchRange::onTriggerExit(const eng::Contact& contact) {
+    if (!parentTr || !contact.other->compareTag(names::tag::Player)) return;
+    stoking = false;
+    parentSpriteRenderer->sprite = yellowEnemy;
+    rigidbody->setVelocity({0, 0});
+    // It freezes where it is; only the resets after a death bring it home.
+    rigidbody->setBodyType(eng::BodyType::Static);
+}
+
+void Enemy_SearchRange::update() {
+    if (!parentTr) return;
+    if (stoking) {
+        moveDirection =
+            stage_objects::directionTowards(parentTr->position(), playerTr->transform.position());
+        rigidbody->setVelocity({moveDirection.x * speed, moveDirection.y * speed});
+        timer += eng::time().deltaTime();
+        if (stage_objects::timeReached(timer, flashTime)) {
+            timer = 0;
+            flash = !flash;
+            parentSpriteRenderer->sprite = flash ? redEnemy1 : redEnemy2;
+        }
+    }
+    // While the player is away, one reset per frame; the last lands a second after its return.
+    if (!stage_objects::isShown(playerTr)) invoke("GoToDefaultPosition", 1);
+}
+
+ENG_REGISTER(Enemy_SearchRange, t) {
+    t.field("speed", &Enemy_SearchRange::speed)
+        .field("yellowEnemy", &Enemy_SearchRange::yellowEnemy)
+        .field("redEnemy1", &Enemy_SearchRange::redEnemy1)
+        .field("redEnemy2", &Enemy_SearchRange::redEnemy2)
+        .field("flashTime", &Enemy_SearchRange::flashTime);
+    t.op("GoToDefaultPosition", &Enemy_SearchRange::GoToDefaultPosition);
+}

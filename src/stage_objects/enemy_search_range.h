@@ -1,0 +1,41 @@
+// The search range of a chasing enemy: a trigger area on a child of the enemy body. When the
+// player comes in, the body turns dynamic and flies straight at the player, blinking between two
+// red sprites; when the player leaves, it freezes where it is, yellow and static. After the
+// player's death the body is put back at its home.
+//
+// The range drives its parent: it moves the parent's body, sets the parent's sprite and
+// remembers the parent's home.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/physics2d.h"
+#include "engine/registry.h"
+#include "engine/sprite_renderer.h"
+
+class Enemy_SearchRange : public eng::Component {
+public:
+    bool stoking = false;               // chasing the player
+    eng::ObjectRef playerTr;            // the object "Player", taken on start
+    eng::Transform* parentTr = nullptr; // the enemy body's transform; empty until start
+    eng::Vec3 moveDirection;            // last frame's unit vector towards the player
+    eng::Vec3 defaultPos;               // the body's world position on start: home
+    eng::Ref<eng::SpriteRenderer> parentSpriteRenderer;
+    float speed = 1;                    // chase speed, world units per second
+    eng::AssetPath yellowEnemy;         // resting
+    eng::AssetPath redEnemy1;           // chasing, first picture
+    eng::AssetPath redEnemy2;           // chasing, second picture
+    eng::Ref<eng::Rigidbody2D> rigidbody;  // the body's
+    float flashTime = 0.2f;             // period of the red blinking, seconds of scaled time
+    bool flash = false;                 // phase of the blinking
+    float timer = 0;                    // blinking timer
+
+    // Puts the body back at home, leaving its state as it is. Public only so that the delayed
+    // call by name can reach it.
+    void GoToDefaultPosition();
+
+    void start() override;
+    void onEnable() override;
+    void update() override;
+    void onTriggerEnter(const eng::Contact& contact) override;
+    void onTriggerExit(const eng::Contact& contact) override;
+};

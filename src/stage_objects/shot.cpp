@@ -1,0 +1,8 @@
+#include "stage_objects/shot.h"
+
+#include "engine/registry.h"
+#include "engine/world.h"
+
+void Shot::start() { eng::world().destroy(*gameObject(), lifetime); }
+
+ENG_REGISTER(Shot, t) { t.field("lifetime", &Shot::lifetime); }

@@ -1,0 +1,73 @@
+#include "stage_objects/wind_maker.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/scene_names.h"
+#include "engine/content.h"
+#include "engine/random.h"
+#include "engine/world.h"
+#include "stage_objects/stage_object_rules.h"
+#include "stage_objects/wind.h"
+
+namespace {
+// The firing sound is heard only this close to the player (and not at exactly this distance).
+constexpr float kHearingDistance = 15;
+
+// The rotation written in a template's file: a fresh copy keeps it, while spawning at a place
+// would otherwise replace it.
+eng::Quat templateRotation(eng::World& world, const eng::TemplateRef& tmpl) {
+    eng::ContentLibrary* content = world.content();
+    if (!content || tmpl.empty()) return {};
+    std::shared_ptr<eng::GameObject> probe;
+    std::vector<std::string> errors;  // a broken template is reported when a gust is spawned
+    if (!content->buildTemplate(world, tmpl.name, probe, errors) || !probe) return {};
+    return probe->transform.localRotation;
+}
+}  // namespace
+
+void WindMaker::start() {
+    time = randamStart ? eng::Random::global().range(0.0f, interval) : offsetTime;
+    if (se) {
+        shotSE = find(names::sound::Shot)->getComponent<eng::AudioSource>();
+        playerTr = find(names::object::Player);
+    }
+    gustRotation_ = templateRotation(eng::world(), wind);
+}
+
+void WindMaker::update() {
+    time += eng::time().deltaTime();
+    if (!stage_objects::timeReached(time, interval)) return;
+    time = 0;  // the overshoot is dropped: the next gust is a whole interval away
+    Fire();
+}
+
+void WindMaker::Fire() {
+    eng::Vec3 here = transform().position();
+    eng::ObjectRef gust = eng::world().instantiate(wind, here, gustRotation_);
+    if (!gust) return;  // the template's problem is already in the log
+    gust->setParent(gameObject(), true);
+    gust->transform.setPosition(here);
+    Wind& w = *gust->getComponent<Wind>();
+    w.direction = direction;
+    w.speed = speed;
+    w.lifetime = lifetime;
+    w.power = power;
+    if (se && eng::Vec3::distance(playerTr->transform.position(), here) < kHearingDistance)
+        shotSE->Play();
+}
+
+ENG_REGISTER(WindMaker, t) {
+    t.field("wind", &WindMaker::wind)
+        .field("shotSE", &WindMaker::shotSE)
+        .field("direction", &WindMaker::direction)
+        .field("speed", &WindMaker::speed)
+        .field("lifetime", &WindMaker::lifetime)
+        .field("power", &WindMaker::power)
+        .field("interval", &WindMaker::interval)
+        .field("time", &WindMaker::time)
+        .field("offsetTime", &WindMaker::offsetTime)
+        .field("randamStart", &WindMaker::randamStart)
+        .field("se", &WindMaker::se);
+}

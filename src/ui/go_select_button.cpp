@@ -1,0 +1,21 @@
+#include "ui/go_select_button.h"
+
+#include "core/scene_names.h"
+#include "core/stage_manager.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "ui/leave_stage.h"
+
+void GoSelectButton::OnClick() {
+    BeginLeavingStage(*this);
+    startSequence(Leave());
+}
+
+eng::Sequence GoSelectButton::Leave() {
+    CoverStageForLeaving(*this);
+    co_await eng::wait(1.0f);
+    StageManager::Instance()->ShowInterstitial();
+    eng::world().loadScene(names::scene::StageSelect);
+}
+
+ENG_REGISTER(GoSelectButton, t) { t.op("OnClick", &GoSelectButton::OnClick); }

@@ -1,0 +1,20 @@
+// The pause button. A press while playing opens the pause menu and stops the game (time scale
+// 0); the release of a later press closes it, and the game takes input again 0.1 s after that
+// release. The scene binds OnPointerDown and OnPointerUp to the button's control.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/tween.h"
+
+class MenuButton : public eng::Component {
+public:
+    eng::ObjectRef menuPanel;     // the pause menu
+    bool menuOpenPhase = false;   // the current press opened the menu
+    bool menuClosePhase = false;  // the current press closes the menu on release
+
+    void OnPointerDown();
+    void OnPointerUp();
+
+private:
+    eng::Tween tween_;
+};

@@ -1,0 +1,13 @@
+#include "ui/resume_play.h"
+
+#include "core/stage_manager.h"
+#include "engine/world.h"
+
+namespace {
+constexpr float kResumeDelay = 0.1f;
+}  // namespace
+
+void ResumePlayAfterClose(eng::Component& owner) {
+    eng::world().tweens().delayedCall(owner, kResumeDelay,
+                                      [] { StageManager::Instance()->isPlayable = true; });
+}

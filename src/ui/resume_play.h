@@ -1,0 +1,8 @@
+// Closing the pause menu or the camera view gives the game its input back a moment after the
+// release, so the finger that closed it does not also launch the player.
+#pragma once
+
+#include "engine/component.h"
+
+// Sets the stage flow's isPlayable 0.1 s of unscaled time from now. Each call schedules its own.
+void ResumePlayAfterClose(eng::Component& owner);
