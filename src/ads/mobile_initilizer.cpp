@@ -1,0 +1,20 @@
+#include "ads/mobile_initilizer.h"
+
+#include <functional>
+
+#include "engine/ads.h"
+#include "engine/registry.h"
+
+namespace {
+
+// The completion callback of the service's start-up: one shared object, made on first use.
+const std::function<void()>& initializationComplete() {
+    static const std::function<void()> callback = [] {};
+    return callback;
+}
+
+}  // namespace
+
+void MobileInitilizer::start() { eng::ads::Service::instance().initialize(initializationComplete()); }
+
+ENG_REGISTER(MobileInitilizer, t) { (void)t; }
