@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/draw_system.h"
 #include "engine/store.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/world.h"
 #include "support/test_support.h"
 
@@ -70,15 +72,13 @@ struct FrontWorld {
     }
     std::string saveFolder() const { return dir.path() + "/save"; }
 
-    // The keeper as the title scene makes it: started on a fresh save, kept across loads.
+    // The keeper as the game makes it: with the title scene, where it starts on a fresh save
+    // and is kept across every later load, its rank lines as the title scene sets them.
     GameManager& keeper() {
-        if (GameManager* gm = GameManager::Instance().get()) return *gm;
-        auto& obj = world.createObject("GameManager");
-        auto& gm = obj.addComponent<GameManager>();
-        gm._audioMixer.name = "MainMixer";
-        world.dontDestroyOnLoad(obj);
+        if (GameManager* gm = world.findObjectOfType<GameManager>().get()) return *gm;
+        open("TitleScene");
         world.frame();
-        return gm;
+        return *world.findObjectOfType<GameManager>();
     }
     void open(const char* scene) { ASSERT_TRUE(world.loadSceneNow(scene)) << scene; }
     void frames(int n) { testing_support::runFrames(world, n); }

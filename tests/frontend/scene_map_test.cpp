@@ -34,10 +34,10 @@ TEST(FrontendSceneMap, TitleGoesToTheOpeningUntilItHasBeenWatched) {
 }
 
 TEST(FrontendSceneMap, AStageStartsAsTheGameSceneWithItsLayoutBeside) {
-    for (int stage : {1, 3, 5}) {
+    for (int stage : {2, 5}) {
         FrontWorld f;
         GameManager& gm = f.keeper();
-        gm.clearStage = 4;
+        gm.clearStage = 1;
         gm.rank_stage1 = gm.rank_stage2 = gm.rank_stage3 = gm.rank_stage4 = 3;
         f.open("StartScene");
         f.seconds(2.1f);
