@@ -121,6 +121,13 @@ int runApp(int argc, char** argv) {
     eng::World world;
     world.setStore(store);
     world.setContent(content);
+    // Started somewhere else than the title: the keeper of the save data comes first, as it
+    // would have from the title, and survives into the scene asked for. Its start-up (the fresh
+    // save data, the volumes) runs in a frame of its own, before any system is attached.
+    if (first != names::scene::Title && content->hasScene("Boot")) {
+        world.loadSceneNow("Boot");
+        world.frame(0);
+    }
     auto feed = std::make_shared<eng::PointerFeed>();
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<eng::InputScript>();

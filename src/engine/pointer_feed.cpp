@@ -7,8 +7,8 @@ void PointerFeed::push(PointerEvent::Kind kind, float x, float y) {
 }
 
 void PointerFeed::pollInput(World& world) {
-    // Frames count from 0 in scripts: the first frame the world runs is frame 0.
-    uint64_t frame = world.time().frameCount - 1;
+    // Frames count from 0 in scripts: the first frame this feed serves is frame 0.
+    uint64_t frame = frames_++;
     std::vector<PointerEvent> events;
     if (script_) events = script_->eventsFor(frame);
     for (auto e : live_) {

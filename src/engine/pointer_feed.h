@@ -29,6 +29,7 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     std::vector<PointerEvent> live_;
     bool cancel_ = false;
+    uint64_t frames_ = 0;
 };
 
 }  // namespace eng

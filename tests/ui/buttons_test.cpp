@@ -1,0 +1,205 @@
+// The buttons of the game scene, pressed with the pointer where the scene puts them: the pause
+// menu, the camera view, restart, back to the stage select, next, and the press bounce.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "ui/button_bounce.h"
+#include "ui/camera_button.h"
+#include "ui/in_game_scene.h"
+#include "ui/menu_button.h"
+
+namespace {
+
+// The scene change was asked for: the scene opened, or (while it is not yet in the content)
+// the load of that name was reported.
+bool askedToLoad(const InGameScene& s, const eng::log::Capture& cap, const std::string& scene) {
+    return s.world.isSceneOpen(scene) || cap.contains("'" + scene + "'");
+}
+
+float timeScale(const InGameScene& s) { return s.world.time().timeScale; }
+
+TEST(UiButtons, ThePauseMenuOpensOnAPressAndClosesOnTheReleaseOfTheNext) {
+    InGameScene s;
+    s.startPlaying();
+    StageManager& f = *s.flow;
+    s.press("MenuButton");
+    EXPECT_TRUE(f.menuMode);
+    EXPECT_FALSE(f.isPlayable);
+    EXPECT_TRUE(s.shown("PausePanel"));
+    EXPECT_EQ(s.plays("SE_DECIDE"), 1);
+    EXPECT_EQ(timeScale(s), 0);
+    s.release("MenuButton");
+    EXPECT_TRUE(s.shown("PausePanel")) << "the release of the opening press keeps it open";
+
+    s.runSeconds(1);
+    const float pausedClock = f.time;
+    s.press("MenuButton");
+    EXPECT_TRUE(s.shown("PausePanel"));
+    s.release("MenuButton");
+    EXPECT_FALSE(s.shown("PausePanel"));
+    EXPECT_FALSE(f.menuMode);
+    EXPECT_EQ(s.plays("SE_CANCEL"), 1);
+    EXPECT_EQ(timeScale(s), 1);
+    EXPECT_FALSE(f.isPlayable);
+    EXPECT_EQ(f.time, pausedClock);
+    s.run(4);
+    EXPECT_FALSE(f.isPlayable);
+    s.run(2);  // 0.1 s after the release
+    EXPECT_TRUE(f.isPlayable);
+}
+
+TEST(UiButtons, APressWhileTheButtonsAreOffOnlyAnimatesTheButton) {
+    InGameScene s;
+    s.run(100);  // the cover is gone; the lead-in still keeps the buttons off
+    ASSERT_FALSE(s.flow->buttonPlayable);
+    s.press("MenuButton");
+    s.runSeconds(0.1f);
+    EXPECT_FALSE(s.flow->menuMode);
+    EXPECT_FALSE(s.shown("PausePanel"));
+    EXPECT_EQ(timeScale(s), 1);
+    EXPECT_NEAR(s.object("MenuButton").transform.localScale.x, 0.8f, 1e-4);
+    s.release("MenuButton");
+    s.runSeconds(0.1f);
+    EXPECT_NEAR(s.object("MenuButton").transform.localScale.x, 1, 1e-4);
+    EXPECT_EQ(s.plays("SE_CANCEL"), 0);
+}
+
+TEST(UiButtons, TheCameraViewSwapsTheHudAndTheSpriteForTheWideCamera) {
+    InGameScene s;
+    s.startPlaying();
+    StageManager& f = *s.flow;
+    s.press("CameraButton");
+    s.release("CameraButton");
+    EXPECT_TRUE(f.cameraMode);
+    EXPECT_FALSE(f.isPlayable);
+    EXPECT_EQ(timeScale(s), 0);
+    EXPECT_FALSE(s.shown("HUD"));
+    EXPECT_FALSE(s.shown("PlayerIcon"));
+    EXPECT_TRUE(s.shown("PlayerCamera"));
+    EXPECT_TRUE(s.shown("CameraPanel"));
+    EXPECT_EQ(s.world.findObjectOfType<eng::Camera>()->gameObject()->name, "PlayerCamera");
+    EXPECT_EQ(s.plays("SE_DECIDE"), 1);
+
+    s.tap("CameraButton");
+    EXPECT_FALSE(f.cameraMode);
+    EXPECT_TRUE(s.shown("HUD"));
+    EXPECT_TRUE(s.shown("PlayerIcon"));
+    EXPECT_FALSE(s.shown("PlayerCamera"));
+    EXPECT_FALSE(s.shown("CameraPanel"));
+    EXPECT_EQ(s.world.findObjectOfType<eng::Camera>()->gameObject()->name, "Main Camera");
+    EXPECT_EQ(s.plays("SE_CANCEL"), 1);
+    EXPECT_EQ(timeScale(s), 1);
+    s.runSeconds(0.1f);
+    EXPECT_TRUE(f.isPlayable);
+}
+
+TEST(UiButtons, TheCameraViewDoesNotOpenOverThePauseMenu) {
+    InGameScene s;
+    s.startPlaying();
+    StageManager& f = *s.flow;
+    s.press("MenuButton");
+    s.release("MenuButton");
+    s.tap("CameraButton");  // under the menu's backdrop
+    EXPECT_FALSE(f.cameraMode);
+    EXPECT_TRUE(f.menuMode);
+    EXPECT_EQ(timeScale(s), 0);
+
+    // Asked directly, the camera button refuses to open while the menu's mode is set, and its
+    // closing steps run whenever play is closed but the buttons are on.
+    auto& camera = s.component<CameraButton>("CameraButton");
+    camera.OnPointerDown();
+    camera.OnPointerUp();
+    EXPECT_FALSE(f.cameraMode);
+    EXPECT_EQ(s.plays("SE_CANCEL"), 1);
+    EXPECT_EQ(timeScale(s), 1);
+}
+
+TEST(UiButtons, TheContinueButtonClosesTheMenuAsTheMenuButtonDoes) {
+    InGameScene s;
+    s.startPlaying();
+    s.tap("MenuButton");
+    s.tap("ContinueButton");
+    EXPECT_FALSE(s.shown("PausePanel"));
+    EXPECT_FALSE(s.flow->menuMode);
+    EXPECT_EQ(timeScale(s), 1);
+    s.runSeconds(0.1f);
+    EXPECT_TRUE(s.flow->isPlayable);
+}
+
+TEST(UiButtons, ARestartFromThePauseMenuEndsTheMenusMode) {
+    InGameScene s;
+    s.startPlaying();
+    StageManager& f = *s.flow;
+    f.coin = 4;
+    s.tap("MenuButton");
+    s.tap("PauseRestartButton");
+    EXPECT_FALSE(s.shown("PausePanel"));
+    EXPECT_FALSE(f.menuMode);
+    EXPECT_EQ(timeScale(s), 1);
+    EXPECT_EQ(s.plays("SE_DECIDE"), 2);
+    EXPECT_EQ(s.plays("SE_RESPAWN"), 1);
+    s.runSeconds(1 + InGameScene::kLeadIn);
+    EXPECT_EQ(f.coin, 0);
+    ASSERT_TRUE(f.isPlayable);
+    s.press("CameraButton");
+    EXPECT_TRUE(f.cameraMode) << "the camera button works in the restarted attempt";
+}
+
+TEST(UiButtons, BackToTheStageSelectRunsEvenFromThePausedGame) {
+    InGameScene s;
+    s.startPlaying();
+    s.tap("MenuButton");
+    eng::log::Capture cap;
+    s.tap("PauseSelectButton");
+    EXPECT_EQ(timeScale(s), 1);
+    EXPECT_EQ(s.plays("SE_DECIDE"), 2);
+    EXPECT_EQ(s.plays("SE_RESPAWN"), 1);
+    EXPECT_TRUE(s.shown("Cover"));
+    s.runSeconds(0.95f);
+    EXPECT_FALSE(askedToLoad(s, cap, "StartScene"));
+    s.runSeconds(0.1f);
+    EXPECT_TRUE(askedToLoad(s, cap, "StartScene"));
+}
+
+TEST(UiButtons, TheNextButtonLeadsToTheEndingAfterStageFourElseToTheThanks) {
+    struct Case {
+        int stage;
+        const char* scene;
+    } cases[] = {{4, "EndingScene"}, {5, "ThankYouScene"}};
+    for (const Case& c : cases) {
+        InGameScene s;
+        s.startPlaying();
+        s.flow->stage = c.stage;
+        s.flow->StageEnd();
+        for (int i = 0; i < 600 && !s.shown("ResultNextButton"); ++i) s.run(1);
+        ASSERT_TRUE(s.shown("ResultNextButton"));
+        eng::log::Capture cap;
+        s.tap("ResultNextButton");
+        EXPECT_EQ(s.plays("SE_DECIDE"), 1);
+        s.runSeconds(1);
+        EXPECT_TRUE(askedToLoad(s, cap, c.scene)) << c.stage;
+        EXPECT_FALSE(askedToLoad(s, cap, c.stage == 4 ? "ThankYouScene" : "EndingScene"));
+    }
+}
+
+TEST(UiButtons, TheBounceShrinksWhilePressedAlsoInThePausedGame) {
+    InGameScene s;
+    s.run(1);
+    s.world.time().timeScale = 0;
+    auto& bounce = s.component<ButtonBounce>("PauseRestartButton");
+    eng::GameObject& button = s.object("PauseRestartButton");
+    bounce.OnPointerDown();
+    s.runSeconds(bounce.bounceSpeed / 2);
+    EXPECT_GT(button.transform.localScale.x, 0.8f);
+    EXPECT_LT(button.transform.localScale.x, 1);
+    s.runSeconds(bounce.bounceSpeed / 2);
+    EXPECT_NEAR(button.transform.localScale.x, bounce.bounceSize, 1e-4);
+    bounce.OnPointerUp();
+    s.runSeconds(bounce.bounceSpeed);
+    EXPECT_NEAR(button.transform.localScale.x, 1, 1e-4);
+}
+
+}  // namespace
