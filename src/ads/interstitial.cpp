@@ -3,7 +3,9 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 
-void Interstitial::start() { RequestInterstitial(); }
+void Interstitial::start() {
+    RequestInterstitial();
+}
 
 void Interstitial::RequestInterstitial() {
     interstitial = eng::ads::Service::instance().createInterstitial(adUnitId);
@@ -25,15 +27,21 @@ void Interstitial::DestroyInterstitial() {
     if (interstitial) interstitial->destroy();
 }
 
-void Interstitial::HandleOnAdLoaded() { eng::log::info("HandleAdLoaded event received"); }
+void Interstitial::HandleOnAdLoaded() {
+    eng::log::info("HandleAdLoaded event received");
+}
 
 void Interstitial::HandleOnAdFailedToLoad(const std::string& message) {
     eng::log::info("HandleFailedToReceiveAd event received with message: " + message);
 }
 
-void Interstitial::HandleOnAdOpened() { eng::log::info("HandleAdOpened event received"); }
+void Interstitial::HandleOnAdOpened() {
+    eng::log::info("HandleAdOpened event received");
+}
 
-void Interstitial::HandleOnAdClosed() { eng::log::info("HandleAdClosed event received"); }
+void Interstitial::HandleOnAdClosed() {
+    eng::log::info("HandleAdClosed event received");
+}
 
 void Interstitial::HandleOnAdLeavingApplication() {
     eng::log::info("HandleAdLeavingApplication event received");

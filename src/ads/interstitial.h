@@ -10,7 +10,7 @@
 #include "engine/component.h"
 
 class Interstitial : public eng::Component {
-public:
+  public:
     std::string adUnitId;  // the ad network's ad unit, configured in the scene
 
     void start() override;
@@ -30,9 +30,9 @@ public:
     static void HandleOnAdClosed();
     static void HandleOnAdLeavingApplication();
 
-    // The prepared one, for tests; null before the first request.
-    const eng::ads::Interstitial* prepared() const { return interstitial.get(); }
+    // The prepared one (tests look at it); null before the first request.
+    std::shared_ptr<const eng::ads::Interstitial> prepared() const { return interstitial; }
 
-private:
+  private:
     std::shared_ptr<eng::ads::Interstitial> interstitial;
 };

@@ -15,6 +15,10 @@ const std::function<void()>& initializationComplete() {
 
 }  // namespace
 
-void MobileInitilizer::start() { eng::ads::Service::instance().initialize(initializationComplete()); }
+void MobileInitilizer::start() {
+    eng::ads::Service::instance().initialize(initializationComplete());
+}
 
-ENG_REGISTER(MobileInitilizer, t) { (void)t; }
+ENG_REGISTER(MobileInitilizer, t) {
+    (void)t;
+}

@@ -5,6 +5,6 @@
 #include "engine/component.h"
 
 class MobileInitilizer : public eng::Component {
-public:
+  public:
     void start() override;
 };

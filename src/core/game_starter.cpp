@@ -9,4 +9,6 @@ void GameStarter::start() {
     StageManager::Instance()->StageStart();
 }
 
-ENG_REGISTER(GameStarter, t) { (void)t; }
+ENG_REGISTER(GameStarter, t) {
+    (void)t;
+}

@@ -6,6 +6,6 @@
 #include "engine/component.h"
 
 class GameStarter : public eng::Component {
-public:
+  public:
     void start() override;
 };

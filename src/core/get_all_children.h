@@ -8,7 +8,7 @@
 #include "engine/object.h"
 
 class GetAllChildren {
-public:
+  public:
     // A new list of every descendant of `obj` (not `obj` itself).
     static std::vector<eng::ObjectRef> GetAll(eng::GameObject& obj);
     // Appends the descendants of `obj` to `allChildren`, in the order above.

@@ -78,7 +78,9 @@ void ResultPanel::SetGradeText(int evaluate) {
     }
 }
 
-void ResultPanel::ScoreCountUp() { startSequence(CountUp()); }
+void ResultPanel::ScoreCountUp() {
+    startSequence(CountUp());
+}
 
 eng::Sequence ResultPanel::CountUp() {
     countSound_ = find(names::sound::CountLoop)->getComponent<eng::AudioSource>();

@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 
 class ResultPanel : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> timeNumText;    // "1:05"
     eng::Ref<eng::Text> timeScoreText;  // counted up
     eng::Ref<eng::Text> jemNumText;     // "×12"
@@ -41,7 +41,7 @@ public:
     // "m:ss" with whole minutes and two-digit seconds, rounded down.
     static std::string ClockText(float seconds);
 
-private:
+  private:
     eng::Sequence CountUp();
     eng::Sequence CountPhase(int& count, int target, const eng::Ref<eng::Text>& text,
                              bool logEachStep);

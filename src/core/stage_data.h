@@ -5,7 +5,7 @@
 #include "engine/component.h"
 
 class StageData : public eng::Component {
-public:
+  public:
     int stageNum = 0;            // 1 to 5
     int timeLimit = 0;           // seconds; the time score counts what is left of it
     float coinScoreRate = 0.1f;  // score per coin

@@ -98,7 +98,8 @@ void StageManager::StageStart() {
     keyCount = 0;
     if (auto keys = componentOn<KeyCounter>(*this, names::object::KeyIcon)) keys->SetKeyIcon();
     // Music that already plays goes on; music stopped at the goal starts again.
-    if (auto bgm = componentOn<eng::AudioSource>(*this, names::object::BGM); bgm && !bgm->isPlaying())
+    if (auto bgm = componentOn<eng::AudioSource>(*this, names::object::BGM);
+        bgm && !bgm->isPlaying())
         bgm->Play();
     if (auto camera = componentOn<CameraMove>(*this, names::object::MainCamera))
         camera->cameraStop = false;
@@ -322,8 +323,7 @@ eng::Sequence StageManager::RestartSequence() {
         for (const auto& ref : GetAllChildren::GetAll(*root))
             if (eng::GameObject* obj = ref.get()) obj->setActive(true);
     ShowInterstitial();
-    if (Interstitial* ad = interstitial.get())
-        ad->RequestInterstitial();
+    if (Interstitial* ad = interstitial.get()) ad->RequestInterstitial();
     StageStart();
     if (DeathTransition* t = transition.get()) t->TransitionEnd();
 }

@@ -13,13 +13,13 @@
 class Interstitial;
 
 class StageManager : public SingletonComponent<StageManager> {
-public:
+  public:
     // --- The attempt, read by the HUD and the in-game components -------------------------------
-    int stage = 1;          // 1 to 5, taken from the layout's StageData at each start
-    float time = 0;         // play time of the attempt; runs only while isPlayable
-    float resultTime = 0;   // time, frozen at the goal
-    int coin = 0;           // coins taken (a big coin counts 10)
-    int keyCount = 0;       // keys in hand
+    int stage = 1;                // 1 to 5, taken from the layout's StageData at each start
+    float time = 0;               // play time of the attempt; runs only while isPlayable
+    float resultTime = 0;         // time, frozen at the goal
+    int coin = 0;                 // coins taken (a big coin counts 10)
+    int keyCount = 0;             // keys in hand
     bool isPlayable = false;      // the player may act and the clock runs
     bool buttonPlayable = false;  // the menu and camera buttons may react
     bool cameraMode = false;      // the camera view is open
@@ -30,17 +30,17 @@ public:
     int timeScore = 0;
     int coinScore = 0;
     int totalScore = 0;
-    int timeLimit = 600;       // seconds, from StageData
-    float coinScoreRate = 1;   // score per coin, from StageData
-    int evaluate = 0;          // rank of the finished attempt: 4 SS, 3 S, 2 A, 1 B, 0 C
-    int score_rankSS = 600;    // lowest totals for each rank, copied from the save-data keeper
+    int timeLimit = 600;      // seconds, from StageData
+    float coinScoreRate = 1;  // score per coin, from StageData
+    int evaluate = 0;         // rank of the finished attempt: 4 SS, 3 S, 2 A, 1 B, 0 C
+    int score_rankSS = 600;   // lowest totals for each rank, copied from the save-data keeper
     int score_rankS = 400;
     int score_rankA = 300;
     int score_rankB = 200;
     eng::ObjectRef resultTimeLine;  // the result presentation, hidden until the goal
     eng::ObjectRef reviveObjects;   // "ReviveObjects", found on start
     std::vector<eng::ObjectRef> reviveObjectsChildrens;  // its descendants, collected on start
-    eng::TemplateRef breakEffect;   // the burst left where the player dies
+    eng::TemplateRef breakEffect;                        // the burst left where the player dies
     eng::ObjectRef resultButton_1;  // result control in the ordinary case (back to stage select)
     eng::ObjectRef resultButton_2;  // shown instead while the story continues (the next button)
     eng::Ref<Interstitial> interstitial;
@@ -71,7 +71,7 @@ public:
     static Scores ScoreAttempt(float time, int coin, int timeLimit, float coinScoreRate,
                                RankLine line);
 
-private:
+  private:
     void GetStageRankLine();
     void UpdateRecords(int wholeSeconds);
     void SaveScoreData(int stageNum);

@@ -19,9 +19,13 @@ void DetailButton::OnClick() {
     detailPopUp->getComponent<DetailPopUp>()->SetUp(stageNum);
 }
 
-void DetailButton::OnPointerDown() { detailTextTr->transform.translate({0, -kPressDepth, 0}); }
+void DetailButton::OnPointerDown() {
+    detailTextTr->transform.translate({0, -kPressDepth, 0});
+}
 
-void DetailButton::OnPointerUp() { detailTextTr->transform.translate({0, kPressDepth, 0}); }
+void DetailButton::OnPointerUp() {
+    detailTextTr->transform.translate({0, kPressDepth, 0});
+}
 
 ENG_REGISTER(DetailButton, t) {
     t.field("stageNum", &DetailButton::stageNum)

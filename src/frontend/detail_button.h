@@ -5,10 +5,10 @@
 #include "engine/component.h"
 
 class DetailButton : public eng::Component {
-public:
-    int stageNum = 0;              // the stage whose details are shown
-    eng::ObjectRef detailPopUp;    // carries the DetailPopUp
-    eng::ObjectRef detailTextTr;   // the button's label
+  public:
+    int stageNum = 0;             // the stage whose details are shown
+    eng::ObjectRef detailPopUp;   // carries the DetailPopUp
+    eng::ObjectRef detailTextTr;  // the button's label
 
     void OnClick();
     void OnPointerDown();

@@ -14,7 +14,7 @@ std::string FormatBestTime(int seconds);
 }  // namespace frontend
 
 class DetailPopUp : public PopUpAnimation {
-public:
+  public:
     eng::Ref<eng::Text> title, time, jem, score, rank_S, rank_A;
 
     // Fills the texts for stage `stageNum`; outside 1 to 5 only the title changes.

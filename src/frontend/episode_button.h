@@ -8,13 +8,13 @@
 #include "engine/sequence.h"
 
 class EpisodeButton : public eng::Component {
-public:
+  public:
     enum class Episode { opening, ending };
     Episode episodeType = Episode::opening;
 
     void OnClick();
 
-private:
+  private:
     eng::Sequence ReplaySequence();
 };
 

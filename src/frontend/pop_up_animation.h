@@ -9,15 +9,15 @@
 #include "engine/sequence.h"
 
 class PopUpAnimation : public eng::Component {
-public:
+  public:
     void onEnable() override;
     // Bound to the pop-up's close button; ignored while the gate is shut.
     virtual void ClosePopUp();
 
-protected:
+  protected:
     // The size the pop-up opens to and rests at.
     static constexpr float kRestScale = 1;
 
-private:
+  private:
     eng::Sequence CloseSequence();
 };

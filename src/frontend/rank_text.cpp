@@ -13,8 +13,8 @@ void RankText::SetUp(int rank) {
         const char* letter;
         const eng::Rgba* color;
     };
-    const Shown byRank[] = {{"C", &color_C}, {"B", &color_B}, {"A", &color_A}, {"S", &color_S},
-                            {"SS", &color_SS}};
+    const Shown byRank[] = {
+        {"C", &color_C}, {"B", &color_B}, {"A", &color_A}, {"S", &color_S}, {"SS", &color_SS}};
     if (rank < 0 || rank > 4) return;
     rankText->color = *byRank[rank].color;
     rankText->text = byRank[rank].letter;

@@ -6,7 +6,7 @@
 #include "engine/ui/text.h"
 
 class RankText : public eng::Component {
-public:
+  public:
     int stageNum = 0;
     eng::Rgba color_SS{1, 0.8431373f, 0, 1};
     eng::Rgba color_S{1, 0.8431373f, 0, 1};

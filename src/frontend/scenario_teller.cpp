@@ -11,7 +11,9 @@
 
 namespace {
 
-void show(const eng::ObjectRef& obj, bool on) { obj->setActive(on); }
+void show(const eng::ObjectRef& obj, bool on) {
+    obj->setActive(on);
+}
 
 void showText(const eng::Ref<eng::Text>& text, bool on) {
     if (eng::GameObject* obj = text->gameObject()) obj->setActive(on);

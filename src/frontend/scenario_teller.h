@@ -17,8 +17,8 @@
 class FadePanel;
 
 class ScenarioTeller : public eng::Component {
-public:
-    bool isEnding = false;              // this scene tells the ending
+  public:
+    bool isEnding = false;               // this scene tells the ending
     std::vector<std::string> strList_1;  // the first part's pages
     std::vector<std::string> strList_2;  // the second part's pages, shown over the cover
     float textIntervalTime_1 = 0;        // see the page timing in TurnPage
@@ -35,7 +35,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     // One part of the story: its pages, where they show, and which page is up.
     struct Part {
         const std::vector<std::string>& pages;

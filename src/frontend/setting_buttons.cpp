@@ -15,7 +15,9 @@ constexpr int kMinLevel = 0;
 constexpr int kMaxLevel = 5;
 
 // The mixer gain of a level; the keeper uses the same at launch, so a level always sounds alike.
-float levelGain(int level) { return static_cast<float>(level) * 0.2f + 0.001f; }
+float levelGain(int level) {
+    return static_cast<float>(level) * 0.2f + 0.001f;
+}
 
 }  // namespace
 

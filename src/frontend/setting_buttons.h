@@ -7,7 +7,7 @@
 #include "engine/registry.h"
 
 class SettingButtons : public eng::Component {
-public:
+  public:
     enum class ButtonType { operation, bgm_right, bgm_left, se_right, se_left };
     ButtonType buttonType = ButtonType::operation;
 

@@ -4,7 +4,7 @@
 #include "engine/component.h"
 
 class SettingOpenButton : public eng::Component {
-public:
+  public:
     eng::ObjectRef settingPanel;
 
     void OnClick();

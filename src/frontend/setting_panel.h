@@ -13,7 +13,7 @@ inline constexpr const char* kOperationPull = "ひっぱり";
 }  // namespace frontend
 
 class SettingPanel : public PopUpAnimation {
-public:
+  public:
     eng::Ref<eng::Text> operationTypeText;
     eng::Ref<eng::Text> bgmVolumeText;
     eng::Ref<eng::Text> seVolumeText;

@@ -14,4 +14,6 @@ bool IsStageOpen(const GameManager& records, int stageNumber, bool isStageEx) {
 
 }  // namespace frontend
 
-ENG_REGISTER(LockPanel, t) { (void)t; }
+ENG_REGISTER(LockPanel, t) {
+    (void)t;
+}

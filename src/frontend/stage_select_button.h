@@ -8,7 +8,7 @@
 #include "engine/sequence.h"
 
 class StageSelectButton : public eng::Component {
-public:
+  public:
     int stageNumber = 0;         // the stage this button starts, 1 to 5
     eng::ObjectRef unlockPopUp;  // shown when the stage is locked
     eng::ObjectRef lockPanel;    // the lock overlay
@@ -18,6 +18,6 @@ public:
     void start() override;
     void OnClick();
 
-private:
+  private:
     eng::Sequence SelectSequence();
 };

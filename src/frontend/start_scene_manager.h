@@ -8,11 +8,11 @@
 #include "engine/sequence.h"
 
 class StartSceneManager : public SingletonComponent<StartSceneManager> {
-public:
+  public:
     bool buttonPlayable = false;  // the scene's controls answer taps
 
     void start() override;
 
-private:
+  private:
     eng::Sequence EntrySequence();
 };

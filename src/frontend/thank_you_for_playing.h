@@ -11,7 +11,7 @@ class AudioSource;
 class FadePanel;
 
 class ThankYouForPlaying : public eng::Component {
-public:
+  public:
     eng::Ref<FadePanel> fadePanel;
     eng::Ref<eng::AudioSource> se_decide;  // played on the tap
     bool playable = false;                 // a tap will be taken
@@ -19,7 +19,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     eng::Sequence EnterSequence();
     eng::Sequence LeaveSequence();
 };

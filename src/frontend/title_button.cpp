@@ -8,7 +8,9 @@
 #include "frontend/scene_cover.h"
 #include "stage_objects/flash_text.h"
 
-void TitleButton::start() { buttonPlayable = false; }
+void TitleButton::start() {
+    buttonPlayable = false;
+}
 
 void TitleButton::OnClick() {
     if (!buttonPlayable) return;
@@ -25,7 +27,7 @@ eng::Sequence TitleButton::LeaveSequence() {
     // The next scene opens while the cover is still growing; its own cover takes over.
     co_await eng::wait(0.5f);
     eng::world().loadScene(GameManager::Instance()->openingViewed ? names::scene::StageSelect
-                                                                   : names::scene::Opening);
+                                                                  : names::scene::Opening);
 }
 
 ENG_REGISTER(TitleButton, t) {

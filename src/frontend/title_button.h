@@ -9,13 +9,13 @@
 class FlashText;
 
 class TitleButton : public eng::Component {
-public:
+  public:
     bool buttonPlayable = false;  // taps are taken; opened by the intro
     eng::Ref<FlashText> tapText;  // the prompt's blinking
 
     void start() override;
     void OnClick();
 
-private:
+  private:
     eng::Sequence LeaveSequence();
 };

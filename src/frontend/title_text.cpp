@@ -16,7 +16,9 @@ constexpr float kPopGrow = 0.2f;    // growing past full size
 constexpr float kPopSettle = 0.1f;  // settling back to it
 constexpr float kPopPeak = 1.4f;
 
-void show(const eng::ObjectRef& obj, bool on) { obj->setActive(on); }
+void show(const eng::ObjectRef& obj, bool on) {
+    obj->setActive(on);
+}
 
 }  // namespace
 
@@ -56,8 +58,8 @@ eng::Sequence TitleText::TitleImageAppearance() {
     co_await eng::wait(kStep);
     show(tapText, true);
     PlaySound(names::sound::Music, this);
-    for (const eng::ObjectRef* player : {&playerImage_1, &playerImage_2, &playerImage_3,
-                                         &playerImage_4})
+    for (const eng::ObjectRef* player :
+         {&playerImage_1, &playerImage_2, &playerImage_3, &playerImage_4})
         show(*player, true);
     shake = true;
     titleButton->buttonPlayable = true;

@@ -14,7 +14,7 @@ class AudioSource;
 class TitleButton;
 
 class TitleText : public eng::Component {
-public:
+  public:
     // The pieces of the title, popped in this order, then the subtitle.
     eng::ObjectRef titleImage_1, titleImage_2, titleImage_3, titleImage_4, titleImage_5;
     eng::ObjectRef titleSubText;
@@ -37,7 +37,7 @@ public:
     // The intro: pops, sounds, flash and the hand-over to the title button.
     eng::Sequence TitleImageAppearance();
 
-private:
+  private:
     // Scales a piece from nothing past its size and back, so it lands with a bounce.
     void Pop(const eng::ObjectRef& obj);
 

@@ -2,4 +2,6 @@
 
 #include "engine/registry.h"
 
-ENG_REGISTER(UnLockPopUp, t) { t.op("ClosePopUp", &UnLockPopUp::ClosePopUp); }
+ENG_REGISTER(UnLockPopUp, t) {
+    t.op("ClosePopUp", &UnLockPopUp::ClosePopUp);
+}

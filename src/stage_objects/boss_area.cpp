@@ -11,4 +11,6 @@ void BossArea::onTriggerExit(const eng::Contact& contact) {
     if (contact.other->compareTag(names::tag::Player)) boss->AttackStop();
 }
 
-ENG_REGISTER(BossArea, t) { t.field("boss", &BossArea::boss); }
+ENG_REGISTER(BossArea, t) {
+    t.field("boss", &BossArea::boss);
+}

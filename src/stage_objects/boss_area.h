@@ -6,7 +6,7 @@
 #include "stage_objects/enemy_boss.h"
 
 class BossArea : public eng::Component {
-public:
+  public:
     eng::Ref<Enemy_Boss> boss;  // the boss of this arena
 
     void onTriggerEnter(const eng::Contact& contact) override;

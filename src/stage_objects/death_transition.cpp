@@ -12,7 +12,9 @@ void DeathTransition::TransitionStart() {
     transitionStart = true;
 }
 
-void DeathTransition::TransitionEnd() { transitionEnd = true; }
+void DeathTransition::TransitionEnd() {
+    transitionEnd = true;
+}
 
 // An interface element moved in its own axes moves in its parent's (canvas) units.
 void DeathTransition::Step() {

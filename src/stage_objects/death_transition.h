@@ -9,14 +9,14 @@
 #include "engine/ui/rect_transform.h"
 
 class DeathTransition : public eng::Component {
-public:
-    eng::Transform* tr = nullptr;           // own transform
-    float animationSpeed = 50;              // distance moved down per frame, canvas units
-    eng::Vec3 startPos{0, 1500, 0};         // anchored position when the wipe starts
-    eng::Vec3 endPos{0, -1500, 0};          // the slide-out stops once world y is below this y
-    bool transitionStart = false;           // the slide-in is running
-    bool transitionEnd = false;             // the slide-out is running
-    eng::Vec3 move;                         // the step per frame, (0, -animationSpeed, 0)
+  public:
+    eng::Transform* tr = nullptr;    // own transform
+    float animationSpeed = 50;       // distance moved down per frame, canvas units
+    eng::Vec3 startPos{0, 1500, 0};  // anchored position when the wipe starts
+    eng::Vec3 endPos{0, -1500, 0};   // the slide-out stops once world y is below this y
+    bool transitionStart = false;    // the slide-in is running
+    bool transitionEnd = false;      // the slide-out is running
+    eng::Vec3 move;                  // the step per frame, (0, -animationSpeed, 0)
 
     void TransitionStart();
     void TransitionEnd();
@@ -24,6 +24,6 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     void Step();
 };

@@ -2,6 +2,10 @@
 
 #include "engine/registry.h"
 
-void Enemy::update() { transform().setRotation(eng::Quat::identity()); }
+void Enemy::update() {
+    transform().setRotation(eng::Quat::identity());
+}
 
-ENG_REGISTER(Enemy, t) { (void)t; }
+ENG_REGISTER(Enemy, t) {
+    (void)t;
+}

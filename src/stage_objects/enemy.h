@@ -4,6 +4,6 @@
 #include "engine/component.h"
 
 class Enemy : public eng::Component {
-public:
+  public:
     void update() override;
 };

@@ -21,15 +21,16 @@ constexpr int kBurstOffsetEnd = 3;
 void Enemy_Boss::start() {
     playerTr = find(names::object::Player);
     bossTr = &transform();
-    spriteRenderer = getComponent<eng::SpriteRenderer>();
-    rigidbody = getComponent<eng::Rigidbody2D>();
+    TakeOwnParts();
     rigidbody->setBodyType(eng::BodyType::Static);
     defaultPos = bossTr->position();
     GoToDefaultPosition();
 }
 
 // Every showing resets the boss; the first one comes before start and finds nothing to reset.
-void Enemy_Boss::onEnable() { GoToDefaultPosition(); }
+void Enemy_Boss::onEnable() {
+    GoToDefaultPosition();
+}
 
 void Enemy_Boss::GoToDefaultPosition() {
     if (dead) {
@@ -44,7 +45,14 @@ void Enemy_Boss::GoToDefaultPosition() {
     AttackStop();
 }
 
+// The arena may call before the boss has ever started (a boss placed switched off).
+void Enemy_Boss::TakeOwnParts() {
+    if (!spriteRenderer) spriteRenderer = getComponent<eng::SpriteRenderer>();
+    if (!rigidbody) rigidbody = getComponent<eng::Rigidbody2D>();
+}
+
 void Enemy_Boss::AttackStart() {
+    TakeOwnParts();
     bossObjects->setActive(true);
     stoking = true;
     spriteRenderer->sprite = redEnemy;
@@ -52,6 +60,7 @@ void Enemy_Boss::AttackStart() {
 }
 
 void Enemy_Boss::AttackStop() {
+    TakeOwnParts();
     bossObjects->setActive(false);
     stoking = false;
     spriteRenderer->sprite = yellowEnemy;
@@ -59,7 +68,9 @@ void Enemy_Boss::AttackStop() {
     rigidbody->setBodyType(eng::BodyType::Static);
 }
 
-void Enemy_Boss::ScaleDown() { transform().localScale *= downscale; }
+void Enemy_Boss::ScaleDown() {
+    transform().localScale *= downscale;
+}
 
 void Enemy_Boss::Dead() {
     dead = true;
@@ -69,8 +80,8 @@ void Enemy_Boss::Dead() {
 
 void Enemy_Boss::update() {
     if (stoking && !dead) {
-        moveDirection = stage_objects::directionTowards(transform().position(),
-                                                        playerTr->transform.position());
+        moveDirection =
+            stage_objects::directionTowards(transform().position(), playerTr->transform.position());
         rigidbody->setVelocity({moveDirection.x * speed, moveDirection.y * speed});
     }
     // While the player is away (dying and coming back), one reset per frame is scheduled; the

@@ -12,30 +12,30 @@
 #include "player/camera_move.h"
 
 class Enemy_Boss : public eng::Component {
-public:
-    int defaultHP = 5;                  // hit points at start and after every reset
-    int HP = 5;                         // current hit points
-    eng::Vec3 defaultScale{0, 0, 0};    // local scale at start and after every reset
+  public:
+    int defaultHP = 5;                             // hit points at start and after every reset
+    int HP = 5;                                    // current hit points
+    eng::Vec3 defaultScale{0, 0, 0};               // local scale at start and after every reset
     eng::Ref<eng::SpriteRenderer> spriteRenderer;  // own, taken on start
-    eng::AssetPath yellowEnemy;         // shown while resting
-    eng::AssetPath redEnemy;            // shown while attacking
-    bool stoking = false;               // chasing the player
-    eng::ObjectRef playerTr;            // the object "Player", taken on start
-    eng::Transform* bossTr = nullptr;   // own transform; empty until start
-    float speed = 1;                    // chase speed, world units per second
-    eng::Vec3 defaultPos;               // world position on start: home
-    eng::Vec3 moveDirection;            // last frame's unit vector towards the player
-    float mutekiTime = 1;               // invincibility after a hit, seconds of scaled time
-    float time = 0;                     // invincibility timer
-    bool muteki = false;                // invincible: hits are ignored, the hit collider is off
-    eng::Ref<eng::BoxCollider2D> col;   // hit collider, enabled exactly while not muteki
-    float downscale = 0.2f;             // factor on the local scale per non-fatal hit
-    eng::TemplateRef breakEffect;       // burst at each hit and ten times while dying
-    eng::Ref<CameraMove> cameraMove;    // the camera's shake, taken when the boss dies
+    eng::AssetPath yellowEnemy;                    // shown while resting
+    eng::AssetPath redEnemy;                       // shown while attacking
+    bool stoking = false;                          // chasing the player
+    eng::ObjectRef playerTr;                       // the object "Player", taken on start
+    eng::Transform* bossTr = nullptr;              // own transform; empty until start
+    float speed = 1;                               // chase speed, world units per second
+    eng::Vec3 defaultPos;                          // world position on start: home
+    eng::Vec3 moveDirection;                       // last frame's unit vector towards the player
+    float mutekiTime = 1;                  // invincibility after a hit, seconds of scaled time
+    float time = 0;                        // invincibility timer
+    bool muteki = false;                   // invincible: hits are ignored, the hit collider is off
+    eng::Ref<eng::BoxCollider2D> col;      // hit collider, enabled exactly while not muteki
+    float downscale = 0.2f;                // factor on the local scale per non-fatal hit
+    eng::TemplateRef breakEffect;          // burst at each hit and ten times while dying
+    eng::Ref<CameraMove> cameraMove;       // the camera's shake, taken when the boss dies
     eng::Ref<eng::Rigidbody2D> rigidbody;  // own body, taken on start
-    bool dead = false;                  // defeated; never cleared
-    eng::TemplateRef dropItem;          // left at home when the boss vanishes
-    eng::ObjectRef bossObjects;         // shown only while attacking
+    bool dead = false;                     // defeated; never cleared
+    eng::TemplateRef dropItem;             // left at home when the boss vanishes
+    eng::ObjectRef bossObjects;            // shown only while attacking
 
     void AttackStart();
     void AttackStop();
@@ -49,6 +49,7 @@ public:
     void onEnable() override;
     void update() override;
 
-private:
+  private:
+    void TakeOwnParts();
     eng::Sequence DeathSequence();
 };

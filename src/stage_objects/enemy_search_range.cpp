@@ -9,8 +9,9 @@ void Enemy_SearchRange::start() {
     playerTr = find(names::object::Player);
     eng::GameObject* body = gameObject()->parent();
     if (!body) {
-        eng::log::error(describe() + " has no parent: the search range must be a child of the "
-                                     "enemy body, so it stays still");
+        eng::log::error(describe() +
+                        " has no parent: the search range must be a child of the "
+                        "enemy body, so it stays still");
         return;
     }
     parentTr = &body->transform;
@@ -22,7 +23,9 @@ void Enemy_SearchRange::start() {
 }
 
 // Every showing sends the body home; the first one comes before start and finds no body yet.
-void Enemy_SearchRange::onEnable() { GoToDefaultPosition(); }
+void Enemy_SearchRange::onEnable() {
+    GoToDefaultPosition();
+}
 
 void Enemy_SearchRange::GoToDefaultPosition() {
     if (parentTr) parentTr->setPosition(defaultPos);

@@ -13,21 +13,21 @@
 #include "engine/sprite_renderer.h"
 
 class Enemy_SearchRange : public eng::Component {
-public:
-    bool stoking = false;               // chasing the player
-    eng::ObjectRef playerTr;            // the object "Player", taken on start
-    eng::Transform* parentTr = nullptr; // the enemy body's transform; empty until start
-    eng::Vec3 moveDirection;            // last frame's unit vector towards the player
-    eng::Vec3 defaultPos;               // the body's world position on start: home
+  public:
+    bool stoking = false;                // chasing the player
+    eng::ObjectRef playerTr;             // the object "Player", taken on start
+    eng::Transform* parentTr = nullptr;  // the enemy body's transform; empty until start
+    eng::Vec3 moveDirection;             // last frame's unit vector towards the player
+    eng::Vec3 defaultPos;                // the body's world position on start: home
     eng::Ref<eng::SpriteRenderer> parentSpriteRenderer;
-    float speed = 1;                    // chase speed, world units per second
-    eng::AssetPath yellowEnemy;         // resting
-    eng::AssetPath redEnemy1;           // chasing, first picture
-    eng::AssetPath redEnemy2;           // chasing, second picture
+    float speed = 1;                       // chase speed, world units per second
+    eng::AssetPath yellowEnemy;            // resting
+    eng::AssetPath redEnemy1;              // chasing, first picture
+    eng::AssetPath redEnemy2;              // chasing, second picture
     eng::Ref<eng::Rigidbody2D> rigidbody;  // the body's
-    float flashTime = 0.2f;             // period of the red blinking, seconds of scaled time
-    bool flash = false;                 // phase of the blinking
-    float timer = 0;                    // blinking timer
+    float flashTime = 0.2f;                // period of the red blinking, seconds of scaled time
+    bool flash = false;                    // phase of the blinking
+    float timer = 0;                       // blinking timer
 
     // Puts the body back at home, leaving its state as it is. Public only so that the delayed
     // call by name can reach it.

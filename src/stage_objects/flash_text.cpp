@@ -4,7 +4,9 @@
 #include "engine/world.h"
 #include "stage_objects/stage_object_rules.h"
 
-void FlashText::start() { cg = getComponent<eng::CanvasGroup>(); }
+void FlashText::start() {
+    cg = getComponent<eng::CanvasGroup>();
+}
 
 void FlashText::update() {
     time += eng::time().deltaTime();
@@ -14,4 +16,6 @@ void FlashText::update() {
     cg->alpha = alpha;
 }
 
-ENG_REGISTER(FlashText, t) { t.field("flashInterval", &FlashText::flashInterval); }
+ENG_REGISTER(FlashText, t) {
+    t.field("flashInterval", &FlashText::flashInterval);
+}

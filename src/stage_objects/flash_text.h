@@ -7,11 +7,11 @@
 #include "engine/ui/canvas_group.h"
 
 class FlashText : public eng::Component {
-public:
-    float flashInterval = 0.3f;        // seconds between two switches
-    float alpha = 1;                   // the opacity last applied, 1 or 0
-    float time = 0;                    // switch timer
-    eng::Ref<eng::CanvasGroup> cg;     // the group's opacity, taken on start
+  public:
+    float flashInterval = 0.3f;     // seconds between two switches
+    float alpha = 1;                // the opacity last applied, 1 or 0
+    float time = 0;                 // switch timer
+    eng::Ref<eng::CanvasGroup> cg;  // the group's opacity, taken on start
 
     void start() override;
     void update() override;

@@ -2,4 +2,6 @@
 
 #include "engine/registry.h"
 
-ENG_REGISTER(Goal, t) { (void)t; }
+ENG_REGISTER(Goal, t) {
+    (void)t;
+}

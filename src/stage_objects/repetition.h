@@ -8,7 +8,7 @@
 #include "engine/sprite_renderer.h"
 
 class Repetition : public eng::Component {
-public:
+  public:
     enum class MoveType { vertical, horizontal };
 
     MoveType moveType = MoveType::vertical;  // vertical moves along y, horizontal along x

@@ -2,7 +2,9 @@
 
 #include "core/stage_manager.h"
 
-void Rotation::start() { tr = &transform(); }
+void Rotation::start() {
+    tr = &transform();
+}
 
 void Rotation::update() {
     auto stage = StageManager::Instance();

@@ -6,7 +6,7 @@
 #include "engine/registry.h"
 
 class Rotation : public eng::Component {
-public:
+  public:
     enum class MoveType { right, left };
 
     MoveType moveType = MoveType::right;  // right turns clockwise, left counter-clockwise

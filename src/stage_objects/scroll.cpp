@@ -16,8 +16,7 @@ void Scroll::update() {
     bool pastEnd = verticalScroll ? at.y >= endPos.y : at.x >= endPos.x;
     if (!pastEnd) return;
     eng::GameObject& self = *gameObject();
-    eng::ObjectRef copy =
-        eng::world().instantiate(self, startPos, tr->rotation(), self.parent());
+    eng::ObjectRef copy = eng::world().instantiate(self, startPos, tr->rotation(), self.parent());
     if (copy) copy->transform.setPosition(startPos);
     eng::world().destroy(self);
 }

@@ -6,13 +6,13 @@
 #include "engine/component.h"
 
 class Scroll : public eng::Component {
-public:
-    float scrollSpeed = 1;          // distance per frame
-    bool verticalScroll = false;    // along y instead of x
-    eng::Vec3 startPos;             // world position of the replacing copy
-    eng::Vec3 endPos;               // replaced once its position reaches this on the scroll axis
-    eng::Transform* tr = nullptr;   // own transform
-    eng::Vec3 move;                 // the step per frame
+  public:
+    float scrollSpeed = 1;         // distance per frame
+    bool verticalScroll = false;   // along y instead of x
+    eng::Vec3 startPos;            // world position of the replacing copy
+    eng::Vec3 endPos;              // replaced once its position reaches this on the scroll axis
+    eng::Transform* tr = nullptr;  // own transform
+    eng::Vec3 move;                // the step per frame
 
     void start() override;
     void update() override;

@@ -3,6 +3,10 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 
-void Shot::start() { eng::world().destroy(*gameObject(), lifetime); }
+void Shot::start() {
+    eng::world().destroy(*gameObject(), lifetime);
+}
 
-ENG_REGISTER(Shot, t) { t.field("lifetime", &Shot::lifetime); }
+ENG_REGISTER(Shot, t) {
+    t.field("lifetime", &Shot::lifetime);
+}

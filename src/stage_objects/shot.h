@@ -4,7 +4,7 @@
 #include "engine/component.h"
 
 class Shot : public eng::Component {
-public:
+  public:
     float lifetime = 0;
 
     void start() override;

@@ -10,7 +10,8 @@ void TextColorChange::start() {
     colornum = 0;
     if (colors.empty()) {
         // Nothing to show: the text keeps its own colour.
-        eng::log::error(describe() + " has no colours to cycle through; give 'colors' at least one");
+        eng::log::error(describe() +
+                        " has no colours to cycle through; give 'colors' at least one");
         return;
     }
     text->color = colors[0];

@@ -10,7 +10,7 @@
 #include "engine/component.h"
 
 class Wind : public eng::Component {
-public:
+  public:
     eng::Vec3 direction{0, 0, 0};  // drift and push direction
     float speed = 1;               // drift per physics step, per unit of direction
     float lifetime = 1;            // age in seconds at which the gust removes itself

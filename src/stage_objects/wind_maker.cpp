@@ -6,6 +6,7 @@
 
 #include "core/scene_names.h"
 #include "engine/content.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "stage_objects/stage_object_rules.h"
@@ -14,18 +15,26 @@
 namespace {
 // The firing sound is heard only this close to the player (and not at exactly this distance).
 constexpr float kHearingDistance = 15;
-
-// The rotation written in a template's file: a fresh copy keeps it, while spawning at a place
-// would otherwise replace it.
-eng::Quat templateRotation(eng::World& world, const eng::TemplateRef& tmpl) {
-    eng::ContentLibrary* content = world.content();
-    if (!content || tmpl.empty()) return {};
-    std::shared_ptr<eng::GameObject> probe;
-    std::vector<std::string> errors;  // a broken template is reported when a gust is spawned
-    if (!content->buildTemplate(world, tmpl.name, probe, errors) || !probe) return {};
-    return probe->transform.localRotation;
-}
 }  // namespace
+
+// Builds the gust template once: a broken one is reported here, once, instead of at every shot,
+// and the rotation written in its file is kept for the copies (spawning at a place would
+// otherwise replace it).
+bool WindMaker::ReadGustTemplate() {
+    eng::World& world = eng::world();
+    eng::ContentLibrary* content = world.content();
+    std::shared_ptr<eng::GameObject> probe;
+    std::vector<std::string> errors;
+    if (content && !wind.empty() && content->buildTemplate(world, wind.name, probe, errors) &&
+        probe) {
+        gustRotation_ = probe->transform.localRotation;
+        return true;
+    }
+    for (const auto& e : errors) eng::log::error(e);
+    eng::log::error(describe() + " cannot fire: its gust template '" + wind.name +
+                    "' is missing or broken");
+    return false;
+}
 
 void WindMaker::start() {
     time = randamStart ? eng::Random::global().range(0.0f, interval) : offsetTime;
@@ -33,10 +42,11 @@ void WindMaker::start() {
         shotSE = find(names::sound::Shot)->getComponent<eng::AudioSource>();
         playerTr = find(names::object::Player);
     }
-    gustRotation_ = templateRotation(eng::world(), wind);
+    canFire_ = ReadGustTemplate();
 }
 
 void WindMaker::update() {
+    if (!canFire_) return;
     time += eng::time().deltaTime();
     if (!stage_objects::timeReached(time, interval)) return;
     time = 0;  // the overshoot is dropped: the next gust is a whole interval away
@@ -46,7 +56,7 @@ void WindMaker::update() {
 void WindMaker::Fire() {
     eng::Vec3 here = transform().position();
     eng::ObjectRef gust = eng::world().instantiate(wind, here, gustRotation_);
-    if (!gust) return;  // the template's problem is already in the log
+    if (!gust) return;
     gust->setParent(gameObject(), true);
     gust->transform.setPosition(here);
     Wind& w = *gust->getComponent<Wind>();

@@ -10,11 +10,17 @@ void ButtonBounce::Bounce(eng::GameObject& obj, eng::Tween& tween, float scale, 
     tween.setUnscaled();
 }
 
-void ButtonBounce::OnPointerDown() { Bounce(*gameObject(), tween_, bounceSize, bounceSpeed); }
+void ButtonBounce::OnPointerDown() {
+    Bounce(*gameObject(), tween_, bounceSize, bounceSpeed);
+}
 
-void ButtonBounce::OnPointerUp() { Bounce(*gameObject(), tween_, 1, bounceSpeed); }
+void ButtonBounce::OnPointerUp() {
+    Bounce(*gameObject(), tween_, 1, bounceSpeed);
+}
 
 ENG_REGISTER(ButtonBounce, t) {
-    t.field("bounceSize", &ButtonBounce::bounceSize).field("bounceSpeed", &ButtonBounce::bounceSpeed);
-    t.op("OnPointerDown", &ButtonBounce::OnPointerDown).op("OnPointerUp", &ButtonBounce::OnPointerUp);
+    t.field("bounceSize", &ButtonBounce::bounceSize)
+        .field("bounceSpeed", &ButtonBounce::bounceSpeed);
+    t.op("OnPointerDown", &ButtonBounce::OnPointerDown)
+        .op("OnPointerUp", &ButtonBounce::OnPointerUp);
 }

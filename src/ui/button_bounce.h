@@ -6,7 +6,7 @@
 #include "engine/tween.h"
 
 class ButtonBounce : public eng::Component {
-public:
+  public:
     float bounceSize = 0.8f;   // uniform scale while pressed
     float bounceSpeed = 0.2f;  // seconds of each animation
 
@@ -17,6 +17,6 @@ public:
     // previous animation in `tween`. Shared by the menu and camera buttons.
     static void Bounce(eng::GameObject& obj, eng::Tween& tween, float scale, float seconds);
 
-private:
+  private:
     eng::Tween tween_;
 };

@@ -8,7 +8,7 @@
 #include "engine/tween.h"
 
 class CameraButton : public eng::Component {
-public:
+  public:
     eng::ObjectRef menuPanel;     // the camera view's own interface, shown in camera mode
     eng::ObjectRef uiCanvas;      // the HUD, hidden in camera mode
     eng::ObjectRef playerIcon;    // the player's sprite, hidden in camera mode
@@ -19,6 +19,6 @@ public:
     void OnPointerDown();
     void OnPointerUp();
 
-private:
+  private:
     eng::Tween tween_;
 };

@@ -5,8 +5,14 @@
 #include "core/stage_manager.h"
 #include "engine/registry.h"
 
-void CoinCounter::start() { coinText = getComponent<eng::Text>(); }
+void CoinCounter::start() {
+    coinText = getComponent<eng::Text>();
+}
 
-void CoinCounter::update() { coinText->text = std::to_string(StageManager::Instance()->coin); }
+void CoinCounter::update() {
+    coinText->text = std::to_string(StageManager::Instance()->coin);
+}
 
-ENG_REGISTER(CoinCounter, t) { (void)t; }
+ENG_REGISTER(CoinCounter, t) {
+    (void)t;
+}

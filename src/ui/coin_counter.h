@@ -5,7 +5,7 @@
 #include "engine/ui/text.h"
 
 class CoinCounter : public eng::Component {
-public:
+  public:
     eng::Ref<eng::Text> coinText;  // the text on this object, taken on start
 
     void start() override;

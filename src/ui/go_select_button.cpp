@@ -18,4 +18,6 @@ eng::Sequence GoSelectButton::Leave() {
     eng::world().loadScene(names::scene::StageSelect);
 }
 
-ENG_REGISTER(GoSelectButton, t) { t.op("OnClick", &GoSelectButton::OnClick); }
+ENG_REGISTER(GoSelectButton, t) {
+    t.op("OnClick", &GoSelectButton::OnClick);
+}

@@ -8,7 +8,7 @@
 #include "engine/component.h"
 
 class KeyCounter : public eng::Component {
-public:
+  public:
     std::vector<eng::ObjectRef> keyList;  // the icons, in the order they fill
 
     // Shows the first keyCount icons and hides the rest.

@@ -7,7 +7,7 @@
 #include "engine/tween.h"
 
 class MenuButton : public eng::Component {
-public:
+  public:
     eng::ObjectRef menuPanel;     // the pause menu
     bool menuOpenPhase = false;   // the current press opened the menu
     bool menuClosePhase = false;  // the current press closes the menu on release
@@ -15,6 +15,6 @@ public:
     void OnPointerDown();
     void OnPointerUp();
 
-private:
+  private:
     eng::Tween tween_;
 };

@@ -18,4 +18,6 @@ eng::Sequence NextButton::Leave() {
     eng::world().loadScene(afterStage4 ? names::scene::Ending : names::scene::ThankYou);
 }
 
-ENG_REGISTER(NextButton, t) { t.op("OnClick", &NextButton::OnClick); }
+ENG_REGISTER(NextButton, t) {
+    t.op("OnClick", &NextButton::OnClick);
+}

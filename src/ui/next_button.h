@@ -5,9 +5,9 @@
 #include "engine/component.h"
 
 class NextButton : public eng::Component {
-public:
+  public:
     void OnClick();
 
-private:
+  private:
     eng::Sequence Leave();
 };

@@ -6,7 +6,7 @@
 #include "engine/component.h"
 
 class RestartButton : public eng::Component {
-public:
+  public:
     eng::ObjectRef parentPanel;  // the panel holding the button, hidden on restart
 
     void OnClick();

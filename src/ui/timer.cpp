@@ -15,4 +15,6 @@ void Timer::update() {
     timerText->text = minuteText + ":" + secondText;
 }
 
-ENG_REGISTER(Timer, t) { t.field("timerText", &Timer::timerText); }
+ENG_REGISTER(Timer, t) {
+    t.field("timerText", &Timer::timerText);
+}

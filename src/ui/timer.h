@@ -8,10 +8,10 @@
 #include "engine/ui/text.h"
 
 class Timer : public eng::Component {
-public:
-    float time = 0;     // the stage time read this frame
-    float minute = 0;   // whole minutes of time
-    float second = 0;   // whole seconds within the minute
+  public:
+    float time = 0;    // the stage time read this frame
+    float minute = 0;  // whole minutes of time
+    float second = 0;  // whole seconds within the minute
     std::string minuteText = "0";
     std::string secondText = "00";
     eng::Ref<eng::Text> timerText;

@@ -1,11 +1,12 @@
 // The result panel: the clear time and coin texts, the grade and its colour, and the count-up
 // of the three scores with its looping sound and its log line per coin step.
+#include "core/result_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/result_panel.h"
 #include "engine/audio_source.h"
 #include "engine/log.h"
 #include "engine/ui/text.h"
@@ -32,10 +33,13 @@ struct Panel {
         panel->gradeText = text("Grade");
     }
     eng::Ref<eng::Text> text(const std::string& name) {
-        auto& t = world.createObject(name, world.find("ResultPanel").get()).addComponent<eng::Text>();
+        auto& t =
+            world.createObject(name, world.find("ResultPanel").get()).addComponent<eng::Text>();
         return t.self<eng::Text>();
     }
-    std::string shown(const std::string& name) { return world.find(name)->getComponent<eng::Text>()->text; }
+    std::string shown(const std::string& name) {
+        return world.find(name)->getComponent<eng::Text>()->text;
+    }
 
     // The values each text showed, frame by frame, until the count-up is over.
     struct Run {
@@ -59,7 +63,8 @@ struct Panel {
         panel->ScoreCountUp();
         for (int frame = 0; frame < 600; ++frame) {
             noteAll();
-            if (r.time.size() > 1 && r.lastTimeStepFrame < 0 && r.time.back() == std::to_string(timeScore))
+            if (r.time.size() > 1 && r.lastTimeStepFrame < 0 &&
+                r.time.back() == std::to_string(timeScore))
                 r.lastTimeStepFrame = frame;
             if (r.total.size() > 1 && r.firstTotalStepFrame < 0) r.firstTotalStepFrame = frame;
             if (frame > 0 && !countSound->isPlaying() && r.total.back() == std::to_string(total))
@@ -80,8 +85,8 @@ TEST(ResultPanel, TheClockTextHasWholeMinutesAndTwoDigitSeconds) {
     struct Case {
         float seconds;
         const char* text;
-    } cases[] = {{65.4f, "1:05"}, {9.99f, "0:09"}, {600, "10:00"}, {0, "0:00"}, {59.999f, "0:59"},
-                 {6000, "100:00"}};
+    } cases[] = {{65.4f, "1:05"}, {9.99f, "0:09"},   {600, "10:00"},
+                 {0, "0:00"},     {59.999f, "0:59"}, {6000, "100:00"}};
     for (const Case& c : cases) {
         Panel p;
         p.panel->SetScore(c.seconds, 0, 12, 0, 0);
@@ -119,7 +124,8 @@ TEST(ResultPanel, TheScoresCountUpOneAfterTheOtherInAtMostTwentySteps) {
     auto r = p.countUp(65.4f, 21, 45, 45, 66);
     EXPECT_EQ(r.time, counting({2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 21}));
     EXPECT_EQ(r.jem, counting({3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45}));
-    EXPECT_EQ(r.total, counting({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 64, 66}));
+    EXPECT_EQ(r.total,
+              counting({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60, 64, 66}));
     EXPECT_EQ(cap.count("ジェムスコア！"), 15u) << "one line per coin step";
     EXPECT_EQ(p.countSound->playCount(), 3) << "started for each phase";
     EXPECT_FALSE(p.countSound->isPlaying());

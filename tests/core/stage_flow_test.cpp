@@ -148,7 +148,8 @@ TEST(StageFlow, ARestartResetsTheAttemptAndBringsBackAllOfTheStage) {
         s.runSeconds(0.5f);
         f.coin = 7;
         f.keyCount = 1;
-        for (const char* gone : {"Coin2", "LooseCoin", "Goal", "Boss"}) s.object(gone).setActive(false);
+        for (const char* gone : {"Coin2", "LooseCoin", "Goal", "Boss"})
+            s.object(gone).setActive(false);
         auto& mover = s.component<MoveController>("Player");
         mover.checkPoint = {5, 0, 0};
         mover.GoToCheckPoint();

@@ -31,8 +31,15 @@ TEST(StageScoring, ScoresAndRanksOfAnAttempt) {
         {"A", 0, 300, 0, 1, line, 0, 300, 2},
         {"B", 0, 250, 0, 1, line, 0, 250, 1},
         {"C", 0, 199, 0, 1, line, 0, 199, 0},
-        {"thresholds out of order are tested SS first", 0, 150, 0, 1, {100, 200, 300, 400}, 0,
-         150, 4},
+        {"thresholds out of order are tested SS first",
+         0,
+         150,
+         0,
+         1,
+         {100, 200, 300, 400},
+         0,
+         150,
+         4},
     };
     for (const Case& c : cases) {
         auto s = StageManager::ScoreAttempt(c.time, c.coin, c.timeLimit, c.rate, c.line);

@@ -35,7 +35,7 @@ TEST(FrontendSettings, VolumeLevelsStepWithinZeroToFive) {
         int from, to;
         float dB;
     } cases[] = {
-        {"BgmRight", 5, 5, 0},       {"BgmLeft", 0, 0, -60},     {"BgmLeft", 3, 2, -7.937f},
+        {"BgmRight", 5, 5, 0},        {"BgmLeft", 0, 0, -60},     {"BgmLeft", 3, 2, -7.937f},
         {"BgmRight", 0, 1, -13.936f}, {"SeRight", 1, 2, -7.937f}, {"SeLeft", 5, 4, -1.927f},
         {"SeRight", 5, 5, 0},         {"SeLeft", 4, 3, -4.423f},
     };

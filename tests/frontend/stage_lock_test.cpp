@@ -1,9 +1,10 @@
 // Locks and rank letters on the stage cards: stages 1 to 4 open one after another as they are
 // cleared, the extra stage opens only with rank S or better on all four; a locked card explains
 // itself in a pop-up; an open card shows its best rank as a coloured letter.
+#include "frontend/stage_lock.h"
+
 #include "front_support.h"
 #include "frontend/rank_text.h"
-#include "frontend/stage_lock.h"
 #include "frontend/start_scene_manager.h"
 
 namespace {
@@ -20,7 +21,9 @@ const LockCase kLockCases[] = {
     {"stage 1 cleared with A", 1, {2, 0, 0, 0}, {true, true, false, false, false}},
     {"four cleared, one of them only A", 4, {3, 3, 4, 2}, {true, true, true, true, false}},
     {"four cleared, all S or better", 4, {3, 3, 4, 3}, {true, true, true, true, true}},
-    {"ranks open the extra stage whatever the marker", 0, {3, 3, 3, 3},
+    {"ranks open the extra stage whatever the marker",
+     0,
+     {3, 3, 3, 3},
      {true, false, false, false, true}},
     {"everything cleared", 5, {4, 4, 4, 4}, {true, true, true, true, true}},
 };

@@ -28,11 +28,11 @@ TEST(FrontendTitle, TheIntroStepByStep) {
         int muni1, muni2, crash, music;
         bool flash, scenery, prompt;
     } steps[] = {
-        {6, 0, 0, 0, 0, false, false, false},    {15, 1, 0, 0, 0, false, false, false},
-        {39, 3, 0, 0, 0, false, false, false},   {63, 5, 0, 0, 0, false, false, false},
-        {83, 5, 0, 0, 0, false, false, false},   {87, 5, 1, 0, 0, false, false, false},
-        {125, 5, 1, 0, 0, false, false, false},  {129, 5, 1, 1, 0, true, true, false},
-        {141, 5, 1, 1, 0, false, true, false},   {153, 5, 1, 1, 1, false, true, true},
+        {6, 0, 0, 0, 0, false, false, false},   {15, 1, 0, 0, 0, false, false, false},
+        {39, 3, 0, 0, 0, false, false, false},  {63, 5, 0, 0, 0, false, false, false},
+        {83, 5, 0, 0, 0, false, false, false},  {87, 5, 1, 0, 0, false, false, false},
+        {125, 5, 1, 0, 0, false, false, false}, {129, 5, 1, 1, 0, true, true, false},
+        {141, 5, 1, 1, 0, false, true, false},  {153, 5, 1, 1, 1, false, true, true},
     };
     int at = 0;
     for (const auto& s : steps) {
@@ -93,8 +93,8 @@ TEST(FrontendTitle, TheTitleBobsOnlyUpAndDown) {
         eng::Vec3 now = t.title->transform().position();
         EXPECT_EQ(now.x, home.x);
         EXPECT_EQ(now.z, home.z);
-        EXPECT_NEAR(now.y, home.y + std::sin(t.title->time * t.title->shakeSpeed) *
-                                        t.title->shakeRange,
+        EXPECT_NEAR(now.y,
+                    home.y + std::sin(t.title->time * t.title->shakeSpeed) * t.title->shakeRange,
                     1e-5);
         lowest = std::min(lowest, now.y);
         highest = std::max(highest, now.y);

@@ -61,8 +61,8 @@ const char* kArena = R"(objects:
 
 struct BossStage : StageScene {
     BossStage()
-        : StageScene(kArena,
-                     {{"Burst", "objects:\n  - name: Burst\n"}, {"Drop", "objects:\n  - name: Drop\n"}}) {
+        : StageScene(kArena, {{"Burst", "objects:\n  - name: Burst\n"},
+                              {"Drop", "objects:\n  - name: Drop\n"}}) {
         bossObject = &obj("Boss");
         playerObject = &obj("Player");
         frames(1);  // start: the boss takes its place at home
@@ -91,7 +91,8 @@ TEST(StageObjectsBoss, RestsYellowAndStillAtHomeAtTheConfiguredScale) {
     EXPECT_EQ(s.sprite(), "art/yellow.svg");
     EXPECT_FALSE(s.aura().activeSelf());
     EXPECT_EQ(s.body().bodyType, eng::BodyType::Static);
-    EXPECT_EQ(s.bossObj().transform.localScale, eng::Vec3(2, 2, 1)) << "the scene's scale 7 is not used";
+    EXPECT_EQ(s.bossObj().transform.localScale, eng::Vec3(2, 2, 1))
+        << "the scene's scale 7 is not used";
     EXPECT_EQ(s.boss().HP, 3);
     EXPECT_EQ(s.boss().defaultPos, eng::Vec3(0, 2, 0));
     EXPECT_FALSE(s.boss().stoking);

@@ -1,6 +1,8 @@
 // The death wipe: TransitionStart puts the panel at startPos and slides it down until it covers
 // the screen, TransitionEnd slides it on down and away; it moves per frame, paused or not. The
 // game's own wipe template covers the screen and leaves it on every common screen size.
+#include "stage_objects/death_transition.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 #include "engine/draw_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "stage_objects/death_transition.h"
 #include "stage_scene.h"
 
 namespace {
@@ -99,8 +100,7 @@ TEST(StageObjectsDeathWipe, AnEndOnAPanelRestingBelowEndPosTakesOneStep) {
 // The game's wipe (content/templates/DeathTransition.yaml) under a canvas on screens of several
 // sizes: hidden at first, covering once slid in, gone again once slid out, in good time for the
 // next death (the respawn runs the slide-out 1.5 s before a new wipe can start).
-class StageObjectsDeathWipeTemplate
-    : public ::testing::TestWithParam<std::pair<int, int>> {};
+class StageObjectsDeathWipeTemplate : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(StageObjectsDeathWipeTemplate, CoversTheWholeScreenAndLeavesItAgain) {
     auto [w, h] = GetParam();

@@ -1,13 +1,14 @@
 // Chasing enemies: still and yellow until the player comes into range, then flying straight at
 // the player and blinking red; frozen where they are when the player leaves; sent home after
 // the player's death; always shown upright.
+#include "stage_objects/enemy.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/physics2d.h"
 #include "engine/sprite_renderer.h"
-#include "stage_objects/enemy.h"
 #include "stage_objects/enemy_search_range.h"
 #include "stage_scene.h"
 
@@ -95,10 +96,8 @@ TEST_P(StageObjectsEnemyAim, VelocityIsTheUnitDirectionTimesSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StageObjectsEnemyAim,
-                         ::testing::Values(Aim{{3, 4, 0}, {1.8f, 2.4f}},
-                                           Aim{{3, 0, 4}, {1.8f, 0}},
-                                           Aim{{0, 0, 0}, {0, 0}},
-                                           Aim{{0.000001f, 0, 0}, {0, 0}}));
+                         ::testing::Values(Aim{{3, 4, 0}, {1.8f, 2.4f}}, Aim{{3, 0, 4}, {1.8f, 0}},
+                                           Aim{{0, 0, 0}, {0, 0}}, Aim{{0.000001f, 0, 0}, {0, 0}}));
 
 // The red blinking: red1 for two flash times, then one flash time each, red2 and red1 in turn.
 struct Blink {

@@ -20,9 +20,10 @@ namespace {
 // A stage with the stage flow in it; play is opened after the first frame.
 struct MoverStage : StageScene {
     explicit MoverStage(const std::string& objects)
-        : StageScene("objects:\n  - name: StageManager\n    components:\n      - StageManager: {}\n" +
-                     objects) {
-        frames(1);  // everything starts
+        : StageScene(
+              "objects:\n  - name: StageManager\n    components:\n      - StageManager: {}\n" +
+              objects) {
+        frames(1);                   // everything starts
         stage().stopAllSequences();  // keep the flags where the test puts them
         stage().isPlayable = true;
     }
@@ -60,10 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
              {{0, 1}, {0, 2}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {0, -1}, {0, -2}, {0, -3}, {0, -2}}},
         Trip{"Repetition: {moveType: horizontal, speed: 0.5, moveRange: 1, offSet: 0.25}",
              0,
-             {{0.75f, 0}, {1.25f, 0}, {0.75f, 0}, {0.25f, 0}, {-0.25f, 0}, {-0.75f, 0},
-              {-1.25f, 0}, {-0.75f, 0}}},
+             {{0.75f, 0},
+              {1.25f, 0},
+              {0.75f, 0},
+              {0.25f, 0},
+              {-0.25f, 0},
+              {-0.75f, 0},
+              {-1.25f, 0},
+              {-0.75f, 0}}},
         // An offset beyond the range turns it every frame: it trembles at its offset.
-        Trip{"Repetition: {speed: 1, moveRange: 3, offSet: 5}", 0, {{0, 6}, {0, 5}, {0, 6}, {0, 5}}},
+        Trip{
+            "Repetition: {speed: 1, moveRange: 3, offSet: 5}", 0, {{0, 6}, {0, 5}, {0, 6}, {0, 5}}},
         // Turned 60 degrees: it steps along its own x but turns when the world x is 1 from home.
         Trip{"Repetition: {moveType: horizontal, speed: 1, moveRange: 1}",
              60,
@@ -135,8 +143,9 @@ TEST(StageObjectsScroll, PastItsEndAFreshCopyTakesOverAtTheStartEvenWhilePaused)
 }
 
 TEST(StageObjectsScroll, ScrollsVerticallyWhenAsked) {
-    MoverStage s(cloud(0, "scrollSpeed: 0.5, verticalScroll: true, startPos: [0, -4, 0], "
-                          "endPos: [0, 1, 0]"));
+    MoverStage s(cloud(0,
+                       "scrollSpeed: 0.5, verticalScroll: true, startPos: [0, -4, 0], "
+                       "endPos: [0, 1, 0]"));
     EXPECT_EQ(s.pos("Cloud"), eng::Vec3(0, 0.5f, 0));
     s.frames(1);
     EXPECT_EQ(s.pos("Cloud"), eng::Vec3(0, -4, 0));
@@ -150,7 +159,8 @@ struct Backwards {
 class StageObjectsScrollBackwards : public ::testing::TestWithParam<Backwards> {};
 
 TEST_P(StageObjectsScrollBackwards, ANegativeSpeedIsReplacedOnlyWhenItStartsAtTheEnd) {
-    MoverStage s(cloud(GetParam().startX, "scrollSpeed: -1, startPos: [-9, 9, 0], endPos: [3, 0, 0]"));
+    MoverStage s(
+        cloud(GetParam().startX, "scrollSpeed: -1, startPos: [-9, 9, 0], endPos: [3, 0, 0]"));
     if (GetParam().replacedAtOnce) {
         EXPECT_EQ(s.pos("Cloud"), eng::Vec3(-9, 9, 0));
     } else {
@@ -168,8 +178,9 @@ TEST(StageObjectsGoal, IsAMarkerWithoutSettingsOrBehaviour) {
     const eng::TypeInfo* info = eng::Registry::instance().find("Goal");
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->fields.empty());
-    MoverStage s("  - name: Goal\n    tag: Goal\n    position: [4, 1]\n    components:\n"
-                 "      - Goal: {}\n");
+    MoverStage s(
+        "  - name: Goal\n    tag: Goal\n    position: [4, 1]\n    components:\n"
+        "      - Goal: {}\n");
     s.frames(10);
     EXPECT_EQ(s.pos("Goal"), eng::Vec3(4, 1, 0));
     EXPECT_TRUE(s.obj("Goal").getComponent<Goal>());

@@ -17,7 +17,8 @@ namespace {
 
 std::string flashScene(const std::string& fields) {
     return "objects:\n  - name: Prompt\n    components:\n      - CanvasGroup: {alpha: 0.8}\n"
-           "      - FlashText: {" + fields + "}\n";
+           "      - FlashText: {" +
+           fields + "}\n";
 }
 
 // The opacity after each frame.
@@ -81,7 +82,8 @@ TEST(StageObjectsFlashTextRuntime, AShorterIntervalAppliesFromTheNextSwitchAndAP
 
 std::string colourScene(const std::string& fields) {
     return "objects:\n  - name: Label\n    components:\n      - Text: {color: \"#808080\"}\n"
-           "      - TextColorChange: {" + fields + "}\n";
+           "      - TextColorChange: {" +
+           fields + "}\n";
 }
 
 const eng::Rgba kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};

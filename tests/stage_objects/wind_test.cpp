@@ -1,14 +1,16 @@
 // Wind: makers fire gusts on their interval (or a random start), gusts hang under their maker,
 // drift a fixed step per physics step in their own axes, age in physics-step time and end on a
 // wind breaker; the firing sound plays only near the player. Shot removes itself on time.
+#include "stage_objects/wind.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/audio_source.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "stage_objects/shot.h"
-#include "stage_objects/wind.h"
 #include "stage_objects/wind_maker.h"
 #include "stage_scene.h"
 
@@ -36,7 +38,8 @@ std::string makerScene(const std::string& makerFields, const std::string& extra 
     return "objects:\n"
            "  - name: Player\n    position: [0, 0]\n"
            "  - name: SE_SHOT\n    components:\n      - AudioSource: {}\n"
-           "  - name: Maker\n    position: [2, 3]\n    components:\n      - WindMaker: {wind: Gust, " +
+           "  - name: Maker\n    position: [2, 3]\n    components:\n      - WindMaker: {wind: "
+           "Gust, " +
            makerFields + "}\n" + extra;
 }
 
@@ -58,9 +61,9 @@ class StageObjectsWindTiming : public ::testing::TestWithParam<Timing> {};
 
 TEST_P(StageObjectsWindTiming, FiresOnItsIntervalFromTheOffset) {
     const Timing& c = GetParam();
-    WindStage s(makerScene("randamStart: false, lifetime: 100, interval: " +
-                           std::to_string(c.interval) + ", offsetTime: " +
-                           std::to_string(c.offsetTime)));
+    WindStage s(
+        makerScene("randamStart: false, lifetime: 100, interval: " + std::to_string(c.interval) +
+                   ", offsetTime: " + std::to_string(c.offsetTime)));
     std::vector<int> fired;
     for (int frame = 1; frame <= c.secondFrame + 1; ++frame) {
         size_t before = s.gusts().size();
@@ -77,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StageObjectsWindTiming,
 
 TEST(StageObjectsWind, MakersWithARandomStartFireOutOfStep) {
     eng::Random::global().seed(7);
-    WindStage s(makerScene("interval: 2", "  - name: Maker2\n    components:\n"
-                                          "      - WindMaker: {wind: Gust, interval: 2}\n"));
+    WindStage s(makerScene("interval: 2",
+                           "  - name: Maker2\n    components:\n"
+                           "      - WindMaker: {wind: Gust, interval: 2}\n"));
     s.frames(1);
     float a = s.maker().time, b = s.maker("Maker2").time;
     EXPECT_GE(a, 0);
@@ -126,10 +130,13 @@ TEST_P(StageObjectsWindSound, PlaysNearThePlayerOnly) {
     const Hearing& c = GetParam();
     std::string scene =
         "objects:\n"
-        "  - name: Player\n    position: [" + std::to_string(c.playerX) + ", 0]\n"
+        "  - name: Player\n    position: [" +
+        std::to_string(c.playerX) +
+        ", 0]\n"
         "  - name: SE_SHOT\n    components:\n      - AudioSource: {}\n"
         "  - name: Maker\n    components:\n      - WindMaker: {wind: Gust, randamStart: false, "
-        "interval: 0.5, se: " + (c.se ? "true" : "false") + "}\n";
+        "interval: 0.5, se: " +
+        (c.se ? "true" : "false") + "}\n";
     WindStage s(scene);
     s.frames(65);  // two gusts
     EXPECT_EQ(s.gusts().size(), 2u);
@@ -210,7 +217,8 @@ TEST_P(StageObjectsWindBreaker, OnlyAWindBreakerStopsAGust) {
       - CircleCollider2D: {radius: 0.3, isTrigger: true}
       - Wind: {direction: [1, 0, 0], speed: 0.1, lifetime: 10}
   - name: Wall
-    tag: )") + GetParam().first + R"(
+    tag: )") + GetParam().first +
+                        R"(
     position: [2, 0]
     components:
       - BoxCollider2D: {size: [0.4, 4]}
@@ -219,13 +227,31 @@ TEST_P(StageObjectsWindBreaker, OnlyAWindBreakerStopsAGust) {
     s.frames(60);  // 50 steps: 5 units, through the wall if nothing stops it
     auto gusts = s.gusts();
     EXPECT_EQ(gusts.empty(), GetParam().second);
-    if (!gusts.empty()) EXPECT_GT(gusts[0]->transform.position().x, 4.9f);
+    if (!gusts.empty()) {
+        EXPECT_GT(gusts[0]->transform.position().x, 4.9f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StageObjectsWindBreaker,
                          ::testing::Values(std::make_pair("WindBreaker", true),
                                            std::make_pair("Untagged", false),
                                            std::make_pair("windbreaker", false)));
+
+// A maker whose gust cannot be built says so once, on start, and fires nothing.
+class StageObjectsWindBrokenGust : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StageObjectsWindBrokenGust, IsReportedOnceAndFiresNothing) {
+    eng::log::Capture log;
+    WindStage s(std::string("objects:\n  - name: Maker\n    components:\n      - WindMaker: {") +
+                    GetParam() + "randamStart: false, interval: 0.1}\n",
+                "objects:\n  - name: Gust\n    components:\n      - NoSuchPart: {}\n");
+    s.frames(60);
+    EXPECT_EQ(log.count("cannot fire: its gust template"), 1u);
+    EXPECT_TRUE(s.all("Gust").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StageObjectsWindBrokenGust,
+                         ::testing::Values("", "wind: Gust, "));  // none set; a broken file
 
 TEST(StageObjectsWind, AShotRemovesItselfItsLifetimeAfterStarting) {
     WindStage s("objects:\n  - name: Spark\n    components:\n      - Shot: {lifetime: 0.5}\n");

@@ -19,7 +19,9 @@ bool askedToLoad(const InGameScene& s, const eng::log::Capture& cap, const std::
     return s.world.isSceneOpen(scene) || cap.contains("'" + scene + "'");
 }
 
-float timeScale(const InGameScene& s) { return s.world.time().timeScale; }
+float timeScale(const InGameScene& s) {
+    return s.world.time().timeScale;
+}
 
 TEST(UiButtons, ThePauseMenuOpensOnAPressAndClosesOnTheReleaseOfTheNext) {
     InGameScene s;

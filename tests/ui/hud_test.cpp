@@ -13,8 +13,8 @@ TEST(UiHud, TheClockShowsMinutesAndTwoDigitSecondsEveryFrameEvenWhilePaused) {
     struct Case {
         float time;
         const char* text;
-    } cases[] = {{0, "0:00"},      {9.99f, "0:09"},    {59.99f, "0:59"},
-                 {65.9f, "1:05"},  {600, "10:00"},     {6000, "100:00"}};
+    } cases[] = {{0, "0:00"},     {9.99f, "0:09"}, {59.99f, "0:59"},
+                 {65.9f, "1:05"}, {600, "10:00"},  {6000, "100:00"}};
     InGameScene s;
     s.run(1);  // during the lead-in: the clock does not run by itself
     for (const Case& c : cases) {

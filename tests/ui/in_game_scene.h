@@ -21,10 +21,12 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-int framesFor(float seconds) { return static_cast<int>(std::lround(seconds * 60.0f)); }
+int framesFor(float seconds) {
+    return static_cast<int>(std::lround(seconds * 60.0f));
+}
 
 class InGameScene {
-public:
+  public:
     // The start sequence's lead-in: 0.5 s, the cover's 1 s fade, 0.2 s and 0.3 s.
     static constexpr float kLeadIn = 2.0f;
 
