@@ -29,7 +29,9 @@ void PlayerIcon::SizeAndFacing(bool playable) {
         return;
     }
     const MoveController& mc = *moveController;
-    currentScale = defaultScale * (1 - shrinkRate * mc.GetChargeRate());
+    // Flat shrinking: the depth keeps its full-size value.
+    const float k = 1 - shrinkRate * mc.GetChargeRate();
+    currentScale = {defaultScale.x * k, defaultScale.y * k, defaultScale.z};
     transform().localScale = currentScale;
     mouseDirection = mc.mousePos - mc.chargeStartPos;
     if (IsPullOperation()) mouseDirection = -mouseDirection;

@@ -30,9 +30,9 @@ TEST(AdsInterstitial, EnteringPreparesOneAndNothingIsShownAtEntryRespawnOrGoal) 
     EXPECT_TRUE(prepared(s)->isLoaded());
     EXPECT_EQ(cap.count("HandleAdLoaded event received"), 1u);
     s.flow->Respawn();
-    s.runSeconds(3);
+    s.runSeconds(2.6f);  // the whole respawn
     s.flow->StageEnd();
-    s.runSeconds(8);
+    s.runSeconds(5);  // the slow motion and the result
     EXPECT_EQ(ads().shownCount(), 0);
 }
 
@@ -82,7 +82,7 @@ TEST(AdsInterstitial, BackToTheStageSelectShowsOneAndTheNextButtonShowsNone) {
         s.startPlaying();
         s.flow->stage = c.stage;
         s.flow->StageEnd();
-        s.runSeconds(7.5f);
+        for (int i = 0; i < 600 && !s.shown(c.button); ++i) s.run(1);
         ASSERT_TRUE(s.shown(c.button));
         s.tap(c.button);
         s.runSeconds(1);

@@ -248,6 +248,24 @@ TEST(StageFlow, TheGoalSlowsTimeFreezesThePlayerAndShowsTheCountingResult) {
     EXPECT_EQ(s.component<eng::Text>("TotalScore").text, "56");
 }
 
+TEST(StageFlow, ARestartFromTheResultEndsWhatTheGoalStillHadToDo) {
+    InGameScene s;
+    s.startPlaying();
+    StageManager& f = *s.flow;
+    f.StageEnd();
+    for (int i = 0; i < 600 && s.plays("SE_COUNT_LOOP") == 0; ++i) s.run(1);
+    ASSERT_TRUE(s.playing("SE_COUNT_LOOP"));
+    s.tap("ResultRestartButton");
+    EXPECT_FALSE(s.shown("ResultTimeLine"));
+    EXPECT_FALSE(s.playing("SE_COUNT_LOOP")) << "the hidden panel stops counting";
+    s.runSeconds(2.5f);  // past the moment the old result would have opened the buttons
+    EXPECT_FALSE(f.buttonPlayable) << "still in the new start's lead-in";
+    EXPECT_FALSE(s.component<eng::Animator>("PlayerIcon").getBool("Goal"));
+    s.runSeconds(0.55f);
+    EXPECT_TRUE(f.isPlayable);
+    EXPECT_TRUE(f.buttonPlayable);
+}
+
 TEST(StageFlow, TheResultButtonsFollowTheStageAndTheStoryFlags) {
     struct Case {
         int stage;

@@ -18,13 +18,15 @@ namespace {
 
 using testing_support::runFrames;
 
-// A layout of the real content on a 1280x720 screen, past the stage flow's lead-in.
+// A layout of the real content on a 1280x720 screen, opened as the game opens it (after the
+// scene that brings the save-data keeper), past the stage flow's lead-in.
 struct Layout {
     eng::log::Capture log;
     eng::World world;
     explicit Layout(const std::string& name) {
         world.setContent(testing_support::sourceContent());
         world.addSystem(std::make_shared<eng::DrawSystem>(nullptr, 1280, 720));
+        EXPECT_TRUE(world.loadSceneNow("Boot"));
         EXPECT_TRUE(world.loadSceneNow(name));
         runFrames(world, 150);
     }
@@ -82,14 +84,16 @@ TEST(StageObjectsContent, AnEnemyKeepsChasingWhileTheBallStaysInItsRange) {
 TEST(StageObjectsContent, FencesStopTheGustsExceptAtTheirGap) {
     Layout s("Wind");
     s.obj("Player").transform.setPosition({14, -2, 0});  // out of the way of every gust
-    runFrames(s.world, 200);
-    int pastFence = 0, throughGap = 0;
-    for (const auto& o : s.world.allObjects()) {
-        if (o->name != "WindGust" || !o->parent()) continue;
-        bool past = o->transform.position().x > -1.5f;
-        const std::string& maker = o->parent()->name;
-        if (past && (maker == "LowMaker" || maker == "HighMaker")) ++pastFence;
-        if (past && maker == "MiddleMaker") ++throughGap;
+    int pastFence = 0, throughGap = 0;  // gust sightings beyond the fences, over 4 s
+    for (int frame = 0; frame < 240; ++frame) {
+        runFrames(s.world, 1);
+        for (const auto& o : s.world.allObjects()) {
+            if (o->name != "WindGust" || !o->parent()) continue;
+            bool past = o->transform.position().x > -1.5f;
+            const std::string& maker = o->parent()->name;
+            if (past && (maker == "LowMaker" || maker == "HighMaker")) ++pastFence;
+            if (past && maker == "MiddleMaker") ++throughGap;
+        }
     }
     EXPECT_EQ(pastFence, 0);
     EXPECT_GT(throughGap, 0);
