@@ -1,3 +1,4 @@
+// Preparing, showing and releasing the game scene's interstitial; its log lines.
 #include "ads/interstitial.h"
 
 #include "engine/log.h"

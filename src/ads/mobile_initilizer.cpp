@@ -1,3 +1,4 @@
+// Starting the advertising service with its one shared completion callback.
 #include "ads/mobile_initilizer.h"
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The optional second starter of a stage attempt.
 #include "core/game_starter.h"
 
 #include "core/stage_manager.h"

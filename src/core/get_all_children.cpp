@@ -1,3 +1,4 @@
+// The depth-first walk over an object's descendants.
 #include "core/get_all_children.h"
 
 std::vector<eng::ObjectRef> GetAllChildren::GetAll(eng::GameObject& obj) {

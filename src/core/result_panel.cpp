@@ -1,3 +1,4 @@
+// The result panel's texts, grade colours and its count-up sequence.
 #include "core/result_panel.h"
 
 #include <algorithm>

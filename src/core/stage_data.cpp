@@ -1,3 +1,4 @@
+// How a stage layout configures its StageData.
 #include "core/stage_data.h"
 
 #include "engine/registry.h"

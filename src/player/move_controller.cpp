@@ -38,6 +38,8 @@ void MoveController::update() {
     }
     const eng::Input& in = eng::input();
     if (in.released()) Launch();
+    // A press lost without a release (the window lost focus) launches nothing.
+    if (in.pointer().cancelled) EndCharge();
     if (!in.held()) {
         rigidbody->setGravityScale(inSpace ? gravity * spaceGravityRate : gravity);
         return;
@@ -49,20 +51,25 @@ void MoveController::Launch() {
     // The direction comes from the last held frame: no charge step runs in the release frame.
     SetMoveDirection();
     Move();
-    se_charge->Stop();
     se_jump->Play();
+    EndCharge();
+    if (inSea) {
+        eng::ObjectRef burst = eng::world().instantiate(moveBabble, transform().position());
+        if (burst) eng::world().destroy(*burst, kBubbleLifetime);
+    }
+}
+
+void MoveController::EndCharge() {
+    se_charge->Stop();
     chargeEffect->Stop();
     arrow->setActive(false);
     chargeMax = false;
     isCharging = false;
+    speed = 0;
     se_charge->setVolume(0.5f);
     touchEffect->setActive(false);
     mousePos = {};
     chargeStartPos = {};
-    if (inSea && !moveBabble.empty()) {
-        eng::ObjectRef burst = eng::world().instantiate(moveBabble, transform().position());
-        if (burst) eng::world().destroy(*burst, kBubbleLifetime);
-    }
 }
 
 void MoveController::ChargeStep() {

@@ -76,6 +76,8 @@ class MoveController : public eng::Component {
 
   private:
     void Launch();
+    // What a release clears, launch or not.
+    void EndCharge();
     void ChargeStep();
     void SetMoveDirection();
     void Move();

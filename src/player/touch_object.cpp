@@ -96,7 +96,6 @@ void TouchObject::Break(eng::GameObject& target, float shakeMagnitude) {
 }
 
 void TouchObject::SpawnEffect(const eng::TemplateRef& effect, const eng::GameObject& at) {
-    if (effect.empty()) return;
     eng::ObjectRef copy = eng::world().instantiate(effect, at.transform.position());
     if (copy) eng::world().destroy(*copy, kEffectLifetime);
 }

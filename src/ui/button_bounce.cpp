@@ -1,3 +1,4 @@
+// The press bounce of interface buttons, on unscaled time.
 #include "ui/button_bounce.h"
 
 #include "engine/registry.h"

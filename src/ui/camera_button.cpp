@@ -1,3 +1,4 @@
+// Opening and closing the camera view with the time scale.
 #include "ui/camera_button.h"
 
 #include "core/play_sound.h"

@@ -1,3 +1,4 @@
+// The HUD coin count, refreshed every frame.
 #include "ui/coin_counter.h"
 
 #include <string>

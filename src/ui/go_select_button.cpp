@@ -1,3 +1,4 @@
+// The way back to the stage select, with its interstitial.
 #include "ui/go_select_button.h"
 
 #include "core/scene_names.h"

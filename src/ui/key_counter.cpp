@@ -1,3 +1,4 @@
+// Showing one key icon per key in hand.
 #include "ui/key_counter.h"
 
 #include "core/stage_manager.h"

@@ -1,3 +1,4 @@
+// The steps every leave of the game scene shares.
 #include "ui/leave_stage.h"
 
 #include "core/fade_panel.h"

@@ -1,3 +1,4 @@
+// Opening and closing the pause menu with the time scale.
 #include "ui/menu_button.h"
 
 #include "core/play_sound.h"

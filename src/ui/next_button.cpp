@@ -1,3 +1,4 @@
+// The way on to the ending story or the thank-you screen.
 #include "ui/next_button.h"
 
 #include "core/scene_names.h"

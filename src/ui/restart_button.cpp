@@ -1,3 +1,4 @@
+// Restarting the stage from the pause menu or the result.
 #include "ui/restart_button.h"
 
 #include "core/play_sound.h"

@@ -1,3 +1,4 @@
+// Giving the game its input back shortly after a view closes.
 #include "ui/resume_play.h"
 
 #include "core/stage_manager.h"

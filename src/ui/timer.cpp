@@ -1,3 +1,4 @@
+// The HUD clock text, refreshed every frame.
 #include "ui/timer.h"
 
 #include <cmath>

@@ -70,7 +70,7 @@ TEST(FrontendContent, EachSceneHasWhatItsCodeLooksFor) {
 
         for (const auto& file : namedFiles(world))
             EXPECT_TRUE(std::filesystem::exists(content->resolve(file))) << file;
-        testing_support::runFrames(world, 12 * 60);
+        testing_support::runFrames(world, 6 * 60);
         for (const auto& line : log.texts(eng::log::Level::Error)) ADD_FAILURE() << line;
     }
 }

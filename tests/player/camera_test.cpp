@@ -3,6 +3,7 @@
 // the camera view; and the background layers' parallax.
 #include <gtest/gtest.h>
 
+#include "engine/random.h"
 #include "player/back_ground.h"
 #include "player/camera_move.h"
 #include "player_world.h"
@@ -82,15 +83,15 @@ TEST(PlayerCamera, AShakeChangesNothingWhileAiming) {
 }
 
 TEST(PlayerCamera, AShakeJittersTheFollowAndLeavesNoLastingOffset) {
-    CameraWorld calm;
-    CameraWorld shaken;
-    shaken.camera.Shake(0.25f, 0.8f);
-    shaken.frames(6);
-    EXPECT_GT((shaken.cameraAt() - calm.cameraAt()).length(), 0.05f);
-    calm.frames(120);
-    shaken.frames(114);
-    EXPECT_EQ(shaken.camera.shakeOffset, eng::Vec3());
-    EXPECT_NEAR((shaken.cameraAt() - calm.cameraAt()).length(), 0, 1e-3);
+    CameraWorld w;
+    eng::Random::global().seed(3);
+    const eng::Vec3 rest = w.cameraAt();
+    w.camera.Shake(0.25f, 0.8f);
+    w.frames(6);
+    EXPECT_GT((w.cameraAt() - rest).length(), 0.05f);
+    w.frames(114);
+    EXPECT_EQ(w.camera.shakeOffset, eng::Vec3());
+    EXPECT_NEAR((w.cameraAt() - rest).length(), 0, 1e-3) << "the chase pulls it back";
 }
 
 TEST(PlayerCamera, StopsFollowingAtTheGoalButStillAims) {

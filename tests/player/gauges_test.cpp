@@ -42,10 +42,11 @@ TEST_P(PlayerGaugeFlash, AFullBarFlashesWhiteInEveryTenthOfASecond) {
     w.charge.time = c.clockBefore;
     w.charge.update();  // a frame of 1/60 s
     EXPECT_EQ(w.chargeColour(), c.white ? w.charge.whiteBlue : w.charge.normalBlue);
-    if (c.restarted)
+    if (c.restarted) {
         EXPECT_FLOAT_EQ(w.charge.time, 0);
-    else
+    } else {
         EXPECT_NEAR(w.charge.time, c.clockBefore + 1.0f / 60, 1e-6);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerGaugeFlash,

@@ -31,11 +31,12 @@ struct ImpactWorld : PlayerWorld {
 
     // The largest shake offset seen over the next 0.3 s.
     float largestShake() {
-        float largest = std::max(std::fabs(camera().shakeOffset.x), std::fabs(camera().shakeOffset.y));
+        float largest =
+            std::max(std::fabs(camera().shakeOffset.x), std::fabs(camera().shakeOffset.y));
         for (int i = 0; i < 18; ++i) {
             world.frame();
-            largest = std::max({largest, std::fabs(camera().shakeOffset.x),
-                                std::fabs(camera().shakeOffset.y)});
+            largest = std::max(
+                {largest, std::fabs(camera().shakeOffset.x), std::fabs(camera().shakeOffset.y)});
         }
         return largest;
     }
@@ -89,7 +90,9 @@ TEST_P(PlayerLockedBlock, BreaksOnlyWithEnoughKeysAndUsesThemUp) {
     EXPECT_EQ(w.stage().keyCount, c.left);
     EXPECT_EQ(w.plays("SE_CRUSH"), c.breaks ? 1 : 0);
     // The key icons show what is left.
-    if (c.breaks) EXPECT_EQ(static_cast<bool>(w.world.find("Key1")), c.left >= 1);
+    if (c.breaks) {
+        EXPECT_EQ(static_cast<bool>(w.world.find("Key1")), c.left >= 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerLockedBlock,
@@ -110,6 +113,7 @@ TEST_P(PlayerImpactShake, HasTheStrengthOfTheThingHit) {
     eng::GameObject& target = w.spawn(c.templateName, {0, 40});
     w.stage().keyCount = 1;
     w.hit(target, 40);
+    w.world.time().timeScale = 1;  // the goal slows the game down; the shake is timed at speed
     const float largest = w.largestShake();
     EXPECT_LE(largest, c.magnitude + 1e-5);
     EXPECT_GT(largest, 0.8f * c.magnitude);

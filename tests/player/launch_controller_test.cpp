@@ -31,15 +31,12 @@ TEST_P(PlayerLaunchCharge, GrowsByAFixedAmountPerHeldFrameUpToTheCap) {
     EXPECT_TRUE(w.mc->se_charge->isPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlayerLaunchCharge,
-                         testing::Values(ChargeCase{false, 1, 50, false},
-                                         ChargeCase{false, 20, 1000, false},
-                                         ChargeCase{false, 39, 1950, false},
-                                         ChargeCase{false, 40, 2000, true},
-                                         ChargeCase{false, 60, 2000, true},
-                                         ChargeCase{true, 1, 400, false},
-                                         ChargeCase{true, 4, 1600, false},
-                                         ChargeCase{true, 5, 2000, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayerLaunchCharge,
+    testing::Values(ChargeCase{false, 1, 50, false}, ChargeCase{false, 20, 1000, false},
+                    ChargeCase{false, 39, 1950, false}, ChargeCase{false, 40, 2000, true},
+                    ChargeCase{false, 60, 2000, true}, ChargeCase{true, 1, 400, false},
+                    ChargeCase{true, 4, 1600, false}, ChargeCase{true, 5, 2000, true}));
 
 TEST(PlayerLaunch, TheHumRisesWithTheChargeAndTheReleaseResetsIt) {
     PlayerWorld w;
@@ -79,8 +76,9 @@ TEST_P(PlayerLaunchDirection, FollowsTheDragOrOpposesItAndTheArrowShowsIt) {
     EXPECT_NEAR(w.mc->moveDirection.x, c.direction.x, 1e-5);
     EXPECT_NEAR(w.mc->moveDirection.y, c.direction.y, 1e-5);
     EXPECT_EQ(w.mc->arrow->activeSelf(), c.arrowShown);
-    if (c.arrowShown)
+    if (c.arrowShown) {
         EXPECT_NEAR(w.mc->arrow->transform.localEulerAngles().z, c.arrowAngle, 1e-3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,7 +138,9 @@ TEST_P(PlayerLaunchGravity, DependsOnThePointerAndTheSpaceZone) {
     else
         w.frames(1);
     EXPECT_FLOAT_EQ(w.rb->gravityScale, c.gravityScale);
-    if (c.held) EXPECT_EQ(w.rb->velocity(), c.velocity) << "the press is the brake";
+    if (c.held) {
+        EXPECT_EQ(w.rb->velocity(), c.velocity) << "the press is the brake";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayerLaunchGravity,
@@ -165,6 +165,19 @@ TEST(PlayerLaunch, SuspendedPlayCancelsTheChargeWithoutALaunch) {
     w.frames(3);
     EXPECT_EQ(w.plays("SE_LAUNCH"), 0);
     EXPECT_FLOAT_EQ(w.rb->velocity().x, 0) << "a release while suspended launches nothing";
+}
+
+TEST(PlayerLaunch, APressLostWithoutAReleaseCancelsTheCharge) {
+    PlayerWorld w;
+    w.charge({200, 0}, 20);
+    w.world.input().pointerCancel();  // the window lost focus
+    w.frames(3);
+    EXPECT_FALSE(w.mc->isCharging);
+    EXPECT_FLOAT_EQ(w.mc->speed, 0);
+    EXPECT_FALSE(w.mc->se_charge->isPlaying());
+    EXPECT_FALSE(w.mc->arrow->activeSelf());
+    EXPECT_EQ(w.plays("SE_LAUNCH"), 0);
+    EXPECT_FLOAT_EQ(w.rb->velocity().x, 0);
 }
 
 TEST(PlayerLaunch, TheTouchMarkerShowsWhereThePressWent) {

@@ -25,7 +25,8 @@ std::shared_ptr<eng::ContentLibrary> playerContent() {
 }
 
 class PlayerWorld {
-public:
+  public:
+    testing_support::TempDir saveFolder;  // a goal saves the records
     eng::World world;
     eng::GameObject* player = nullptr;
     MoveController* mc = nullptr;
@@ -35,6 +36,9 @@ public:
     TouchObject* sensor = nullptr;
 
     PlayerWorld() {
+        auto store = std::make_shared<eng::Store>();
+        store->open(saveFolder.path());
+        world.setStore(store);
         world.setContent(playerContent());
         world.loadSceneNow("PlayerTestGame");
         world.loadSceneNow("PlayerTestLayout", /*additive=*/true);
@@ -64,7 +68,10 @@ public:
         mc->gravity = 0;
     }
 
-    void frames(int n) { testing_support::runFrames(world, n); }
+    void frames(int n) {
+        world.makeCurrent();
+        testing_support::runFrames(world, n);
+    }
     // The pointer goes down at `at` (pixels) in the next frame, which is then run.
     void press(eng::Vec2 at) {
         world.input().pointerDown(at);
