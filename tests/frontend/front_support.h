@@ -52,6 +52,9 @@ inline std::shared_ptr<eng::ContentLibrary> frontContent() {
         files.push_back({file, std::string("objects:\n  - name: ") + s + "Root\n"});
         catalog += std::string("  ") + s + ": " + file + "\n";
     }
+    // The keeper the title takes from its template.
+    files.push_back({"templates/GameManager.yaml", readSourceFile("templates/GameManager.yaml")});
+    catalog += "templates:\n  GameManager: templates/GameManager.yaml\n";
     files.push_back({"catalog.yaml", catalog});
     library = testing_support::makeContent(dir, files);
     return library;
