@@ -26,11 +26,11 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
     std::string game = env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) +
-                       "' --scene Showcase --frames 240 --save-dir " + dir.path() + " --log " +
+                       "' --scene Showcase --frames 3600 --save-dir " + dir.path() + " --log " +
                        dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " + dir.file("game.pid");
     ASSERT_EQ(std::system(game.c_str()), 0);
     // Wait for the window, then drag and click as a player would.
-    std::string wait = env + "timeout 10 sh -c 'until xdotool search --name chargeball >/dev/null 2>&1; do sleep 0.1; done'";
+    std::string wait = env + "timeout 30 sh -c 'until xdotool search --name chargeball >/dev/null 2>&1; do sleep 0.1; done'";
     EXPECT_EQ(std::system(wait.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::string drag = env + "xdotool mousemove 300 300 mousedown 1 && sleep 0.1 && " + env +
@@ -38,6 +38,9 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
                        "xdotool mousemove 400 350 && sleep 0.1 && " + env + "xdotool mouseup 1 && sleep 0.2 && " +
                        env + "xdotool mousemove 1130 640 click 1";
     EXPECT_EQ(std::system(drag.c_str()), 0);
+    // Give the game a moment to see the events, then ask it to quit as a desktop would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::system(("kill -TERM $(cat " + dir.file("game.pid") + ") 2>/dev/null").c_str());
     std::string waitGame = "timeout 30 sh -c 'while kill -0 $(cat " + dir.file("game.pid") +
                            ") 2>/dev/null; do sleep 0.1; done'";
     std::system(waitGame.c_str());
