@@ -13,7 +13,7 @@ namespace {
 
 // A drag shorter than this (pixels) launches nothing: a tap is only the brake.
 constexpr float kDeadZonePixels = 5;
-// Bubble bursts and splashes vanish after this long.
+// A bubble burst vanishes after this long.
 constexpr float kBubbleLifetime = 2;
 constexpr const char* kTouchEffectName = "TouchEffect";
 
