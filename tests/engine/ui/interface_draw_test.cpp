@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_control.h"
 #include "engine/world.h"
+#include "support/screenshot.h"
 #include "support/test_support.h"
 
 namespace {
@@ -25,13 +26,8 @@ namespace {
 using eng::Rgba;
 using eng::Vec2;
 
-struct Rgb {
-    int r = -1, g = -1, b = -1;
-    bool operator==(const Rgb&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
+using testing_support::Rgb;
+using testing_support::Shot;
 constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0}, kWhite{255, 255, 255};
 
 bool near(Rgb c, Rgb want, int tolerance = 3) {
@@ -39,37 +35,6 @@ bool near(Rgb c, Rgb want, int tolerance = 3) {
            std::abs(c.b - want.b) <= tolerance;
 }
 
-// The last frame of a display, read back from its screenshot; y up.
-class Shot {
-  public:
-    explicit Shot(eng::platform::Display& display) {
-        testing_support::TempDir dir;
-        std::string path = dir.file("shot.png");
-        EXPECT_TRUE(display.screenshot(path));
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Shot() {
-        if (s_) SDL_FreeSurface(s_);
-    }
-    Rgb at(int x, int y) const {
-        if (!s_ || x < 0 || y < 0 || x >= s_->w || y >= s_->h) return {};
-        const auto* p =
-            static_cast<const uint8_t*>(s_->pixels) + (s_->h - 1 - y) * s_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-    int countOther(int x0, int y0, int x1, int y1, Rgb c) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += at(x, y) == c ? 0 : 1;
-        return n;
-    }
-
-  private:
-    SDL_Surface* s_ = nullptr;
-};
 
 // A 320x180 headless screen, black, with a canvas whose reference resolution is the screen's.
 struct Screen {
