@@ -122,11 +122,17 @@ void Service::pointerUp(Vec2 px, int w, int h) {
 void Service::draw(render::Renderer& r, int w, int h) const {
     if (!showing_) return;
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    render::DrawQuad back{fw / 2, fh / 2, fw, fh};
+    render::DrawQuad back;
+    back.cx = fw / 2;
+    back.cy = fh / 2;
+    back.w = fw;
+    back.h = fh;
     back.tint = Rgba(0.08f, 0.1f, 0.2f, 0.96f);
     r.drawRect(back);
     float cardW = std::min(fw * 0.8f, fh * 1.2f), cardH = fh * 0.6f;
-    render::DrawQuad card{fw / 2, fh / 2, cardW, cardH};
+    render::DrawQuad card = back;
+    card.w = cardW;
+    card.h = cardH;
     card.tint = Rgba(1.0f, 0.78f, 0.25f, 1);
     r.drawRect(card);
     r.drawCircle(fw / 2 - cardW * 0.3f, fh / 2, cardH * 0.28f, Rgba(1, 0.45f, 0.3f, 1));
