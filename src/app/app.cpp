@@ -11,6 +11,7 @@
 #include <random>
 #include <regex>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "core/scene_names.h"
 #include "engine/content.h"
@@ -145,6 +146,7 @@ int runApp(int argc, char** argv) {
     world.addSystem(feed);
     world.addSystem(draw);
     world.addSystem(sound);
+    if (opt.autoplay) world.addSystem(std::make_shared<Autoplay>());
     draw->overlays.push_back([&](eng::render::Renderer& r) {
         ads.draw(r, draw->screenWidth(), draw->screenHeight());
     });

@@ -50,6 +50,8 @@ options:
   --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated; works headless)
   --ads MODE            the advertising stand-in: house (default: a house advertisement with
                         a close control), fail (every load fails) or off (loads never finish)
+  --autoplay            the game plays the open stage by itself (with --scene StageN), pressing,
+                        dragging and releasing along the stage's route
   --print-prefs         print every saved key as Key=Value, sorted, and exit
   --verbose             also show developer log lines
   --version             print the version and exit
@@ -79,6 +81,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.version = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
         } else if (a == "--verbose") {
             out.verbose = true;
         } else if (a == "--frames") {

@@ -31,6 +31,7 @@ struct Options {
     bool verbose = false;
     std::vector<Screenshot> screenshots;
     std::string ads = "house";  // the advertising stand-in: house, fail or off
+    bool autoplay = false;      // the bot plays the stage (--autoplay)
 };
 
 // False with a one-line `error` for an unknown option or a bad value.

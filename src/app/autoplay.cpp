@@ -1,0 +1,260 @@
+// The autoplay bot's loop: watch the ball, aim from rest, charge, release, brake where the route
+// asks, and try again from wherever the ball stops. See autoplay.h.
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/bot_route.h"
+#include "core/game_manager.h"
+#include "core/stage_manager.h"
+#include "engine/camera.h"
+#include "engine/draw_system.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/physics2d.h"
+#include "engine/time.h"
+#include "player/move_controller.h"
+
+namespace chargeball {
+
+namespace {
+
+constexpr float kWorldGravity = 9.81f;  // the physics world's pull, units/s² downward
+constexpr float kDegrees = 57.29578f;
+
+eng::Vec2 flat(eng::Vec3 v) { return {v.x, v.y}; }
+float length(eng::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+std::string where(eng::Vec2 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", p.x, p.y);
+    return buf;
+}
+
+// The flight angle (radians above the horizontal, towards the target) that carries a ball
+// launched at `v` through a target `ax` units away across and `dy` up; false when `v` is short.
+bool flightAngle(float v, float ax, float dy, float g, bool high, float& angle) {
+    float v2 = v * v;
+    float disc = v2 * v2 - g * (g * ax * ax + 2 * dy * v2);
+    if (disc < 0) return false;
+    float r = std::sqrt(disc);
+    angle = std::atan((v2 + (high ? r : -r)) / (g * ax));
+    return true;
+}
+
+}  // namespace
+
+AimedLaunch aimLaunch(eng::Vec2 from, eng::Vec2 to, float gravity, float speedPerCharge,
+                      float chargeStep, float chargeMax, int arc, int extraCharge) {
+    AimedLaunch out;
+    if (gravity <= 0 || speedPerCharge <= 0 || chargeStep <= 0 || chargeMax < chargeStep)
+        return out;
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float ax = std::fabs(dx);
+    const int lowest = 2;  // a launch holds at least two frames: the press and the drag
+    const int highest = std::max(lowest, static_cast<int>(chargeMax / chargeStep));
+    auto chargeOf = [&](int n) { return std::min(chargeMax, n * chargeStep); };
+
+    if (ax < 0.05f) {  // straight up (or nothing to do straight down)
+        if (dy <= 0) return out;
+        float need = std::sqrt(2 * gravity * dy) / speedPerCharge;
+        int n = std::clamp(static_cast<int>(std::ceil(need / chargeStep)) + extraCharge, lowest,
+                           highest);
+        return {true, {0, 1}, chargeOf(n)};
+    }
+    int first = -1;
+    for (int n = lowest; n <= highest && first < 0; ++n) {
+        float angle;
+        if (flightAngle(chargeOf(n) * speedPerCharge, ax, dy, gravity, true, angle)) first = n;
+    }
+    float angle = 0.785398f;  // out of reach: the farthest throw, at full charge
+    int n = highest;
+    if (first >= 0) {
+        bool high = arc != 1 && arc != 2;
+        n = arc == 1 ? highest : std::min(highest, first + extraCharge);
+        if (arc == 2) high = false;
+        flightAngle(chargeOf(n) * speedPerCharge, ax, dy, gravity, high, angle);
+    }
+    out.found = first >= 0;
+    out.direction = {(dx < 0 ? -1.f : 1.f) * std::cos(angle), std::sin(angle)};
+    out.charge = chargeOf(n);
+    return out;
+}
+
+void Autoplay::pollInput(eng::World& world) {
+    eng::ObjectRef player = world.find("Player");
+    if (!player) return;
+    auto mc = player->getComponent<MoveController>();
+    auto rb = player->getComponent<eng::Rigidbody2D>();
+    auto stage = world.findObjectOfType<StageManager>();
+    if (!mc || !rb) return;
+    const eng::Vec2 pos = flat(player->transform.position());
+    const eng::Vec2 vel = rb->velocity();
+
+    const bool playable = stage && stage->isPlayable;
+    if (!playable) {
+        // Play is closed (lead-in, death, goal, pause): let go and wait.
+        if (held_) world.input().pointerUp();
+        held_ = false;
+        phase_ = Phase::Watching;
+        restCount_ = 0;
+        wasPlayable_ = false;
+        return;
+    }
+    auto route = world.findObjectOfType<BotRoute>();
+    if (!route || route->points.empty()) {
+        if (!reportedNoRoute_)
+            eng::log::error("autoplay: the stage has no \"BotRoute\" with points; the bot only "
+                            "watches");
+        reportedNoRoute_ = true;
+        // It still tells where the ball comes to rest, which is how a route is found.
+        restCount_ = length(vel) < settings_.restSpeed ? restCount_ + 1 : 0;
+        if (restCount_ == settings_.restFrames) eng::log::debug("autoplay: at rest at " + where(pos));
+        return;
+    }
+    if (!wasPlayable_) {
+        // Play opens at the start or after a respawn: start again from the spot nearest the ball.
+        wasPlayable_ = true;
+        int nearest = 0;
+        for (int i = 1; i < static_cast<int>(route->points.size()); ++i)
+            if (length(route->points[i] - pos) < length(route->points[nearest] - pos)) nearest = i;
+        if (nearest < next_ || next_ == 0) next_ = nearest;
+    }
+    ++phaseFrames_;
+    switch (phase_) {
+        case Phase::Watching:
+            watch(world, *mc, pos, vel, *route);
+            break;
+        case Phase::Pressing:
+            world.input().pointerMove(dragTo_);
+            phase_ = Phase::Charging;
+            break;
+        case Phase::Charging:
+            // The charge shown is what the frames held so far gave; release once it is enough.
+            if (mc->speed + 0.001f >= wantedCharge_ || mc->speed >= mc->speedMax) {
+                world.input().pointerUp();
+                held_ = false;
+                ++launches_;
+                launchFrom_ = pos;
+                phase_ = Phase::Flying;
+                phaseFrames_ = 0;
+            }
+            break;
+        case Phase::Flying:
+            fly(world, pos, vel, *route);
+            break;
+        case Phase::Braking:
+            // One held frame stops the ball; a release with no drag then launches nothing.
+            world.input().pointerUp();
+            held_ = false;
+            phase_ = Phase::Watching;
+            restCount_ = 0;
+            break;
+    }
+    lastPos_ = pos;
+}
+
+void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                     const BotRoute& route) {
+    restCount_ = length(vel) < settings_.restSpeed ? restCount_ + 1 : 0;
+    if (restCount_ < settings_.restFrames) return;
+    restCount_ = 0;
+    eng::log::debug("autoplay: at rest at " + where(pos));
+    skipReached(pos, route);
+    if (next_ >= static_cast<int>(route.points.size())) return;
+    startLaunch(world, mc, pos, route.points[next_]);
+}
+
+void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route) {
+    if (phaseFrames_ > 3 && length(vel) < settings_.restSpeed) {
+        phase_ = Phase::Watching;
+        restCount_ = 0;
+        return;
+    }
+    if (next_ >= static_cast<int>(route.points.size()) || !isBrakePoint(route, next_)) return;
+    const eng::Vec2 to = route.points[next_];
+    const bool near = length(to - pos) < settings_.reachRadius;
+    const bool past = (to.x - pos.x) * (to.x - launchFrom_.x) <= 0 && pos.y > to.y - 0.5f;
+    if (phaseFrames_ > 2 && (near || past)) {
+        eng::log::debug("autoplay: brakes at " + where(pos));
+        world.input().pointerDown(pressPoint(world, pos));
+        held_ = true;
+        ++brakes_;
+        ++next_;
+        phase_ = Phase::Braking;
+    }
+}
+
+void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
+                           eng::Vec2 target) {
+    if (triedFor_ != next_) {
+        triedFor_ = next_;
+        tries_ = 0;
+    }
+    const int arc = (tries_ / std::max(1, settings_.triesBeforeNewArc)) % 3;
+    ++tries_;
+    float gravity = kWorldGravity * mc.gravity * (mc.inSpace ? mc.spaceGravityRate : 1.f);
+    float mass = mc.rigidbody ? mc.rigidbody->mass : 1.f;
+    float perCharge = eng::Time::kFixedStep / std::max(0.001f, mass);
+    float step = mc.inThunder ? mc.thunderChargeSpeed : mc.chargeSpeed;
+    AimedLaunch aim = aimLaunch(pos, target, gravity, perCharge, step, mc.speedMax, arc);
+    if (aim.charge <= 0) return;
+    eng::Vec2 drag = aim.direction;
+    auto save = world.findObjectOfType<GameManager>();
+    if (save && save->operationType == 1) drag = drag * -1.f;  // pull: drag away from the aim
+    pressAt_ = pressPoint(world, pos);
+    dragTo_ = pressAt_ + drag * settings_.dragPixels;
+    wantedCharge_ = aim.charge;
+    eng::log::debug("autoplay: from " + where(pos) + " to spot " + std::to_string(next_) + " " +
+                    where(target) + " at " + std::to_string(static_cast<int>(
+                                                 std::atan2(aim.direction.y, aim.direction.x) *
+                                                 kDegrees)) +
+                    " degrees, charge " + std::to_string(static_cast<int>(aim.charge)));
+    world.input().pointerDown(pressAt_);
+    held_ = true;
+    phase_ = Phase::Pressing;
+    phaseFrames_ = 0;
+}
+
+eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
+    // Press on the ball as a person would, kept in the middle of the screen so that the drag
+    // stays on it and no interface button is under the finger.
+    int w = 1280, h = 720;
+    eng::CameraView view;
+    view.screenWidth = w;
+    view.screenHeight = h;
+    if (auto* draw = world.system<eng::DrawSystem>()) {
+        view = draw->currentView(world);
+        w = draw->screenWidth();
+        h = draw->screenHeight();
+    } else if (eng::Camera* camera = eng::DrawSystem::gameCamera(world)) {
+        view = camera->view(w, h);
+    }
+    eng::Vec2 s = view.worldToScreen(ballPos);
+    const float margin = settings_.dragPixels + 20;
+    auto keep = [&](float v, int size) {
+        float lo = std::min(margin, size * 0.5f), hi = std::max(size - margin, size * 0.5f);
+        return std::clamp(v, lo, hi);
+    };
+    return {keep(s.x, w), keep(s.y, h)};
+}
+
+void Autoplay::skipReached(eng::Vec2 pos, const BotRoute& route) {
+    for (int i = static_cast<int>(route.points.size()) - 1; i >= next_; --i) {
+        if (length(route.points[i] - pos) < settings_.reachRadius) {
+            next_ = i + 1;
+            return;
+        }
+    }
+}
+
+bool Autoplay::isBrakePoint(const BotRoute& route, int index) const {
+    for (int b : route.brakeAt)
+        if (b == index) return true;
+    return false;
+}
+
+}  // namespace chargeball

@@ -1,0 +1,85 @@
+// The autoplay bot: plays the open stage by itself through the same pointer a person uses. It
+// reads the scene each frame (the ball's place and velocity, whether play is open, the next spot
+// of the stage's "BotRoute"), and from rest it presses at the ball, drags towards the aim and
+// holds until the charge gives the launch speed a simple flight model asks for. It watches the
+// flight, brakes over the spots the route marks, and tries again from where the ball stops.
+#pragma once
+
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/world.h"
+
+namespace eng {
+class GameObject;
+}
+class BotRoute;
+class MoveController;
+
+namespace chargeball {
+
+// A launch the flight model chose: where to drag (a unit direction in the world, which is also
+// the drag's direction on the screen, y up) and the charge to hold for.
+struct AimedLaunch {
+    bool found = false;
+    eng::Vec2 direction;
+    float charge = 0;
+};
+
+// The launch that carries a ball from `from` through `to` under `gravity` (units/s², downward)
+// when a charge of c gives a launch speed of c * `speedPerCharge`. Charges are whole steps of
+// `chargeStep` up to `chargeMax`. `arc` picks the flight among those that reach: 0 the gentlest
+// (lowest charge), 1 a flatter one, 2 a higher one; both harder by `extraCharge` steps.
+AimedLaunch aimLaunch(eng::Vec2 from, eng::Vec2 to, float gravity, float speedPerCharge,
+                      float chargeStep, float chargeMax, int arc, int extraCharge = 3);
+
+class Autoplay : public eng::WorldSystem {
+public:
+    struct Settings {
+        float reachRadius = 1.6f;    // a route spot this close counts as reached
+        float restSpeed = 0.25f;     // slower than this (units/s) is at rest ...
+        int restFrames = 8;          // ... for this many frames in a row
+        float dragPixels = 200;      // length of the drag on the screen
+        int triesBeforeNewArc = 2;   // missed launches at one spot before another flight is tried
+    };
+    Autoplay() = default;
+    explicit Autoplay(Settings s) : settings_(s) {}
+
+    // Runs before the pointer's states are fixed: this frame's press, drag or release.
+    void pollInput(eng::World& world) override;
+
+    int nextPoint() const { return next_; }  // index of the route spot aimed for
+    int launches() const { return launches_; }
+    int brakes() const { return brakes_; }
+
+private:
+    enum class Phase { Watching, Pressing, Charging, Flying, Braking };
+
+    void watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+               const BotRoute& route);
+    void fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route);
+    void startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target);
+    eng::Vec2 pressPoint(eng::World& world, eng::Vec2 ballPos) const;
+    void skipReached(eng::Vec2 pos, const BotRoute& route);
+    bool isBrakePoint(const BotRoute& route, int index) const;
+
+    Settings settings_;
+    Phase phase_ = Phase::Watching;
+    int next_ = 0;
+    int restCount_ = 0;
+    int phaseFrames_ = 0;
+    int tries_ = 0;        // launches at the current spot so far
+    int triedFor_ = -1;    // the spot `tries_` counts for
+    float wantedCharge_ = 0;
+    eng::Vec2 pressAt_;
+    eng::Vec2 dragTo_;
+    eng::Vec2 launchFrom_;
+    eng::Vec2 lastPos_;
+    bool wasPlayable_ = false;
+    bool held_ = false;
+    bool reportedNoRoute_ = false;
+    int launches_ = 0;
+    int brakes_ = 0;
+};
+
+}  // namespace chargeball
