@@ -174,9 +174,14 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
         restCount_ = 0;
         return;
     }
-    if (next_ >= static_cast<int>(route.points.size()) || !isBrakePoint(route, next_)) return;
+    if (next_ >= static_cast<int>(route.points.size())) return;
     const eng::Vec2 to = route.points[next_];
     const bool near = length(to - pos) < settings_.reachRadius;
+    if (!isBrakePoint(route, next_)) {
+        // Passing through a spot counts: a spot behind a wall is reached once the wall breaks.
+        if (near) ++next_;
+        return;
+    }
     const bool past = (to.x - pos.x) * (to.x - launchFrom_.x) <= 0 && pos.y > to.y - 0.5f;
     if (phaseFrames_ > 2 && (near || past)) {
         eng::log::debug("autoplay: brakes at " + where(pos));

@@ -10,7 +10,7 @@ namespace {
 
 TEST(PlayerStage1, TheRecordedInputClearsTheStage) {
     testing_support::TempDir save;
-    const std::string input = testing_support::sourceContentFolder() + "/input/stage1_clear.txt";
+    const std::string input = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage1", "--input", input,
                                          "--frames", "1650", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
