@@ -25,8 +25,12 @@ namespace {
 constexpr float kWorldGravity = 9.81f;  // the physics world's pull, units/s² downward
 constexpr float kDegrees = 57.29578f;
 
-eng::Vec2 flat(eng::Vec3 v) { return {v.x, v.y}; }
-float length(eng::Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+eng::Vec2 flat(eng::Vec3 v) {
+    return {v.x, v.y};
+}
+float length(eng::Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 std::string where(eng::Vec2 p) {
     char buf[64];
@@ -107,12 +111,14 @@ void Autoplay::pollInput(eng::World& world) {
     auto route = world.findObjectOfType<BotRoute>();
     if (!route || route->points.empty()) {
         if (!reportedNoRoute_)
-            eng::log::error("autoplay: the stage has no \"BotRoute\" with points; the bot only "
-                            "watches");
+            eng::log::error(
+                "autoplay: the stage has no \"BotRoute\" with points; the bot only "
+                "watches");
         reportedNoRoute_ = true;
         // It still tells where the ball comes to rest, which is how a route is found.
         restCount_ = length(vel) < settings_.restSpeed ? restCount_ + 1 : 0;
-        if (restCount_ == settings_.restFrames) eng::log::debug("autoplay: at rest at " + where(pos));
+        if (restCount_ == settings_.restFrames)
+            eng::log::debug("autoplay: at rest at " + where(pos));
         return;
     }
     if (!wasPlayable_) {
@@ -193,14 +199,20 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     }
 }
 
-void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
-                           eng::Vec2 target) {
-    if (triedFor_ != next_) {
-        triedFor_ = next_;
-        tries_ = 0;
-    }
-    const int arc = (tries_ / std::max(1, settings_.triesBeforeNewArc)) % 3;
-    ++tries_;
+void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target) {
+    // The result of the last launch at this spot decides the next: a launch that at least
+    // halved the distance keeps its kind of flight; one that did not (a wall, a roof, a slope
+    // that rolls it back) makes the bot try the next kind.
+    // Remembered per spot, so a fall that sends the ball back to a checkpoint still counts
+    // against the flight that caused it.
+    const float distance = length(target - pos);
+    if (next_ >= static_cast<int>(tried_.size())) tried_.resize(next_ + 1);
+    SpotTries& spot = tried_[next_];
+    if (spot.launches > 0 && distance > spot.lastDistance * settings_.keepArcBelow)
+        spot.arc = (spot.arc + 1) % 3;
+    spot.lastDistance = distance;
+    ++spot.launches;
+    const int arc = spot.arc;
     float gravity = kWorldGravity * mc.gravity * (mc.inSpace ? mc.spaceGravityRate : 1.f);
     float mass = mc.rigidbody ? mc.rigidbody->mass : 1.f;
     float perCharge = eng::Time::kFixedStep / std::max(0.001f, mass);
@@ -213,11 +225,11 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     pressAt_ = pressPoint(world, pos);
     dragTo_ = pressAt_ + drag * settings_.dragPixels;
     wantedCharge_ = aim.charge;
-    eng::log::debug("autoplay: from " + where(pos) + " to spot " + std::to_string(next_) + " " +
-                    where(target) + " at " + std::to_string(static_cast<int>(
-                                                 std::atan2(aim.direction.y, aim.direction.x) *
-                                                 kDegrees)) +
-                    " degrees, charge " + std::to_string(static_cast<int>(aim.charge)));
+    eng::log::debug(
+        "autoplay: from " + where(pos) + " to spot " + std::to_string(next_) + " " + where(target) +
+        " at " +
+        std::to_string(static_cast<int>(std::atan2(aim.direction.y, aim.direction.x) * kDegrees)) +
+        " degrees, charge " + std::to_string(static_cast<int>(aim.charge)));
     world.input().pointerDown(pressAt_);
     held_ = true;
     phase_ = Phase::Pressing;

@@ -34,13 +34,14 @@ AimedLaunch aimLaunch(eng::Vec2 from, eng::Vec2 to, float gravity, float speedPe
                       float chargeStep, float chargeMax, int arc, int extraCharge = 3);
 
 class Autoplay : public eng::WorldSystem {
-public:
+  public:
     struct Settings {
-        float reachRadius = 1.6f;    // a route spot this close counts as reached
-        float restSpeed = 0.25f;     // slower than this (units/s) is at rest ...
-        int restFrames = 8;          // ... for this many frames in a row
-        float dragPixels = 200;      // length of the drag on the screen
-        int triesBeforeNewArc = 2;   // missed launches at one spot before another flight is tried
+        float reachRadius = 1.6f;   // a route spot this close counts as reached
+        float restSpeed = 0.25f;    // slower than this (units/s) is at rest ...
+        int restFrames = 8;         // ... for this many frames in a row
+        float dragPixels = 200;     // length of the drag on the screen
+        float keepArcBelow = 0.5f;  // a launch that leaves less than this share of the distance
+                                    // keeps its kind of flight for the next try
     };
     Autoplay() = default;
     explicit Autoplay(Settings s) : settings_(s) {}
@@ -52,7 +53,7 @@ public:
     int launches() const { return launches_; }
     int brakes() const { return brakes_; }
 
-private:
+  private:
     enum class Phase { Watching, Pressing, Charging, Flying, Braking };
 
     void watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
@@ -68,8 +69,12 @@ private:
     int next_ = 0;
     int restCount_ = 0;
     int phaseFrames_ = 0;
-    int tries_ = 0;        // launches at the current spot so far
-    int triedFor_ = -1;    // the spot `tries_` counts for
+    struct SpotTries {
+        int arc = 0;             // the kind of flight to try at this spot
+        float lastDistance = 0;  // how far the spot was at the last launch at it
+        int launches = 0;
+    };
+    std::vector<SpotTries> tried_;  // by route index
     float wantedCharge_ = 0;
     eng::Vec2 pressAt_;
     eng::Vec2 dragTo_;

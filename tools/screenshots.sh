@@ -1,0 +1,73 @@
+#!/bin/bash
+# Re-makes every picture in docs/screenshots/ from headless runs of the game with the input
+# scripts in tools/shots/ (and the journey replay), each on a fresh save, plus one picture of
+# Stage1 in a real window under Xvfb after an xdotool drag launched the ball.
+#
+#   tools/screenshots.sh [path/to/chargeball]     (default: build/chargeball, or $CHARGEBALL)
+#
+# Needs ImageMagick's `import`, Xvfb and xdotool for the window picture only; without them that
+# one picture is skipped.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+game="${1:-${CHARGEBALL:-$root/build/chargeball}}"
+shots="$root/tools/shots"
+out="$root/docs/screenshots"
+[ -x "$game" ] || { echo "screenshots.sh: no game at '$game'" >&2; exit 1; }
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# shot FILE FRAME SCRIPT [more game options]: runs headless to FRAME on a fresh save and keeps
+# that frame.
+shot() {
+    local file=$1 frame=$2 script=$3
+    shift 3
+    local save="$work/save-$file"
+    mkdir -p "$save"
+    SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$game" --headless --frames $((frame + 1)) \
+        --save-dir "$save" --input "$script" --screenshot "$frame:$out/$file" "$@" >/dev/null 2>&1
+    [ -s "$out/$file" ] || { echo "screenshots.sh: $file was not made" >&2; exit 1; }
+    echo "made $file"
+}
+
+shot title.png 220 "$shots/title.txt"
+shot stage-select-detail.png 250 "$shots/stage_select_detail.txt" --scene StartScene
+shot settings.png 250 "$shots/settings.txt" --scene StartScene
+shot story-page.png 360 "$shots/story.txt" --scene OpeningScene
+shot thank-you.png 300 "$shots/thank_you.txt" --scene ThankYouScene
+shot hud.png 260 "$shots/hud.txt" --scene Stage1
+shot pause-menu.png 360 "$shots/pause.txt" --scene Stage1
+shot result.png 2100 "$shots/result.txt" --scene Stage1
+shot charging.png 255 "$shots/charging.txt" --scene Stage1
+shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
+shot boss-attack.png 240 "$shots/boss.txt" --scene Boss
+shot wind.png 230 "$shots/wind.txt" --scene Wind
+shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
+shot journey-stage-select.png 4290 "$root/tests/replays/journey.txt"
+
+# Stage1 in a real window: the lead-in passes, a mouse drag of xdotool launches the ball, and
+# the whole X screen is taken half a second into the flight.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
+    display=":$((90 + RANDOM % 9))"
+    Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp &
+    xvfb=$!
+    sleep 1
+    mkdir -p "$work/save-window"
+    DISPLAY=$display SDL_AUDIODRIVER=dummy "$game" --scene Stage1 --save-dir "$work/save-window" \
+        >/dev/null 2>&1 &
+    game_pid=$!
+    sleep 4
+    DISPLAY=$display xdotool mousemove 640 360 mousedown 1 mousemove 700 320 mousemove 790 270
+    sleep 0.8
+    DISPLAY=$display xdotool mouseup 1
+    sleep 0.5
+    DISPLAY=$display import -window root "$out/window-launch.png"
+    kill "$game_pid"
+    wait "$game_pid" || true
+    kill "$xvfb"
+    wait "$xvfb" || true
+    echo "made window-launch.png"
+else
+    echo "screenshots.sh: Xvfb, xdotool or import missing; window-launch.png not made" >&2
+fi
