@@ -42,7 +42,8 @@ shot result.png 2100 "$shots/result.txt" --scene Stage1
 shot charging.png 255 "$shots/charging.txt" --scene Stage1
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
 shot boss-attack.png 240 "$shots/boss.txt" --scene Boss
-shot wind.png 230 "$shots/wind.txt" --scene Wind
+shot boss-death.png 1046 "$shots/boss_death.txt" --scene Boss
+shot wind.png 210 "$shots/wind.txt" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
 shot journey-stage-select.png 4290 "$root/tests/replays/journey.txt"
 
@@ -57,11 +58,11 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v imp
     DISPLAY=$display SDL_AUDIODRIVER=dummy "$game" --scene Stage1 --save-dir "$work/save-window" \
         >/dev/null 2>&1 &
     game_pid=$!
-    sleep 4
+    sleep 6
     DISPLAY=$display xdotool mousemove 640 360 mousedown 1 mousemove 700 320 mousemove 790 270
-    sleep 0.8
+    sleep 0.9
     DISPLAY=$display xdotool mouseup 1
-    sleep 0.5
+    sleep 0.4
     DISPLAY=$display import -window root "$out/window-launch.png"
     kill "$game_pid"
     wait "$game_pid" || true

@@ -160,7 +160,6 @@ void Autoplay::pollInput(eng::World& world) {
             restCount_ = 0;
             break;
     }
-    lastPos_ = pos;
 }
 
 void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,

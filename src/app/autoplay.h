@@ -79,7 +79,6 @@ class Autoplay : public eng::WorldSystem {
     eng::Vec2 pressAt_;
     eng::Vec2 dragTo_;
     eng::Vec2 launchFrom_;
-    eng::Vec2 lastPos_;
     bool wasPlayable_ = false;
     bool held_ = false;
     bool reportedNoRoute_ = false;

@@ -2,7 +2,6 @@
 // the game as press, moves and release, and a click presses an interface button. Skipped where
 // Xvfb or xdotool is missing (the test command installs them).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,11 +18,19 @@ bool have(const char* tool) {
 TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
     testing_support::TempDir dir;
-    std::string display = ":" + std::to_string(150 + getpid() % 100);
-    std::string xvfb = "Xvfb " + display + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " +
-                       dir.file("xvfb.pid");
+    // Xvfb picks a free display itself and writes its number, so parallel runs and leftover
+    // lock files of killed runs never collide.
+    std::string xvfb = "Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>" +
+                       dir.file("display") + " >/dev/null 2>&1 & echo $! > " + dir.file("xvfb.pid");
     ASSERT_EQ(std::system(xvfb.c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::string number;
+    for (int i = 0; i < 100 && number.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        number = dir.read("display");
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    }
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    std::string display = ":" + number;
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
     std::string game = env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) +
                        "' --scene Showcase --frames 3600 --save-dir " + dir.path() + " --log " +

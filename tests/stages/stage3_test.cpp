@@ -13,7 +13,7 @@ TEST(Stage3Sky, TheRecordedInputClearsTheStage) {
     testing_support::TempDir save;
     const std::string input = testing_support::sourceContentFolder() + "/input/stage3_clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage3", "--input", input,
-                                         "--frames", "FRAMES", "--save-dir", save.path()});
+                                         "--frames", "1500", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
