@@ -50,15 +50,18 @@ shot journey-stage-select.png 4290 "$root/tests/replays/journey.txt"
 # Stage1 in a real window: the lead-in passes, a mouse drag of xdotool launches the ball, and
 # the whole X screen is taken half a second into the flight.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
-    display=":$((90 + RANDOM % 9))"
-    Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp &
+    # Xvfb picks a free display itself and writes its number.
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
-    sleep 1
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    display=":$(tr -d ' \n' <"$work/display")"
     mkdir -p "$work/save-window"
     DISPLAY=$display SDL_AUDIODRIVER=dummy "$game" --scene Stage1 --save-dir "$work/save-window" \
         >/dev/null 2>&1 &
     game_pid=$!
-    sleep 6
+    # The window appears, then the stage's lead-in passes before the ball takes a launch.
+    DISPLAY=$display timeout 30 sh -c 'until xdotool search --name chargeball >/dev/null 2>&1; do sleep 0.1; done'
+    sleep 4.5
     DISPLAY=$display xdotool mousemove 640 360 mousedown 1 mousemove 700 320 mousemove 790 270
     sleep 0.9
     DISPLAY=$display xdotool mouseup 1

@@ -20,6 +20,12 @@ struct DetailsScene : FrontWorld {
         gm.time_stage2 = 65;
         gm.jem_stage2 = 42;
         gm.score_stage2 = 318;
+        // The rank lines are the keeper's configuration; fixed here so stage tuning leaves the
+        // test alone.
+        gm.rankS_stage2 = 320;
+        gm.rankA_stage2 = 270;
+        gm.rankS_stage4 = 500;
+        gm.rankA_stage4 = 430;
         open("StartScene");
         seconds(2.1f);
     }
