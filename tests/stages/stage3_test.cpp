@@ -11,7 +11,7 @@ namespace {
 
 TEST(Stage3Sky, TheRecordedInputClearsTheStage) {
     testing_support::TempDir save;
-    const std::string input = testing_support::sourceContentFolder() + "/input/stage3_clear.txt";
+    const std::string input = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage3-clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage3", "--input", input,
                                          "--frames", "1500", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;

@@ -67,7 +67,7 @@ TEST(Stage4Space, TheBossComesBackWithTheRestAndTheBotHasARouteToTheGoal) {
 
 TEST(Stage4Space, TheRecordedInputClearsTheStage) {
     testing_support::TempDir save;
-    const std::string input = testing_support::sourceContentFolder() + "/input/stage4_clear.txt";
+    const std::string input = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage4-clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage4", "--input", input,
                                          "--frames", "1200", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;

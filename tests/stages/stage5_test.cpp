@@ -10,7 +10,7 @@ namespace {
 
 TEST(Stage5Course, TheRecordedInputClearsTheStage) {
     testing_support::TempDir save;
-    const std::string input = testing_support::sourceContentFolder() + "/input/stage5_clear.txt";
+    const std::string input = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage5-clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage5", "--input", input,
                                          "--frames", "1200", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
