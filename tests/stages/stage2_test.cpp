@@ -24,7 +24,7 @@ int savedValue(const std::string& prefs, const std::string& key) {
 
 TEST(Stage2Coast, TheRecordedInputClearsTheStageWithTheBestRank) {
     testing_support::TempDir save;
-    const std::string input = testing_support::sourceContentFolder() + "/input/stage2_clear.txt";
+    const std::string input = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage2-clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage2", "--input", input,
                                          "--frames", "1800", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
