@@ -31,7 +31,7 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     }
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     std::string display = ":" + number;
-    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
+    std::string env = "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
     std::string game = env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) +
                        "' --scene Showcase --frames 3600 --save-dir " + dir.path() + " --log " +
                        dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " + dir.file("game.pid");
