@@ -21,6 +21,8 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "engine/ads.h"
+#include "engine/audio/clip.h"
+#include "engine/audio/wav_export.h"
 #include "engine/draw_system.h"
 #include "engine/platform/display.h"
 #include "engine/sound_system.h"
@@ -90,6 +92,21 @@ int runApp(int argc, char** argv) {
     if (!content) {
         eng::log::error(error);
         return 1;
+    }
+    if (!opt.renderSound.empty()) {
+        // A sound of the game, written out to be heard or checked with other tools.
+        std::string file = content->resolve(opt.renderSound);
+        auto clip = file.empty() ? nullptr : eng::audio::loadClip(file);
+        if (!clip) return usageError("cannot load the sound '" + opt.renderSound + "'");
+        if (!eng::audio::writeWav(opt.renderTo, *clip, error)) {
+            eng::log::error(error);
+            return 1;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "%s: %.3f s, peak %.1f dBFS\n", opt.renderSound.c_str(),
+                      clip->seconds(), eng::audio::peakDbfs(*clip));
+        std::cout << line;
+        return 0;
     }
     std::string first = opt.scene.empty() ? names::scene::Title : opt.scene;
     if (!content->hasScene(first))

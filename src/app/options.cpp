@@ -53,6 +53,8 @@ options:
   --autoplay            the game plays the open stage by itself (with --scene StageN), pressing,
                         dragging and releasing along the stage's route
   --print-prefs         print every saved key as Key=Value, sorted, and exit
+  --render-sound S:FILE write the content sound S (e.g. sound/SE_COIN.sfx) to FILE as a WAV,
+                        print its length and peak level, and exit
   --verbose             also show developer log lines
   --version             print the version and exit
   --help                print this help and exit
@@ -126,6 +128,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.ads = v;
+        } else if (a == "--render-sound") {
+            if (!value(v)) return false;
+            auto colon = v.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) {
+                error = "--render-sound needs SOUND:FILE, not '" + v + "'";
+                return false;
+            }
+            out.renderSound = v.substr(0, colon);
+            out.renderTo = v.substr(colon + 1);
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');

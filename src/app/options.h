@@ -30,6 +30,8 @@ struct Options {
     bool help = false;
     bool verbose = false;
     std::vector<Screenshot> screenshots;
+    // --render-sound SOUND:FILE: a sound of the content folder written as a WAV file.
+    std::string renderSound, renderTo;
     std::string ads = "house";  // the advertising stand-in: house, fail or off
     bool autoplay = false;      // the bot plays the stage (--autoplay)
 };

@@ -168,3 +168,21 @@ TEST(CommandLine, AHeadlessScreenshotShowsTheScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, ASoundRendersToAWavFileWithItsLengthAndPeak) {
+    TempDir dir;
+    auto r = runGame({"--render-sound", "sound/SE_COIN.sfx:" + dir.file("coin.wav")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("sound/SE_COIN.sfx: 0.380 s, peak"), std::string::npos) << r.output;
+    std::string wav = dir.read("coin.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(wav.size(), 44u + static_cast<size_t>(0.38 * 48000) * 2 * 1);
+    EXPECT_EQ(runGame({"--render-sound", "../../etc/passwd:" + dir.file("x.wav")}).status, 2)
+        << "only sounds inside the content folder";
+}
+
+}  // namespace
