@@ -46,7 +46,10 @@ std::optional<float> parseCoordinate(std::string_view word) {
 }
 
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string out(1, '\'');
+    out.append(word);
+    out += '\'';
+    return out;
 }
 
 // Parses one line without its comment; returns the message when the line is not an event.
@@ -182,7 +185,12 @@ bool InputRecorder::open(const std::string& path, std::string& error) {
 void InputRecorder::record(const PointerEvent& e) {
     if (!file_) return;
     std::string line = std::to_string(e.frame) + " " + verbName(e.kind);
-    if (e.kind != PointerEvent::Kind::Up) line += " " + shortest(e.x) + " " + shortest(e.y);
+    if (e.kind != PointerEvent::Kind::Up) {
+        line += ' ';
+        line += shortest(e.x);
+        line += ' ';
+        line += shortest(e.y);
+    }
     line += '\n';
     std::fputs(line.c_str(), file_);
     // Flushed per event: a recording is most wanted when the game has just crashed.

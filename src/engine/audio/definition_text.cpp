@@ -8,7 +8,10 @@ namespace eng::audio {
 namespace {
 
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string out(1, '\'');
+    out.append(word);
+    out += '\'';
+    return out;
 }
 
 }  // namespace

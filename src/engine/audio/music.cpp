@@ -156,7 +156,9 @@ class MusicReader {
                 break;
         }
         if (findNamed(song_.instruments, line.words[0])) {
-            problem = "'" + std::string(line.words[0]) + "': a row outside a pattern";
+            problem = std::string(1, '\'');
+            problem.append(line.words[0]);
+            problem += "': a row outside a pattern";
         } else {
             problem = "unknown directive '" + std::string(line.words[0]) + "'";
         }
