@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/log.h"
+#include "engine/quoted.h"
 
 namespace eng {
 namespace {
@@ -45,12 +46,6 @@ std::optional<float> parseCoordinate(std::string_view word) {
     return v;
 }
 
-std::string quoted(std::string_view word) {
-    std::string out(1, '\'');
-    out.append(word);
-    out += '\'';
-    return out;
-}
 
 // Parses one line without its comment; returns the message when the line is not an event.
 std::optional<std::string> parseEvent(const std::vector<std::string_view>& words,

@@ -88,30 +88,29 @@ GameObject* liveObject(const TweenState& s) {
 
 }  // namespace
 
-Tween Tweens::scaleTo(GameObject& obj, Vec3 target, float duration) {
+namespace {
+// A tween of one of the transform's local vectors (its scale or its position).
+std::shared_ptr<TweenState> transformVectorTween(GameObject& obj, Vec3 Transform::*field,
+                                                 Vec3 target, float duration) {
     auto s = forObject(obj, duration);
     auto from = std::make_shared<Vec3>();
     TweenState* raw = s.get();
-    s->begin = [raw, from] {
-        if (auto* o = liveObject(*raw)) *from = o->transform.localScale;
+    s->begin = [raw, from, field] {
+        if (auto* o = liveObject(*raw)) *from = o->transform.*field;
     };
-    s->apply = [raw, from, target](float k) {
-        if (auto* o = liveObject(*raw)) o->transform.localScale = lerp(*from, target, k);
+    s->apply = [raw, from, field, target](float k) {
+        if (auto* o = liveObject(*raw)) o->transform.*field = lerp(*from, target, k);
     };
-    return add(s);
+    return s;
+}
+}  // namespace
+
+Tween Tweens::scaleTo(GameObject& obj, Vec3 target, float duration) {
+    return add(transformVectorTween(obj, &Transform::localScale, target, duration));
 }
 
 Tween Tweens::localMoveTo(GameObject& obj, Vec3 target, float duration) {
-    auto s = forObject(obj, duration);
-    auto from = std::make_shared<Vec3>();
-    TweenState* raw = s.get();
-    s->begin = [raw, from] {
-        if (auto* o = liveObject(*raw)) *from = o->transform.localPosition;
-    };
-    s->apply = [raw, from, target](float k) {
-        if (auto* o = liveObject(*raw)) o->transform.localPosition = lerp(*from, target, k);
-    };
-    return add(s);
+    return add(transformVectorTween(obj, &Transform::localPosition, target, duration));
 }
 
 Tween Tweens::moveY(GameObject& obj, float worldY, float duration) {

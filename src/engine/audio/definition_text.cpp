@@ -4,17 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/quoted.h"
+
 namespace eng::audio {
-namespace {
-
-std::string quoted(std::string_view word) {
-    std::string out(1, '\'');
-    out.append(word);
-    out += '\'';
-    return out;
-}
-
-}  // namespace
 
 std::vector<DefinitionLine> splitDefinition(std::string_view text) {
     std::vector<DefinitionLine> lines;
