@@ -38,6 +38,10 @@ shot story-page.png 360 "$shots/story.txt" --scene OpeningScene
 shot thank-you.png 300 "$shots/thank_you.txt" --scene ThankYouScene
 shot hud.png 260 "$shots/hud.txt" --scene Stage1
 shot pause-menu.png 360 "$shots/pause.txt" --scene Stage1
+shot stage2.png 541 "$root/tests/replays/stage2-clear.txt" --scene Stage2
+shot stage3.png 706 "$root/tests/replays/stage3-clear.txt" --scene Stage3
+shot stage4.png 755 "$root/tests/replays/stage4-clear.txt" --scene Stage4
+shot stage5.png 517 "$root/tests/replays/stage5-clear.txt" --scene Stage5
 shot result.png 2100 "$shots/result.txt" --scene Stage1
 shot charging.png 255 "$shots/charging.txt" --scene Stage1
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
