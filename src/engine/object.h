@@ -103,6 +103,7 @@ private:
     friend class World;
     friend class Component;
     friend class SceneBuilder;
+    friend void placeSpawned(GameObject&, Vec3, Quat, GameObject*);
     std::weak_ptr<GameObject> selfWeak() { return weak_from_this(); }
     void activateWalk();
     void deactivateWalk();

@@ -377,6 +377,18 @@ void World::dontDestroyOnLoad(GameObject& obj) {
     }
 }
 
+// A spawned copy's placement: `position` and `rotation` are in the world, also when the copy
+// will hang under `parent`.
+void placeSpawned(GameObject& root, Vec3 position, Quat rotation, GameObject* parent) {
+    root.transform.localPosition = position;
+    root.transform.localRotation = rotation;
+    if (!parent) return;
+    root.parent_ = parent;
+    root.transform.setPosition(position);
+    root.transform.setRotation(rotation);
+    root.parent_ = nullptr;
+}
+
 ObjectRef World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation,
                              GameObject* parent) {
     std::vector<std::string> errors;
@@ -390,15 +402,7 @@ ObjectRef World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotati
         log::error("cannot spawn template '" + tmpl.name + "'");
         return ObjectRef();
     }
-    root->transform.localPosition = position;
-    root->transform.localRotation = rotation;
-    if (parent) {
-        // The position is a world position; place it once it hangs under its parent.
-        root->parent_ = parent;
-        root->transform.setPosition(position);
-        root->transform.setRotation(rotation);
-        root->parent_ = nullptr;
-    }
+    placeSpawned(*root, position, rotation, parent);
     adopt(root, parent, nullptr);
     return ObjectRef(root);
 }
@@ -459,14 +463,7 @@ ObjectRef World::instantiate(const GameObject& original, Vec3 position, Quat rot
             dst->components_.push_back(copy);
         }
     }
-    root->transform.localPosition = position;
-    root->transform.localRotation = rotation;
-    if (parent) {
-        root->parent_ = parent;
-        root->transform.setPosition(position);
-        root->transform.setRotation(rotation);
-        root->parent_ = nullptr;
-    }
+    placeSpawned(*root, position, rotation, parent);
     adopt(root, parent,
           parent ? nullptr
                  : (original.scene_ && !original.scene_->persistent ? original.scene_ : nullptr));
