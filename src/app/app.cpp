@@ -4,28 +4,28 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "app/autoplay.h"
 #include "app/options.h"
 #include "core/scene_names.h"
-#include "engine/content.h"
-#include "engine/log.h"
-#include "engine/pointer_feed.h"
-#include "engine/random.h"
-#include "engine/store.h"
-#include "engine/world.h"
 #include "engine/ads.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/wav_export.h"
+#include "engine/content.h"
 #include "engine/draw_system.h"
+#include "engine/log.h"
 #include "engine/platform/display.h"
+#include "engine/pointer_feed.h"
+#include "engine/random.h"
 #include "engine/sound_system.h"
+#include "engine/store.h"
+#include "engine/world.h"
 
 #ifndef CHARGEBALL_VERSION
 #define CHARGEBALL_VERSION "dev"
@@ -36,7 +36,9 @@ namespace chargeball {
 namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
-void onSignal(int) { g_stopRequested = 1; }
+void onSignal(int) {
+    g_stopRequested = 1;
+}
 
 std::string executablePath(const char* argv0) {
     std::error_code ec;
@@ -109,12 +111,10 @@ int runApp(int argc, char** argv) {
         return 0;
     }
     std::string first = opt.scene.empty() ? names::scene::Title : opt.scene;
-    if (!content->hasScene(first))
-        return usageError("unknown scene '" + first + "'");
+    if (!content->hasScene(first)) return usageError("unknown scene '" + first + "'");
 
-    eng::Random::global().seed(opt.seed ? *opt.seed
-                                        : (opt.headless ? eng::Random::kDefaultSeed
-                                                        : std::random_device{}()));
+    eng::Random::global().seed(
+        opt.seed ? *opt.seed : (opt.headless ? eng::Random::kDefaultSeed : std::random_device{}()));
 
     // A window, or headless an invisible frame when screenshots are asked for.
     const bool window = !opt.headless;
@@ -133,8 +133,9 @@ int runApp(int argc, char** argv) {
     }
 
     auto& ads = eng::ads::Service::instance();
-    ads.setMode(opt.ads == "fail" ? eng::ads::Mode::Fail
-                                  : opt.ads == "off" ? eng::ads::Mode::Off : eng::ads::Mode::House);
+    ads.setMode(opt.ads == "fail"  ? eng::ads::Mode::Fail
+                : opt.ads == "off" ? eng::ads::Mode::Off
+                                   : eng::ads::Mode::House);
 
     eng::World world;
     world.setStore(store);
@@ -163,10 +164,15 @@ int runApp(int argc, char** argv) {
     world.addSystem(feed);
     world.addSystem(draw);
     world.addSystem(sound);
-    if (opt.autoplay) world.addSystem(std::make_shared<Autoplay>());
-    draw->overlays.push_back([&](eng::render::Renderer& r) {
-        ads.draw(r, draw->screenWidth(), draw->screenHeight());
-    });
+    if (opt.autoplay) {
+        auto bot = std::make_shared<Autoplay>();
+        bot->onPointer = [feed](eng::PointerEvent::Kind kind, eng::Vec2 at) {
+            feed->recordOwn(kind, at);
+        };
+        world.addSystem(bot);
+    }
+    draw->overlays.push_back(
+        [&](eng::render::Renderer& r) { ads.draw(r, draw->screenWidth(), draw->screenHeight()); });
 
     bool loaded = isStageName(first) ? world.loadSceneNow(names::scene::InGame) &&
                                            world.loadSceneNow(first, /*additive=*/true)

@@ -101,7 +101,7 @@ void Autoplay::pollInput(eng::World& world) {
     const bool playable = stage && stage->isPlayable;
     if (!playable) {
         // Play is closed (lead-in, death, goal, pause): let go and wait.
-        if (held_) world.input().pointerUp();
+        if (held_) release(world);
         held_ = false;
         phase_ = Phase::Watching;
         restCount_ = 0;
@@ -135,13 +135,13 @@ void Autoplay::pollInput(eng::World& world) {
             watch(world, *mc, pos, vel, *route);
             break;
         case Phase::Pressing:
-            world.input().pointerMove(dragTo_);
+            drag(world, dragTo_);
             phase_ = Phase::Charging;
             break;
         case Phase::Charging:
             // The charge shown is what the frames held so far gave; release once it is enough.
             if (mc->speed + 0.001f >= wantedCharge_ || mc->speed >= mc->speedMax) {
-                world.input().pointerUp();
+                release(world);
                 held_ = false;
                 ++launches_;
                 launchFrom_ = pos;
@@ -154,7 +154,7 @@ void Autoplay::pollInput(eng::World& world) {
             break;
         case Phase::Braking:
             // One held frame stops the ball; a release with no drag then launches nothing.
-            world.input().pointerUp();
+            release(world);
             held_ = false;
             phase_ = Phase::Watching;
             restCount_ = 0;
@@ -190,7 +190,7 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     const bool past = (to.x - pos.x) * (to.x - launchFrom_.x) <= 0 && pos.y > to.y - 0.5f;
     if (phaseFrames_ > 2 && (near || past)) {
         eng::log::debug("autoplay: brakes at " + where(pos));
-        world.input().pointerDown(pressPoint(world, pos));
+        press(world, pressPoint(world, pos));
         held_ = true;
         ++brakes_;
         ++next_;
@@ -229,7 +229,7 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
         " at " +
         std::to_string(static_cast<int>(std::atan2(aim.direction.y, aim.direction.x) * kDegrees)) +
         " degrees, charge " + std::to_string(static_cast<int>(aim.charge)));
-    world.input().pointerDown(pressAt_);
+    press(world, pressAt_);
     held_ = true;
     phase_ = Phase::Pressing;
     phaseFrames_ = 0;
@@ -265,6 +265,21 @@ void Autoplay::skipReached(eng::Vec2 pos, const BotRoute& route) {
             return;
         }
     }
+}
+
+void Autoplay::press(eng::World& world, eng::Vec2 at) {
+    world.input().pointerDown(at);
+    if (onPointer) onPointer(eng::PointerEvent::Kind::Down, at);
+}
+
+void Autoplay::drag(eng::World& world, eng::Vec2 to) {
+    world.input().pointerMove(to);
+    if (onPointer) onPointer(eng::PointerEvent::Kind::Move, to);
+}
+
+void Autoplay::release(eng::World& world) {
+    world.input().pointerUp();
+    if (onPointer) onPointer(eng::PointerEvent::Kind::Up, {});
 }
 
 bool Autoplay::isBrakePoint(const BotRoute& route, int index) const {

@@ -5,8 +5,10 @@
 // flight, brakes over the spots the route marks, and tries again from where the ball stops.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "engine/input_script.h"
 #include "engine/math.h"
 #include "engine/world.h"
 
@@ -49,6 +51,10 @@ class Autoplay : public eng::WorldSystem {
     // Runs before the pointer's states are fixed: this frame's press, drag or release.
     void pollInput(eng::World& world) override;
 
+    // Told of every press, drag and release the bot makes, as it makes it (a recording of the
+    // session keeps them, so a bot's clear replays as a recorded input).
+    std::function<void(eng::PointerEvent::Kind, eng::Vec2)> onPointer;
+
     int nextPoint() const { return next_; }  // index of the route spot aimed for
     int launches() const { return launches_; }
     int brakes() const { return brakes_; }
@@ -62,6 +68,9 @@ class Autoplay : public eng::WorldSystem {
     void startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target);
     eng::Vec2 pressPoint(eng::World& world, eng::Vec2 ballPos) const;
     void skipReached(eng::Vec2 pos, const BotRoute& route);
+    void press(eng::World& world, eng::Vec2 at);
+    void drag(eng::World& world, eng::Vec2 to);
+    void release(eng::World& world);
     bool isBrakePoint(const BotRoute& route, int index) const;
 
     Settings settings_;

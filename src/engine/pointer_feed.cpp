@@ -6,6 +6,11 @@ void PointerFeed::push(PointerEvent::Kind kind, float x, float y) {
     live_.push_back({kind, 0, x, y});
 }
 
+void PointerFeed::recordOwn(PointerEvent::Kind kind, Vec2 at) {
+    if (!recorder_ || frames_ == 0) return;
+    recorder_->record({kind, frames_ - 1, at.x, at.y});
+}
+
 void PointerFeed::pollInput(World& world) {
     // Frames count from 0 in scripts: the first frame this feed serves is frame 0.
     uint64_t frame = frames_++;

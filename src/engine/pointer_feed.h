@@ -12,7 +12,7 @@
 namespace eng {
 
 class PointerFeed : public WorldSystem {
-public:
+  public:
     void setScript(std::unique_ptr<InputScript> script) { script_ = std::move(script); }
     void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
     // Events from the window for the coming frame (x, y in pixels, y up).
@@ -22,9 +22,12 @@ public:
     void pushCancel() { cancel_ = true; }
 
     void pollInput(World& world) override;
+    // A pointer event made this frame by the game's own player (the autoplay bot), after this
+    // feed served the frame: it goes into the recording as if it had come from the window.
+    void recordOwn(PointerEvent::Kind kind, Vec2 at);
     bool scriptFinished() const { return !script_ || script_->finished(); }
 
-private:
+  private:
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::vector<PointerEvent> live_;

@@ -192,4 +192,20 @@ TEST(AutoplayGame, ClearsTheFirstStageFromTheCommandLine) {
     EXPECT_EQ(prefs.output.find("Time_Stage1=5999"), std::string::npos) << prefs.output;
 }
 
+TEST(AutoplayGame, ARecordingOfTheBotReplaysToTheSameRecords) {
+    testing_support::TempDir botSave, replaySave;
+    const std::string recording = botSave.path() + "/bot.txt";
+    auto bot =
+        testing_support::runGame({"--headless", "--scene", "Stage1", "--autoplay", "--frames",
+                                  "2700", "--save-dir", botSave.path(), "--record", recording});
+    ASSERT_EQ(bot.status, 0) << bot.output;
+    auto replay = testing_support::runGame({"--headless", "--scene", "Stage1", "--input", recording,
+                                            "--frames", "2700", "--save-dir", replaySave.path()});
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    auto botPrefs = testing_support::runGame({"--print-prefs", "--save-dir", botSave.path()});
+    auto replayPrefs = testing_support::runGame({"--print-prefs", "--save-dir", replaySave.path()});
+    EXPECT_NE(botPrefs.output.find("ClearStage=1"), std::string::npos) << botPrefs.output;
+    EXPECT_EQ(replayPrefs.output, botPrefs.output);
+}
+
 }  // namespace
