@@ -165,7 +165,11 @@ int runApp(int argc, char** argv) {
     world.addSystem(draw);
     world.addSystem(sound);
     if (opt.autoplay) {
-        auto bot = std::make_shared<Autoplay>();
+        // Started at a stage, the bot plays that stage; started anywhere else, it goes on
+        // through the screens between stages and plays the game stage after stage.
+        Autoplay::Settings botSettings;
+        botSettings.throughMenus = !isStageName(first);
+        auto bot = std::make_shared<Autoplay>(botSettings);
         bot->onPointer = [feed](eng::PointerEvent::Kind kind, eng::Vec2 at) {
             feed->recordOwn(kind, at);
         };

@@ -89,26 +89,39 @@ AimedLaunch aimLaunch(eng::Vec2 from, eng::Vec2 to, float gravity, float speedPe
 }
 
 void Autoplay::pollInput(eng::World& world) {
+    const uint64_t frame = frame_++;
+    if (menuTapHeld_) {  // a tap on a screen between stages is let go the frame after
+        release(world);
+        menuTapHeld_ = false;
+        return;
+    }
     eng::ObjectRef player = world.find("Player");
-    if (!player) return;
-    auto mc = player->getComponent<MoveController>();
-    auto rb = player->getComponent<eng::Rigidbody2D>();
+    auto mc = player ? player->getComponent<MoveController>() : eng::Ref<MoveController>{};
+    auto rb = player ? player->getComponent<eng::Rigidbody2D>() : eng::Ref<eng::Rigidbody2D>{};
     auto stage = world.findObjectOfType<StageManager>();
-    if (!mc || !rb) return;
-    const eng::Vec2 pos = flat(player->transform.position());
-    const eng::Vec2 vel = rb->velocity();
-
-    const bool playable = stage && stage->isPlayable;
+    const bool playable = stage && stage->isPlayable && mc && rb;
     if (!playable) {
-        // Play is closed (lead-in, death, goal, pause): let go and wait.
-        if (held_) release(world);
-        held_ = false;
+        // Play is closed (lead-in, death, goal, pause, another screen): let go and wait.
         phase_ = Phase::Watching;
         restCount_ = 0;
         wasPlayable_ = false;
+        if (held_) {
+            release(world);
+            held_ = false;
+            return;
+        }
+        if (!settings_.throughMenus) return;
+        MenuPilot::Tap tap = menus_.next(world, frame);
+        if (tap.wanted) {
+            press(world, tap.at);
+            menuTapHeld_ = true;
+        }
         return;
     }
+    const eng::Vec2 pos = flat(player->transform.position());
+    const eng::Vec2 vel = rb->velocity();
     auto route = world.findObjectOfType<BotRoute>();
+    if (!route_ || route_.get() != route.get()) startRoute(route);
     if (!route || route->points.empty()) {
         if (!reportedNoRoute_)
             eng::log::error(
@@ -160,6 +173,13 @@ void Autoplay::pollInput(eng::World& world) {
             restCount_ = 0;
             break;
     }
+}
+
+void Autoplay::startRoute(const eng::Ref<BotRoute>& route) {
+    // A stage the bot has not played in this run: it starts from the route's beginning.
+    route_ = route;
+    next_ = 0;
+    tried_.clear();
 }
 
 void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/autoplay_menus.h"
 #include "engine/input_script.h"
 #include "engine/math.h"
 #include "engine/world.h"
@@ -44,6 +45,8 @@ class Autoplay : public eng::WorldSystem {
         float dragPixels = 200;     // length of the drag on the screen
         float keepArcBelow = 0.5f;  // a launch that leaves less than this share of the distance
                                     // keeps its kind of flight for the next try
+        bool throughMenus = false;  // also taps through the screens between stages, so that a
+                                    // run from the title plays stage after stage
     };
     Autoplay() = default;
     explicit Autoplay(Settings s) : settings_(s) {}
@@ -62,6 +65,7 @@ class Autoplay : public eng::WorldSystem {
   private:
     enum class Phase { Watching, Pressing, Charging, Flying, Braking };
 
+    void startRoute(const eng::Ref<BotRoute>& route);
     void watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                const BotRoute& route);
     void fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route);
@@ -74,6 +78,10 @@ class Autoplay : public eng::WorldSystem {
     bool isBrakePoint(const BotRoute& route, int index) const;
 
     Settings settings_;
+    MenuPilot menus_;
+    uint64_t frame_ = 0;
+    bool menuTapHeld_ = false;
+    eng::Ref<BotRoute> route_;  // the route being followed; a new stage brings a new one
     Phase phase_ = Phase::Watching;
     int next_ = 0;
     int restCount_ = 0;

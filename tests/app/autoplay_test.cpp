@@ -73,6 +73,29 @@ TEST(AutoplayAim, OutOfReachStraightUpAndNothingToDo) {
     EXPECT_EQ(aimLaunch({0, 0}, {9, 0}, kGravity, kPerCharge, 0, 2000, 0).charge, 0.f);
 }
 
+TEST(AutoplayMenus, PicksTheFirstStageBelowRankSThenTheExtraStage) {
+    struct Case {
+        int clearStage;
+        int ranks[5];
+        int stage;
+    } cases[] = {
+        {0, {0, 0, 0, 0, 0}, 1},  // a fresh save
+        {1, {2, 0, 0, 0, 0}, 1},  // Stage1 cleared with A: again, for S
+        {1, {3, 0, 0, 0, 0}, 2},
+        {3, {4, 3, 2, 0, 0}, 3},
+        {4, {3, 3, 3, 3, 0}, 5},  // all S: the extra stage is open
+        {4, {3, 3, 3, 4, 0}, 5},
+        {5, {3, 3, 3, 3, 1}, 0},  // the extra stage cleared: nothing left
+        {2, {3, 3, 0, 0, 0}, 3},
+        {0, {3, 3, 3, 3, 0}, 5},  // ranks open the extra stage whatever the marker says
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("clearStage " + std::to_string(c.clearStage) + ", expects " +
+                     std::to_string(c.stage));
+        EXPECT_EQ(chargeball::MenuPilot::stageToPlay(c.clearStage, c.ranks), c.stage);
+    }
+}
+
 TEST(AutoplayOptions, TheOptionTurnsTheBotOn) {
     chargeball::Options opt;
     std::string error;
