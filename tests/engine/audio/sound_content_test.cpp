@@ -30,9 +30,11 @@ constexpr const char* kEffects[] = {
     "SE_SPEEDBLOCK", "SE_THUNDER", "SE_CRUSH",  "SE_SHOT",    "SE_COUNT_LOOP", "SE_MUNI1",
     "SE_MUNI2",      "SE_CRASH",   "SE_BOUNCE", "SE_LAUNCH",  "SE_SPLASH",     "SE_UNDERWATER",
     "SE_FULLCHARGE", "SE_WIND"};
-constexpr const char* kMusic[] = {"BGM_TITLE", "BGM_SELECT", "BGM_STAGE", "BGM_STORY"};
+constexpr const char* kMusic[] = {"BGM_TITLE",  "BGM_SELECT", "BGM_STAGE",  "BGM_STAGE2",
+                                  "BGM_STAGE3", "BGM_STAGE4", "BGM_STAGE5", "BGM_STORY"};
 constexpr const char* kLoops[] = {"SE_CHARGE",  "SE_COUNT_LOOP", "SE_UNDERWATER", "BGM_TITLE",
-                                  "BGM_SELECT", "BGM_STAGE",     "BGM_STORY"};
+                                  "BGM_SELECT", "BGM_STAGE",     "BGM_STAGE2",    "BGM_STAGE3",
+                                  "BGM_STAGE4", "BGM_STAGE5",    "BGM_STORY"};
 
 class AudioContent : public testing::Test {
   protected:
@@ -77,8 +79,8 @@ TEST_F(AudioContent, EverySoundTheGamePlaysIsThere) {
     for (const char* name : kMusic) {
         const Clip* c = clip(name);
         ASSERT_TRUE(c) << name;
-        EXPECT_GE(c->seconds(), 20.0f) << name;
-        EXPECT_LE(c->seconds(), 40.0f) << name;
+        EXPECT_GE(c->seconds(), 30.0f) << name;
+        EXPECT_LE(c->seconds(), 75.0f) << name;
     }
 }
 
