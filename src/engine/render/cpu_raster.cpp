@@ -191,6 +191,10 @@ void narrowToUnit(float start, float step, float inverse, int& lo, int& hi) {
     }
     float a = -start * inverse, b = (1 - start) * inverse;
     if (a > b) std::swap(a, b);
+    // A quad turned a hair off a right angle has a step near zero and bounds far beyond the
+    // span (or beyond an int): keep them inside it before they become pixel counts.
+    a = std::clamp(a, static_cast<float>(lo), static_cast<float>(hi));
+    b = std::clamp(b, static_cast<float>(lo), static_cast<float>(hi));
     lo = std::max(lo, static_cast<int>(std::ceil(a)));
     hi = std::min(hi, static_cast<int>(std::ceil(b)));
 }

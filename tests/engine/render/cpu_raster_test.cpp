@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,6 +57,39 @@ TEST(RenderPixelLoops, EveryPixelOfASpanBlendsAlikeAtEveryWidth) {
                 EXPECT_LE(std::abs(channel(p, 0) - c.b), 1) << "width " << width;
             }
             EXPECT_EQ(pixels[1], background) << "rows outside stay";
+        }
+    }
+}
+
+// A quad turned by a right angle covers the pixels of the upright quad with its sides swapped,
+// whichever way it turns and however the float of the angle rounds.
+TEST(RenderPixelLoops, AQuadTurnedByARightAngleKeepsItsShape) {
+    const float kDeg2Rad = 3.14159265f / 180;
+    std::vector<uint32_t> texture(20 * 160, 0xffffffffu);
+    const Source textured{{texture.data(), 20, 160, 20}, {0, 0, 20, 160}};
+    auto coverage = [&](const Placement& q, const Source* source) {
+        std::vector<uint32_t> pixels(200 * 200, 0xff000000u);
+        Image image{pixels.data(), 200, 200, 200};
+        drawQuad(image, {0, 0, 200, 200}, source, q, {255, 255, 255, 255});
+        int count = 0, minX = 200, maxX = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (pixels[y * 200 + x] != 0xff000000u) {
+                    ++count;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        return std::make_pair(count, maxX - minX + 1);
+    };
+    for (const Source* source : {static_cast<const Source*>(nullptr), &textured}) {
+        const auto upright = coverage({100, 100, 20, 160, 0, false, false}, source);
+        ASSERT_EQ(upright.first, 20 * 160);
+        for (float degrees : {90.f, -90.f, 270.f, -270.f, 450.f, 89.9999f}) {
+            SCOPED_TRACE(std::to_string(degrees) + (source ? " textured" : " solid"));
+            const auto turned =
+                coverage({100, 100, 160, 20, degrees * kDeg2Rad, false, false}, source);
+            EXPECT_NEAR(turned.first, upright.first, 160);
+            EXPECT_NEAR(turned.second, 20, 1);
         }
     }
 }
