@@ -1,8 +1,10 @@
 // The second stage, the coast, as a player meets it: the recorded clear replays through the game
-// itself, headless, through the pool, over the sea stack, both gates and the deep bay to the goal,
-// and earns the stage's best rank; and the layout holds what the coast teaches.
+// itself, headless, from the pool and the deep bay over the far coast (the sea tunnel, the
+// breakwater, the key well, the double gate, the reef) to the lighthouse goal, and earns rank S or
+// better; and the layout holds what the coast teaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,11 +24,12 @@ int savedValue(const std::string& prefs, const std::string& key) {
     return at == std::string::npos ? -1 : std::stoi(prefs.substr(at + key.size() + 1));
 }
 
-TEST(Stage2Coast, TheRecordedInputClearsTheStageWithTheBestRank) {
+TEST(Stage2Coast, TheRecordedInputClearsTheWholeCoastWithRankS) {
     testing_support::TempDir save;
-    const std::string input = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage2-clear.txt";
+    const std::string input =
+        std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage2-clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage2", "--input", input,
-                                         "--frames", "1800", "--save-dir", save.path()});
+                                         "--frames", "5100", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
@@ -34,8 +37,8 @@ TEST(Stage2Coast, TheRecordedInputClearsTheStageWithTheBestRank) {
     const int seconds = savedValue(prefs.output, "Time_Stage2");
     EXPECT_GE(seconds, 0) << prefs.output;
     EXPECT_LT(seconds, 5999) << prefs.output;
-    // The recorded run is the reference for the top rank: its time with nearly every coin.
-    EXPECT_EQ(savedValue(prefs.output, "Rank_Stage2"), 4) << prefs.output;
+    // The recorded run is a clean clear, the reference for rank S (0 C .. 3 S, 4 SS).
+    EXPECT_GE(savedValue(prefs.output, "Rank_Stage2"), 3) << prefs.output;
 }
 
 class Stage2Layout : public ::testing::Test {
@@ -52,25 +55,29 @@ TEST_F(Stage2Layout, HoldsWhatTheCoastTeaches) {
     auto data = world.find("StageData")->getComponent<StageData>();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->stageNum, 2);
-    EXPECT_FLOAT_EQ(data->coinScoreRate, 0.1f);
+    EXPECT_FLOAT_EQ(data->coinScoreRate, 1.0f);  // each coin a point
 
     struct Expect {
         const char* tag;
         size_t atLeast;
     };
     for (const Expect& e :
-         {Expect{"Sea", 2}, Expect{"Coin", 40}, Expect{"BigCoin", 2}, Expect{"Key", 2},
-          Expect{"CheckPoint", 2}, Expect{"DeadPoint", 2}, Expect{"Goal", 1}})
+         {Expect{"Sea", 6}, Expect{"Coin", 100}, Expect{"BigCoin", 4}, Expect{"Key", 4},
+          Expect{"CheckPoint", 5}, Expect{"DeadPoint", 3}, Expect{"Goal", 1}})
         EXPECT_GE(world.findWithTag(e.tag).size(), e.atLeast) << e.tag;
 
     auto stage = world.find("Stage");
     ASSERT_TRUE(stage);
-    EXPECT_GE(stage->getComponentsInChildren<SpeedBlock>().size(), 2u);
+    EXPECT_GE(stage->getComponentsInChildren<SpeedBlock>().size(), 6u);
     // Every gate can be opened: the keys lying about cover what the locked blocks ask for.
-    int keysNeeded = 0;
+    // One gate asks for two keys at once.
+    int keysNeeded = 0, mostAtOnce = 0;
     for (auto& block : stage->getComponentsInChildren<BreakableBlock>())
-        if (block->needKey) keysNeeded += block->needKeyCount;
-    EXPECT_GE(keysNeeded, 1);
+        if (block->needKey) {
+            keysNeeded += block->needKeyCount;
+            mostAtOnce = std::max(mostAtOnce, block->needKeyCount);
+        }
+    EXPECT_EQ(mostAtOnce, 2);
     EXPECT_LE(keysNeeded, static_cast<int>(world.findWithTag("Key").size()));
 }
 
