@@ -145,10 +145,19 @@ std::vector<std::shared_ptr<Component>> World::activeComponents() const {
 }
 
 void World::runPendingStarts() {
-    for (const auto& c : activeComponents()) {
-        if (c->started_ || !c->loaded_ || !c->isActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->start();
+    // A start may switch on further objects (a stage card showing its record panel): they
+    // start in the same pass of the frame, so they take part in its updates too. The passes
+    // are bounded in case starts keep switching each other on.
+    constexpr int kMaxPasses = 16;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        bool startedAny = false;
+        for (const auto& c : activeComponents()) {
+            if (c->started_ || !c->loaded_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->start();
+            startedAny = true;
+        }
+        if (!startedAny) return;
     }
 }
 
@@ -613,7 +622,12 @@ bool World::loadSceneNow(std::string_view name, bool additive) {
         for (const auto& e : errors) log::error(e);
         log::error("scene '" + std::string(name) + "' was not loaded");
     } else {
-        if (!additive) unloadNonPersistentScenes();
+        if (!additive) {
+            unloadNonPersistentScenes();
+            // A new scene starts its physics steps on its own first frame, whatever was left
+            // over from the last: a stage then plays the same however the player came to it.
+            physicsAccumulator_ = 0;
+        }
         reported_.clear();
         SceneSlot& slot = createScene(name);
         // Every object of the scene exists before the first on-load callback runs.

@@ -1,6 +1,8 @@
 // The order of one frame, as every game component relies on it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/world.h"
 #include "support/test_support.h"
 
@@ -9,7 +11,7 @@ namespace {
 std::vector<std::string> g_events;
 
 class Recorder : public eng::Component {
-public:
+  public:
     std::string label = "r";
     void onLoad() override { g_events.push_back(label + ".onLoad"); }
     void onEnable() override { g_events.push_back(label + ".onEnable"); }
@@ -21,7 +23,8 @@ public:
             started = true;
             invoke("Invoked", 0);
             startSequence(seq());
-            eng::world().tweens().delayedCall(*this, 0, [this] { g_events.push_back(label + ".tweenCall"); });
+            eng::world().tweens().delayedCall(*this, 0,
+                                              [this] { g_events.push_back(label + ".tweenCall"); });
             eng::world().destroy(*gameObject());
         }
     }
@@ -37,10 +40,12 @@ public:
     bool started = false;
 };
 
-ENG_REGISTER(Recorder, t) { t.op("Invoked", &Recorder::Invoked); }
+ENG_REGISTER(Recorder, t) {
+    t.op("Invoked", &Recorder::Invoked);
+}
 
 class Probe : public eng::WorldSystem {
-public:
+  public:
     void pollInput(eng::World&) override { g_events.push_back("input"); }
     void physicsStep(eng::World&, float) override { g_events.push_back("physicsStep"); }
     void endOfFrame(eng::World&) override { g_events.push_back("endOfFrame"); }
@@ -72,7 +77,7 @@ TEST(EngineFrame, CallbacksRunInTheDocumentedOrder) {
 }
 
 class Late : public eng::Component {
-public:
+  public:
     void update() override {
         if (eng::time().frameCount == 1) {
             invoke("Invoked", 0);
@@ -89,7 +94,9 @@ public:
         g_events.push_back("seqResumed");
     }
 };
-ENG_REGISTER(Late, t) { t.op("Invoked", &Late::Invoked); }
+ENG_REGISTER(Late, t) {
+    t.op("Invoked", &Late::Invoked);
+}
 
 TEST(EngineFrame, SequencesThenDelayedCallsThenTweensBetweenUpdateAndLateUpdate) {
     g_events.clear();
@@ -99,8 +106,8 @@ TEST(EngineFrame, SequencesThenDelayedCallsThenTweensBetweenUpdateAndLateUpdate)
     world.frame();
     g_events.clear();
     world.frame();  // 2/60 s: the first physics step runs this frame
-    std::vector<std::string> expected{"input",   "fixedUpdate", "physicsStep", "update",
-                                      "seqResumed", "invoked",   "tweenCall",   "lateUpdate",
+    std::vector<std::string> expected{"input",      "fixedUpdate", "physicsStep", "update",
+                                      "seqResumed", "invoked",     "tweenCall",   "lateUpdate",
                                       "endOfFrame", "draw"};
     EXPECT_EQ(g_events, expected);
 }
@@ -122,11 +129,12 @@ TEST(EngineFrame, PhysicsStepsFollowScaledTimeAndCapTheirCatchUp) {
     world.time().timeScale = 1;
     g_events.clear();
     world.frame(5.0f);  // a stall of five seconds runs at most the cap
-    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "physicsStep"), eng::Time::kMaxStepsPerFrame);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "physicsStep"),
+              eng::Time::kMaxStepsPerFrame);
 }
 
 class StepClock : public eng::Component {
-public:
+  public:
     float seenInStep = -1, seenInFrame = -1;
     void fixedUpdate() override { seenInStep = eng::time().deltaTime(); }
     void update() override { seenInFrame = eng::time().deltaTime(); }
@@ -140,6 +148,72 @@ TEST(EngineFrame, FrameTimeInsideAPhysicsStepIsTheStepLength) {
     EXPECT_FLOAT_EQ(c.seenInStep, 0.02f);
     EXPECT_FLOAT_EQ(c.seenInFrame, 0.5f / 60.0f);
     EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.0f / 60.0f);
+}
+
+// The frames of 1/60 s that run a physics step follow a pattern of six (five steps); a scene
+// loaded in its place starts the pattern afresh, so a stage plays the same whether it was
+// opened at once or after minutes in the menus. A scene added beside keeps the running pattern.
+TEST(EngineFrame, ALoadedSceneStartsItsPhysicsStepsAfresh) {
+    testing_support::TempDir dir;
+    auto content = testing_support::makeContent(
+        dir, {{"catalog.yaml", "scenes:\n  Plain: scenes/plain.yaml\n"},
+              {"scenes/plain.yaml", "objects:\n  - name: Thing\n"}});
+    auto pattern = [](eng::World& world) {
+        std::string steps;
+        for (int i = 0; i < 6; ++i) {
+            g_events.clear();
+            world.frame(1.0f / 60);
+            steps += std::to_string(std::count(g_events.begin(), g_events.end(), "physicsStep"));
+        }
+        return steps;
+    };
+    eng::World fresh;
+    fresh.setContent(content);
+    fresh.addSystem(std::make_shared<Probe>());
+    ASSERT_TRUE(fresh.loadSceneNow("Plain"));
+    const std::string expected = pattern(fresh);
+
+    for (int framesBefore : {1, 2, 4, 5}) {
+        SCOPED_TRACE(framesBefore);
+        eng::World world;
+        world.setContent(content);
+        world.addSystem(std::make_shared<Probe>());
+        testing_support::runFrames(world, framesBefore);
+        ASSERT_TRUE(world.loadSceneNow("Plain"));
+        EXPECT_EQ(pattern(world), expected);
+        // Beside it, the pattern runs on.
+        testing_support::runFrames(world, framesBefore);
+        ASSERT_TRUE(world.loadSceneNow("Plain", /*additive=*/true));
+        EXPECT_NE(pattern(world), expected);
+    }
+}
+
+class SwitchesOn : public eng::Component {
+  public:
+    eng::GameObject* other = nullptr;
+    void start() override { other->setActive(true); }
+};
+class CountsFrames : public eng::Component {
+  public:
+    int starts = 0, updates = 0;
+    void start() override { ++starts; }
+    void update() override { ++updates; }
+};
+
+// An object switched on by another's start starts and updates in that same frame, whether or
+// not the frame ran a physics step (whose starts come earlier).
+TEST(EngineFrame, WhatAStartSwitchesOnStartsAndUpdatesInTheSameFrame) {
+    for (float firstFrame : {1.0f / 60, 1.0f / 30}) {
+        SCOPED_TRACE(firstFrame);
+        eng::World world;
+        auto& later = world.createObject("Later");
+        later.setActive(false);
+        auto& counter = later.addComponent<CountsFrames>();
+        world.createObject("First").addComponent<SwitchesOn>().other = &later;
+        world.frame(firstFrame);
+        EXPECT_EQ(counter.starts, 1);
+        EXPECT_EQ(counter.updates, 1);
+    }
 }
 
 }  // namespace
