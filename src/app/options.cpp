@@ -50,8 +50,9 @@ options:
   --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated; works headless)
   --ads MODE            the advertising stand-in: house (default: a house advertisement with
                         a close control), fail (every load fails) or off (loads never finish)
-  --autoplay            the game plays the open stage by itself (with --scene StageN), pressing,
-                        dragging and releasing along the stage's route
+  --autoplay            the game plays itself: with --scene StageN that stage, pressing,
+                        dragging and releasing along the stage's route; from the title (or any
+                        other screen) the whole game, stage after stage, to the extra stage
   --print-prefs         print every saved key as Key=Value, sorted, and exit
   --render-sound S:FILE write the content sound S (e.g. sound/SE_COIN.sfx) to FILE as a WAV,
                         print its length and peak level, and exit

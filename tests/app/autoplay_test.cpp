@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/bot_route.h"
@@ -204,15 +205,62 @@ TEST(AutoplayBot, WaitsWhilePlayIsClosedAndGoesOnWhenItOpens) {
     EXPECT_EQ(w.bot->nextPoint(), 1);
 }
 
-TEST(AutoplayGame, ClearsTheFirstStageFromTheCommandLine) {
+// The saved value of `key` in the output of --print-prefs, or -1.
+int savedInt(const std::string& prefs, const std::string& key) {
+    size_t at = prefs.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return prefs.rfind(key + "=", 0) == 0 ? std::stoi(prefs.substr(key.size() + 1)) : -1;
+    return std::stoi(prefs.substr(at + key.size() + 2));
+}
+
+TEST(AutoplayGame, ClearsEveryStageFromTheCommandLine) {
+    struct Case {
+        int stage;
+        int frames;  // a generous bound on the bot's clear
+    } cases[] = {{1, 4200}, {2, 5700}, {3, 4200}, {4, 5700}, {5, 5700}};
+    for (const Case& c : cases) {
+        const std::string stage = "Stage" + std::to_string(c.stage);
+        SCOPED_TRACE(stage);
+        testing_support::TempDir save;
+        auto run =
+            testing_support::runGame({"--headless", "--scene", stage, "--autoplay", "--frames",
+                                      std::to_string(c.frames), "--save-dir", save.path()});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+        auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
+        EXPECT_EQ(savedInt(prefs.output, "ClearStage"), c.stage) << prefs.output;
+        EXPECT_LT(savedInt(prefs.output, "Time_" + stage), c.frames / 60) << prefs.output;
+        EXPECT_GE(savedInt(prefs.output, "Rank_" + stage), 3) << "the bot's clean run earns S";
+    }
+}
+
+TEST(AutoplayGame, PlaysTheWholeGameFromItsTitleThroughTheExtraStage) {
     testing_support::TempDir save;
-    auto run = testing_support::runGame({"--headless", "--scene", "Stage1", "--autoplay",
-                                         "--frames", "2700", "--save-dir", save.path()});
+    auto run = testing_support::runGame(
+        {"--headless", "--autoplay", "--frames", "40000", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    // Back at the title after the thank-you page, the title's own save-data keeper gives way to
+    // the one that came through the game, and says so; nothing else may complain.
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const bool complaint = line.find("[error]") != std::string::npos;
+        const bool keeperGivesWay = line.find("GameManagerは既に") != std::string::npos;
+        EXPECT_TRUE(!complaint || keeperGivesWay) << line;
+    }
+    // Stages 1 to 4 in order, each once with S, then the extra stage, which their ranks opened.
+    size_t at = 0;
+    for (int n = 1; n <= 5; ++n) {
+        at = run.output.find("taps the stage select's Stage" + std::to_string(n), at);
+        ASSERT_NE(at, std::string::npos) << "Stage" << n << "\n" << run.output;
+    }
+    EXPECT_NE(run.output.find("every stage is played", at), std::string::npos) << run.output;
     auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
-    EXPECT_NE(prefs.output.find("ClearStage=1"), std::string::npos) << prefs.output;
-    EXPECT_EQ(prefs.output.find("Time_Stage1=5999"), std::string::npos) << prefs.output;
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_GE(savedInt(prefs.output, "Rank_Stage" + std::to_string(n)), 3) << prefs.output;
+    EXPECT_EQ(savedInt(prefs.output, "ClearStage"), 5) << prefs.output;
+    EXPECT_LT(savedInt(prefs.output, "Time_Stage5"), 5999) << prefs.output;
+    for (const char* story : {"OpeningViewed", "EndingViewed", "ThankYouViewed"})
+        EXPECT_EQ(savedInt(prefs.output, story), 1) << story << "\n" << prefs.output;
 }
 
 TEST(AutoplayGame, ARecordingOfTheBotReplaysToTheSameRecords) {
@@ -220,10 +268,10 @@ TEST(AutoplayGame, ARecordingOfTheBotReplaysToTheSameRecords) {
     const std::string recording = botSave.path() + "/bot.txt";
     auto bot =
         testing_support::runGame({"--headless", "--scene", "Stage1", "--autoplay", "--frames",
-                                  "2700", "--save-dir", botSave.path(), "--record", recording});
+                                  "4200", "--save-dir", botSave.path(), "--record", recording});
     ASSERT_EQ(bot.status, 0) << bot.output;
     auto replay = testing_support::runGame({"--headless", "--scene", "Stage1", "--input", recording,
-                                            "--frames", "2700", "--save-dir", replaySave.path()});
+                                            "--frames", "4200", "--save-dir", replaySave.path()});
     ASSERT_EQ(replay.status, 0) << replay.output;
     auto botPrefs = testing_support::runGame({"--print-prefs", "--save-dir", botSave.path()});
     auto replayPrefs = testing_support::runGame({"--print-prefs", "--save-dir", replaySave.path()});
