@@ -38,18 +38,32 @@ shot story-page.png 360 "$shots/story.txt" --scene OpeningScene
 shot thank-you.png 300 "$shots/thank_you.txt" --scene ThankYouScene
 shot hud.png 260 "$shots/hud.txt" --scene Stage1
 shot pause-menu.png 360 "$shots/pause.txt" --scene Stage1
-shot stage2.png 541 "$root/tests/replays/stage2-clear.txt" --scene Stage2
-shot stage3.png 706 "$root/tests/replays/stage3-clear.txt" --scene Stage3
-shot stage4.png 755 "$root/tests/replays/stage4-clear.txt" --scene Stage4
-shot stage5.png 517 "$root/tests/replays/stage5-clear.txt" --scene Stage5
-shot result.png 2100 "$shots/result.txt" --scene Stage1
+shot stage1.png 2280 "$root/tests/replays/stage1-clear.txt" --scene Stage1
+shot stage2.png 3246 "$root/tests/replays/stage2-clear.txt" --scene Stage2
+shot stage3.png 1490 "$root/tests/replays/stage3-clear.txt" --scene Stage3
+shot stage4.png 5130 "$root/tests/replays/stage4-clear.txt" --scene Stage4
+shot stage5.png 4515 "$root/tests/replays/stage5-clear.txt" --scene Stage5
+shot result.png 3600 "$shots/result.txt" --scene Stage1
 shot charging.png 255 "$shots/charging.txt" --scene Stage1
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
 shot boss-attack.png 240 "$shots/boss.txt" --scene Boss
 shot boss-death.png 1046 "$shots/boss_death.txt" --scene Boss
 shot wind.png 210 "$shots/wind.txt" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
-shot journey-stage-select.png 4290 "$root/tests/replays/journey.txt"
+shot journey-stage-select.png 5890 "$root/tests/replays/journey.txt"
+
+# The whole game played by the bot from its title on a fresh save: the stage select at the
+# moment it picks the extra stage, which stages 1 to 4 cleared with rank S have opened.
+mkdir -p "$work/save-bot-find"
+extra=$(SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$game" --headless --autoplay --frames 40000 \
+    --save-dir "$work/save-bot-find" 2>&1 |
+    sed -n "s/.*autoplay: frame \([0-9]*\): taps the stage select's Stage5.*/\1/p" | head -n 1)
+[ -n "$extra" ] || { echo "screenshots.sh: the bot never reached the extra stage" >&2; exit 1; }
+mkdir -p "$work/save-bot"
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$game" --headless --autoplay --frames $((extra + 1)) \
+    --save-dir "$work/save-bot" --screenshot "$((extra - 1)):$out/extra-stage-open.png" >/dev/null 2>&1
+[ -s "$out/extra-stage-open.png" ] || { echo "screenshots.sh: extra-stage-open.png was not made" >&2; exit 1; }
+echo "made extra-stage-open.png (frame $((extra - 1)) of the bot's game from the title)"
 
 # Stage1 in a real window: the lead-in passes, a mouse drag of xdotool launches the ball, and
 # the whole X screen is taken half a second into the flight.

@@ -164,12 +164,13 @@ int runApp(int argc, char** argv) {
     world.addSystem(feed);
     world.addSystem(draw);
     world.addSystem(sound);
+    std::shared_ptr<Autoplay> bot;
     if (opt.autoplay) {
         // Started at a stage, the bot plays that stage; started anywhere else, it goes on
         // through the screens between stages and plays the game stage after stage.
         Autoplay::Settings botSettings;
         botSettings.throughMenus = !isStageName(first);
-        auto bot = std::make_shared<Autoplay>(botSettings);
+        bot = std::make_shared<Autoplay>(botSettings);
         bot->onPointer = [feed](eng::PointerEvent::Kind kind, eng::Vec2 at) {
             feed->recordOwn(kind, at);
         };
@@ -192,6 +193,8 @@ int runApp(int argc, char** argv) {
     const float frameSeconds = 1.0f / 60.0f;  // every frame advances the game by exactly this
     auto nextFrameAt = Clock::now();
     uint64_t frames = 0;
+    // The bot's log names the frames as --frames and --screenshot count them (ads included).
+    if (bot) bot->frameNumber = [&frames] { return frames; };
     std::vector<eng::platform::Event> events;
     bool quit = false;
     while (!quit && !g_stopRequested && (!opt.frames || frames < *opt.frames)) {

@@ -89,7 +89,8 @@ AimedLaunch aimLaunch(eng::Vec2 from, eng::Vec2 to, float gravity, float speedPe
 }
 
 void Autoplay::pollInput(eng::World& world) {
-    const uint64_t frame = frame_++;
+    const uint64_t frame = frameNumber ? frameNumber() : frame_;
+    ++frame_;
     if (menuTapHeld_) {  // a tap on a screen between stages is let go the frame after
         release(world);
         menuTapHeld_ = false;

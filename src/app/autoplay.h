@@ -57,6 +57,9 @@ class Autoplay : public eng::WorldSystem {
     // Told of every press, drag and release the bot makes, as it makes it (a recording of the
     // session keeps them, so a bot's clear replays as a recorded input).
     std::function<void(eng::PointerEvent::Kind, eng::Vec2)> onPointer;
+    // The number of the frame being played, for the log and the pace of taps between stages;
+    // without it the bot counts the frames it sees.
+    std::function<uint64_t()> frameNumber;
 
     int nextPoint() const { return next_; }  // index of the route spot aimed for
     int launches() const { return launches_; }
