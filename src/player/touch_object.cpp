@@ -1,5 +1,7 @@
 #include "player/touch_object.h"
 
+#include <algorithm>
+
 #include "core/play_sound.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
@@ -39,10 +41,17 @@ void TouchObject::update() {
     currentSpeed = rigidbody->velocity().length();
 }
 
+bool TouchObject::FastEnough() const {
+    float now = 0;
+    if (auto* body = rigidbody.get()) now = body->velocity().length();
+    return std::max(currentSpeed, now) >= breakingSpeed;
+}
+
 void TouchObject::onTriggerEnter(const eng::Contact& c) {
     if (!c.other) return;
     eng::GameObject& other = *c.other;
-    // The speed is last frame's, taken before this step's impact slowed the ball.
+    // The speed is last frame's, taken before this step's impact slowed the ball (or the
+    // ball's own, when higher: see FastEnough).
     if (other.compareTag(names::tag::BreakableObject) && FastEnough())
         HitBlock(other);
     else if (other.compareTag(names::tag::BossEnemy) && FastEnough())

@@ -24,7 +24,10 @@ class TouchObject : public eng::Component {
     void onTriggerEnter(const eng::Contact& c) override;
 
   private:
-    bool FastEnough() const { return currentSpeed >= breakingSpeed; }
+    // Last frame's speed, or the speed the ball has now if that is higher: a ball launched
+    // right beside a block meets it in the first step of its flight, before any frame measured
+    // the launch.
+    bool FastEnough() const;
     void HitBlock(eng::GameObject& block);
     void HitBoss(eng::GameObject& boss);
     void HitGoal(eng::GameObject& goal);

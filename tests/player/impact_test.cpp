@@ -206,14 +206,18 @@ TEST(PlayerImpact, TheSpeedIsMeasuredEveryFrame) {
     EXPECT_NEAR(w.sensor->currentSpeed, 5, 1e-4);
 }
 
-// The real thing: the ball thrown at a block through the physics, sensor and all.
+// The real thing: the ball thrown at a block through the physics, sensor and all. A fast ball
+// smashes through and flies on (the full launch is 40 units/s); a slow one bounces back.
 TEST(PlayerImpact, ABallThrownAtABlockBreaksItOnlyWhenFast) {
-    for (float speed : {12.0f, 25.0f, 60.0f}) {
+    for (float speed : {12.0f, 25.0f, 40.0f, 60.0f}) {
         ImpactWorld w;
         eng::GameObject& block = w.spawn("BreakableBlock", {8, 0});
         w.rb->setVelocity({speed, 0});
-        w.frames(60);
-        EXPECT_EQ(block.activeSelf(), speed < 20) << speed;
+        w.frames(45);
+        const bool breaks = speed >= 20;
+        EXPECT_EQ(block.activeSelf(), !breaks) << speed;
+        EXPECT_EQ(w.player->transform.position().x > 8, breaks) << speed;
+        EXPECT_EQ(w.rb->velocity().x > 0, breaks) << speed;
     }
 }
 

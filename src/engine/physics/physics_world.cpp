@@ -205,6 +205,11 @@ void PhysicsWorld::step(float dt) {
     impl_->contacts.beginStep();
     impl_->stepping = true;
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    // The library works out which shapes touch at the start of its next step, from where this
+    // step left them. Working it out now makes this step's reports tell what touches after it:
+    // a fast ball's sensor meets a block in the step it reaches it, so the block can break
+    // before the ball itself would bounce off it in the next step.
+    const_cast<b2ContactManager&>(impl_->world.GetContactManager()).Collide();
     impl_->stepping = false;
     impl_->contacts.finishStep();
 }

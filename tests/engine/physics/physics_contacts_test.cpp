@@ -69,8 +69,8 @@ class PhysicsTriggerCrossing : public testing::Test {
 
 TEST_F(PhysicsTriggerCrossing, EnterStayExitOnExactSteps) {
     // Enter once the ball's edge passes the zone's edge at x = -1 (centre beyond -1.5):
-    // after 8 steps it is at -1.4, so step 9 enters. Exit once the centre passes 1.5:
-    // after 23 steps it is at 1.6, so step 24 exits.
+    // step 8 takes it to -1.4, so step 8 enters. Exit once the ball's edge leaves the zone's
+    // far edge at x = 1 (centre beyond 1.5): step 23 takes it to 1.6, so step 23 exits.
     std::vector<std::pair<int, Kind>> seen;
     for (int n = 1; n <= 30; ++n) {
         world.step(kStep);
@@ -82,9 +82,9 @@ TEST_F(PhysicsTriggerCrossing, EnterStayExitOnExactSteps) {
             EXPECT_EQ(e.userB, 200u);  // no shape tag: the body's
         }
     }
-    std::vector<std::pair<int, Kind>> expected{{9, Kind::TriggerEnter}};
-    for (int n = 10; n <= 23; ++n) expected.emplace_back(n, Kind::TriggerStay);
-    expected.emplace_back(24, Kind::TriggerExit);
+    std::vector<std::pair<int, Kind>> expected{{8, Kind::TriggerEnter}};
+    for (int n = 9; n <= 22; ++n) expected.emplace_back(n, Kind::TriggerStay);
+    expected.emplace_back(23, Kind::TriggerExit);
     EXPECT_EQ(seen, expected);
 }
 
@@ -246,7 +246,7 @@ TEST(PhysicsCollisionLeave, DestroyingARestingBodyQueuesItsExitAtOnce) {
     EXPECT_TRUE(world.takeEvents().empty());
 }
 
-TEST(PhysicsCollisionLeave, TypeSwitchEndsContactAtOnceAndFindsItAgainInTheSecondStep) {
+TEST(PhysicsCollisionLeave, TypeSwitchEndsContactAtOnceAndFindsItAgainInTheNextStep) {
     PhysicsWorld world;
     BodyId ground = body(world, BodyType::Static, {0, -0.5f});
     world.addShape(ground, boxShape({20, 1}));
@@ -261,8 +261,6 @@ TEST(PhysicsCollisionLeave, TypeSwitchEndsContactAtOnceAndFindsItAgainInTheSecon
     EXPECT_TRUE(world.takeEvents().empty());
 
     world.setType(crate, BodyType::Dynamic);
-    world.step(kStep);
-    EXPECT_TRUE(world.takeEvents().empty());
     world.step(kStep);
     EXPECT_EQ(kinds(world.takeEvents()), std::vector<Kind>{Kind::CollisionEnter});
 }
