@@ -43,14 +43,14 @@ shot stage2.png 3246 "$root/tests/replays/stage2-clear.txt" --scene Stage2
 shot stage3.png 1490 "$root/tests/replays/stage3-clear.txt" --scene Stage3
 shot stage4.png 5130 "$root/tests/replays/stage4-clear.txt" --scene Stage4
 shot stage5.png 4515 "$root/tests/replays/stage5-clear.txt" --scene Stage5
-shot result.png 3600 "$shots/result.txt" --scene Stage1
+shot result.png 3900 "$shots/result.txt" --scene Stage1
 shot charging.png 255 "$shots/charging.txt" --scene Stage1
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
 shot boss-attack.png 240 "$shots/boss.txt" --scene Boss
 shot boss-death.png 1046 "$shots/boss_death.txt" --scene Boss
 shot wind.png 210 "$shots/wind.txt" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
-shot journey-stage-select.png 5890 "$root/tests/replays/journey.txt"
+shot journey-stage-select.png 5700 "$root/tests/replays/journey.txt"
 
 # The whole game played by the bot from its title on a fresh save: the stage select at the
 # moment it picks the extra stage, which stages 1 to 4 cleared with rank S have opened.

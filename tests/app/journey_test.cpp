@@ -30,7 +30,7 @@ std::string savedLine(const std::string& prefs, const std::string& key) {
 TEST(JourneyReplay, AFreshSaveEndsWithTheStoryWatchedAndStage1Cleared) {
     TempDir save;
     auto run =
-        runGame({"--headless", "--input", kJourney, "--frames", "5900", "--save-dir", save.path()});
+        runGame({"--headless", "--input", kJourney, "--frames", "5710", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     // The way back to the stage select passes the ad, which closes by itself.

@@ -80,7 +80,7 @@ TEST(PlayerStage1, TheRecordedInputClearsTheStageWithRankS) {
     const std::string input =
         std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
     auto run = testing_support::runGame({"--headless", "--scene", "Stage1", "--input", input,
-                                         "--frames", "3300", "--save-dir", save.path()});
+                                         "--frames", "3600", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
