@@ -205,13 +205,7 @@ TEST(AutoplayBot, WaitsWhilePlayIsClosedAndGoesOnWhenItOpens) {
     EXPECT_EQ(w.bot->nextPoint(), 1);
 }
 
-// The saved value of `key` in the output of --print-prefs, or -1.
-int savedInt(const std::string& prefs, const std::string& key) {
-    size_t at = prefs.find("\n" + key + "=");
-    if (at == std::string::npos)
-        return prefs.rfind(key + "=", 0) == 0 ? std::stoi(prefs.substr(key.size() + 1)) : -1;
-    return std::stoi(prefs.substr(at + key.size() + 2));
-}
+using testing_support::savedValue;
 
 TEST(AutoplayGame, ClearsEveryStageFromTheCommandLine) {
     struct Case {
@@ -228,9 +222,9 @@ TEST(AutoplayGame, ClearsEveryStageFromTheCommandLine) {
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
         auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
-        EXPECT_EQ(savedInt(prefs.output, "ClearStage"), c.stage) << prefs.output;
-        EXPECT_LT(savedInt(prefs.output, "Time_" + stage), c.frames / 60) << prefs.output;
-        EXPECT_GE(savedInt(prefs.output, "Rank_" + stage), 3) << "the bot's clean run earns S";
+        EXPECT_EQ(savedValue(prefs.output, "ClearStage"), c.stage) << prefs.output;
+        EXPECT_LT(savedValue(prefs.output, "Time_" + stage), c.frames / 60) << prefs.output;
+        EXPECT_GE(savedValue(prefs.output, "Rank_" + stage), 3) << "the bot's clean run earns S";
     }
 }
 
@@ -256,11 +250,11 @@ TEST(AutoplayGame, PlaysTheWholeGameFromItsTitleThroughTheExtraStage) {
     EXPECT_NE(run.output.find("every stage is played", at), std::string::npos) << run.output;
     auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
     for (int n = 1; n <= 4; ++n)
-        EXPECT_GE(savedInt(prefs.output, "Rank_Stage" + std::to_string(n)), 3) << prefs.output;
-    EXPECT_EQ(savedInt(prefs.output, "ClearStage"), 5) << prefs.output;
-    EXPECT_LT(savedInt(prefs.output, "Time_Stage5"), 5999) << prefs.output;
+        EXPECT_GE(savedValue(prefs.output, "Rank_Stage" + std::to_string(n)), 3) << prefs.output;
+    EXPECT_EQ(savedValue(prefs.output, "ClearStage"), 5) << prefs.output;
+    EXPECT_LT(savedValue(prefs.output, "Time_Stage5"), 5999) << prefs.output;
     for (const char* story : {"OpeningViewed", "EndingViewed", "ThankYouViewed"})
-        EXPECT_EQ(savedInt(prefs.output, story), 1) << story << "\n" << prefs.output;
+        EXPECT_EQ(savedValue(prefs.output, story), 1) << story << "\n" << prefs.output;
 }
 
 TEST(AutoplayGame, ARecordingOfTheBotReplaysToTheSameRecords) {

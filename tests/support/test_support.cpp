@@ -49,7 +49,9 @@ std::shared_ptr<eng::ContentLibrary> makeContent(
     return lib;
 }
 
-std::string sourceContentFolder() { return std::string(CHARGEBALL_SOURCE_DIR) + "/content"; }
+std::string sourceContentFolder() {
+    return std::string(CHARGEBALL_SOURCE_DIR) + "/content";
+}
 
 std::shared_ptr<eng::ContentLibrary> sourceContent() {
     std::string err;
@@ -88,6 +90,17 @@ RunResult runGame(const std::vector<std::string>& args) {
     int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+int savedValue(const std::string& prefs, const std::string& key) {
+    size_t at = prefs.rfind(key + "=", 0) == 0 ? 0 : prefs.find("\n" + key + "=");
+    if (at == std::string::npos) return -1;
+    if (at > 0) ++at;
+    try {
+        return std::stoi(prefs.substr(at + key.size() + 1));
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 }  // namespace testing_support

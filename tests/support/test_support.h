@@ -43,4 +43,7 @@ struct RunResult {
 };
 RunResult runGame(const std::vector<std::string>& args);
 
+// The number saved under `key` in the listing of --print-prefs (Key=Value lines), or -1.
+int savedValue(const std::string& prefs, const std::string& key);
+
 }  // namespace testing_support
