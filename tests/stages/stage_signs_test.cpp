@@ -1,0 +1,54 @@
+// The signs along the courses teach the game, so every one must read whole: each line of its
+// text, measured in the game's font, fits inside the board of its sign, and the lines together
+// stay on the board, above the post.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/platform/display.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text_mesh.h"
+#include "stage_layout.h"
+
+namespace {
+
+// The sign's picture (art/stage/sign.svg, 128 x 128): the board spans x 6..122 and y 6..68 from
+// the top, with a 5-pixel outline; the text must stay inside the outline.
+constexpr float kBoardInnerWidth = (116.0f - 10) / 128;
+constexpr float kBoardTop = 0.5f - 11.0f / 128, kBoardBottom = 0.5f - 63.0f / 128;  // y up
+constexpr float kPixelsPerUnit = 100;  // measuring scale: the text's size in pixels per unit
+
+TEST(StageSigns, EveryLineStaysOnItsBoard) {
+    eng::platform::Display display;
+    ASSERT_TRUE(display.open({.width = 64, .height = 64, .headless = true}));
+    eng::render::Renderer& renderer = display.renderer();
+    int signs = 0;
+    for (int stage = 1; stage <= 5; ++stage) {
+        StageLayout f("Stage" + std::to_string(stage));
+        ASSERT_TRUE(f.loaded);
+        for (const auto& o : f.world.allObjects()) {
+            auto text = o->getComponent<eng::TextMesh>().quiet(true);
+            eng::GameObject* board = o->parent();
+            if (!text || !board) continue;
+            auto picture = board->getComponent<eng::SpriteRenderer>().quiet(true);
+            if (!picture || picture->sprite.path.find("sign.svg") == std::string::npos) continue;
+            ++signs;
+            SCOPED_TRACE("Stage" + std::to_string(stage) + " " + board->name);
+            const float sizePx = text->fontSize * kPixelsPerUnit;
+            const eng::Vec2 sign = picture->size;
+            std::istringstream lines(text->text);
+            for (std::string line; std::getline(lines, line);) {
+                const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
+                EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
+            }
+            const float height = renderer.measureText(text->text, sizePx).y / kPixelsPerUnit;
+            const float middle = o->transform.localPosition.y;
+            EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << text->text;
+            EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << text->text;
+        }
+    }
+    EXPECT_GE(signs, 15);
+}
+
+}  // namespace
