@@ -3,8 +3,11 @@
 // stay on the board, above the post.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/display.h"
 #include "engine/sprite_renderer.h"
@@ -49,6 +52,35 @@ TEST(StageSigns, EveryLineStaysOnItsBoard) {
         }
     }
     EXPECT_GE(signs, 15);
+}
+
+// A coin, key or other pickup drawn over a sign's board hides its words: none lies on a board.
+TEST(StageSigns, NoPickupCoversABoard) {
+    for (int stage = 1; stage <= 5; ++stage) {
+        StageLayout f("Stage" + std::to_string(stage));
+        ASSERT_TRUE(f.loaded);
+        std::vector<std::pair<eng::Vec3, eng::Vec2>> boards;  // the board's centre and size
+        for (const auto& o : f.world.allObjects()) {
+            auto picture = o->getComponent<eng::SpriteRenderer>().quiet(true);
+            if (!picture || picture->sprite.path.find("sign.svg") == std::string::npos) continue;
+            const eng::Vec2 sign = picture->size;
+            eng::Vec3 centre = o->transform.position();
+            centre.y += (kBoardTop + kBoardBottom) / 2 * sign.y;
+            boards.push_back(
+                {centre, {kBoardInnerWidth * sign.x, (kBoardTop - kBoardBottom) * sign.y}});
+        }
+        for (const char* tag : {"Coin", "BigCoin", "Key"}) {
+            for (auto& pickup : f.world.findWithTag(tag)) {
+                const eng::Vec3 at = pickup->transform.position();
+                for (const auto& [centre, size] : boards) {
+                    const bool covers = std::fabs(at.x - centre.x) < size.x / 2 &&
+                                        std::fabs(at.y - centre.y) < size.y / 2;
+                    EXPECT_FALSE(covers) << "Stage" << stage << " " << pickup->name << " at ("
+                                         << at.x << ", " << at.y << ")";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
