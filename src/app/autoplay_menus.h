@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/math.h"
 #include "engine/world.h"
+
+class GameManager;
 
 namespace chargeball {
 
@@ -27,14 +30,13 @@ class MenuPilot {
     Tap next(eng::World& world, uint64_t frame);
 
     // The stage the stage select should start, from the saved records: 0 when none is left.
-    static int stageToPlay(int clearStage, const int ranks[5]);
+    static int stageToPlay(GameManager& records);
 
     static constexpr int kFramesBetweenTaps = 90;  // a story page takes taps 1.4 s after one
     static constexpr int kTriesPerStage = 3;       // starts of one stage before the bot gives up
 
   private:
-    uint64_t lastTapFrame_ = 0;
-    bool tapped_ = false;
+    std::optional<uint64_t> lastTapFrame_;  // none before the first tap
     bool saidDone_ = false;
     int starts_[5] = {};  // how often the bot started each stage from the stage select
 };

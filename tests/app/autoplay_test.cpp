@@ -90,10 +90,14 @@ TEST(AutoplayMenus, PicksTheFirstStageBelowRankSThenTheExtraStage) {
         {2, {3, 3, 0, 0, 0}, 3},
         {0, {3, 3, 3, 3, 0}, 5},  // ranks open the extra stage whatever the marker says
     };
+    eng::World world;
+    GameManager& keeper = world.createObject("GameManager").addComponent<GameManager>();
     for (const Case& c : cases) {
         SCOPED_TRACE("clearStage " + std::to_string(c.clearStage) + ", expects " +
                      std::to_string(c.stage));
-        EXPECT_EQ(chargeball::MenuPilot::stageToPlay(c.clearStage, c.ranks), c.stage);
+        keeper.clearStage = c.clearStage;
+        for (int n = 1; n <= 5; ++n) *keeper.stageRecord(n)->rank = c.ranks[n - 1];
+        EXPECT_EQ(chargeball::MenuPilot::stageToPlay(keeper), c.stage);
     }
 }
 
