@@ -13,7 +13,6 @@
 
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
-#include "engine/render/renderer_impl.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ void runFrames(benchmark::State& state, bool pixelLoops) {
         state.SkipWithError("cannot open a headless display");
         return;
     }
-    eng::render::RendererAccess::of(display.renderer()).cpuDrawing = pixelLoops;
+    display.renderer().setPixelLoops(pixelLoops);
     Scene scene = makeScene(display.renderer());
     drawFrame(display.renderer(), scene);  // the labels are cached from here on
     for (auto _ : state) {

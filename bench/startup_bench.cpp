@@ -2,10 +2,10 @@
 // showcase scene, run and draw one frame.
 #include <benchmark/benchmark.h>
 
-#include "engine/content.h"
-#include "engine/draw_system.h"
+#include "engine/content/catalog.h"
+#include "engine/render/draw_system.h"
 #include "engine/platform/display.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // how fast a scene file builds.
 #include <benchmark/benchmark.h>
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Preparing, showing and releasing the game scene's interstitial; its log lines.
 #include "ads/interstitial.h"
 
-#include "engine/log.h"
-#include "engine/registry.h"
+#include "engine/base/log.h"
+#include "engine/scene/registry.h"
 
 void Interstitial::start() {
     RequestInterstitial();

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/ads.h"
-#include "engine/component.h"
+#include "engine/platform/ads.h"
+#include "engine/scene/component.h"
 
 class Interstitial : public eng::Component {
   public:

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "engine/ads.h"
-#include "engine/registry.h"
+#include "engine/platform/ads.h"
+#include "engine/scene/registry.h"
 
 namespace {
 

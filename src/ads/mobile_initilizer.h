@@ -2,7 +2,7 @@
 // interstitial requests go ahead on their own.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class MobileInitilizer : public eng::Component {
   public:

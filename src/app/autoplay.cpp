@@ -10,12 +10,12 @@
 #include "app/bot_route.h"
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
-#include "engine/camera.h"
-#include "engine/draw_system.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/physics2d.h"
-#include "engine/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_system.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/physics/body_components.h"
+#include "engine/time/clock.h"
 #include "player/move_controller.h"
 
 namespace chargeball {

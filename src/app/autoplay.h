@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/autoplay_menus.h"
-#include "engine/input_script.h"
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/input/input_script.h"
+#include "engine/base/math.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 class GameObject;

@@ -3,9 +3,9 @@
 
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
-#include "engine/draw_system.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/render/draw_system.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/stage_lock.h"
 #include "frontend/start_scene_manager.h"

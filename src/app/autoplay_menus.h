@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/math.h"
-#include "engine/world.h"
+#include "engine/base/math.h"
+#include "engine/scene/world.h"
 
 class GameManager;
 

@@ -1,5 +1,5 @@
 #include "app/bot_route.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 ENG_REGISTER(BotRoute, t) { t.field("points", &BotRoute::points).field("brakeAt", &BotRoute::brakeAt); }

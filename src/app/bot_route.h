@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class BotRoute : public eng::Component {
 public:

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/draw_system.h"
-#include "engine/log.h"
+#include "engine/render/draw_system.h"
+#include "engine/base/log.h"
 #include "engine/ui/text.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 std::string at(eng::Vec2 p) {

@@ -3,8 +3,8 @@
 // game), and counts clicks of an interface button on a text.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 class PointerProbe : public eng::Component {
 public:

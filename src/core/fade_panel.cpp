@@ -1,6 +1,6 @@
 #include "core/fade_panel.h"
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void FadePanel::FadeOut() {
     eng::GameObject& cover = *fadeImage;

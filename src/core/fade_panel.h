@@ -3,7 +3,7 @@
 // after a scene has started (FadeIn).
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class FadePanel : public eng::Component {
 public:

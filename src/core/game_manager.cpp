@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/scene_names.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 
 namespace {
 std::string key(const char* base, int stage) { return base + std::to_string(stage); }

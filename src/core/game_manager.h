@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/singleton_component.h"
-#include "engine/audio_mixer.h"
+#include "engine/audio/mixer_controls.h"
 
 class GameManager : public SingletonComponent<GameManager> {
 public:

@@ -2,8 +2,8 @@
 #include "core/game_starter.h"
 
 #include "core/stage_manager.h"
-#include "engine/log.h"
-#include "engine/registry.h"
+#include "engine/base/log.h"
+#include "engine/scene/registry.h"
 
 void GameStarter::start() {
     eng::log::info("Start");

@@ -3,7 +3,7 @@
 // holds a GameStarter runs a second start sequence beside the first; the game scene has none.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class GameStarter : public eng::Component {
   public:

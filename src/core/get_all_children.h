@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 
 class GetAllChildren {
   public:

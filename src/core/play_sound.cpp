@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/world.h"
 
 void PlaySound(std::string_view soundName, const eng::Component* who) {
     eng::ObjectRef obj = eng::world().find(soundName);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/scene_names.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 
 namespace {
 

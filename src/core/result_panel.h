@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 #include "engine/ui/text.h"
 
 class ResultPanel : public eng::Component {

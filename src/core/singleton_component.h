@@ -7,9 +7,9 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/component.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/scene/component.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 
 namespace singleton_detail {
 // The two error lines, in the words the game's developers log them.

@@ -1,7 +1,7 @@
 // How a stage layout configures its StageData.
 #include "core/stage_data.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 ENG_REGISTER(StageData, t) {
     t.field("stageNum", &StageData::stageNum)

@@ -2,7 +2,7 @@
 // is, its time limit and what each coin is worth. The stage flow copies them at each start.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class StageData : public eng::Component {
   public:

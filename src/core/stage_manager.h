@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/singleton_component.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 class Interstitial;
 

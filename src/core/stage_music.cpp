@@ -4,9 +4,9 @@
 #include "core/stage_music.h"
 
 #include "core/scene_names.h"
-#include "engine/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 
 void StageMusic::onEnable() {
     if (clip.empty()) {

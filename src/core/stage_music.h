@@ -2,8 +2,8 @@
 // scene's "BGM" source plays it instead of the scene's own music, from the stage's start.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 class StageMusic : public eng::Component {
   public:

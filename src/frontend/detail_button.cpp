@@ -2,7 +2,7 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 #include "frontend/detail_pop_up.h"
 #include "frontend/start_scene_manager.h"
 

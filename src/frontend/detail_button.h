@@ -2,7 +2,7 @@
 // (locked or not). Its label sinks while the button is held, like a key being pressed.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class DetailButton : public eng::Component {
   public:

@@ -2,7 +2,7 @@
 
 #include "core/game_manager.h"
 #include "core/scene_names.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 namespace frontend {
 

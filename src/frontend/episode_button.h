@@ -3,9 +3,9 @@
 // shuts the gate itself, so nothing else in the scene starts or closes while the story loads.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
+#include "engine/time/sequence.h"
 
 class EpisodeButton : public eng::Component {
   public:

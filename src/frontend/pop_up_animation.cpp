@@ -2,7 +2,7 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "frontend/start_scene_manager.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // it briefly, shrinks it to nothing and hides it, with the gate shut while it moves.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/time/sequence.h"
 
 class PopUpAnimation : public eng::Component {
   public:

@@ -1,7 +1,7 @@
 #include "frontend/rank_text.h"
 
 #include "core/game_manager.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void RankText::start() {
     rankText = getComponent<eng::Text>();

@@ -2,7 +2,7 @@
 // (C also for a stage never cleared).
 #pragma once
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 #include "engine/ui/text.h"
 
 class RankText : public eng::Component {

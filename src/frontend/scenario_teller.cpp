@@ -4,9 +4,9 @@
 #include "core/game_manager.h"
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/log.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "frontend/save_keys.h"
 
 namespace {

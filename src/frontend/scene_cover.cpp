@@ -1,8 +1,8 @@
 #include "frontend/scene_cover.h"
 
 #include "core/scene_names.h"
-#include "engine/component.h"
-#include "engine/object.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
 
 namespace frontend {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/fade_panel.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 
 namespace eng {
 class Component;

@@ -5,7 +5,7 @@
 #include "core/game_manager.h"
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "frontend/save_keys.h"
 #include "frontend/start_scene_manager.h"
 

@@ -3,8 +3,8 @@
 // written to the store (made durable when the panel closes).
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 class SettingButtons : public eng::Component {
   public:

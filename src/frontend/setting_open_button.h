@@ -1,7 +1,7 @@
 // The settings button of the stage-select scene: opens the settings panel.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class SettingOpenButton : public eng::Component {
   public:

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/game_manager.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "frontend/start_scene_manager.h"
 
 void SettingPanel::onEnable() {

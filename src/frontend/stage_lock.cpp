@@ -1,7 +1,7 @@
 #include "frontend/stage_lock.h"
 
 #include "core/game_manager.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 namespace frontend {
 

@@ -4,7 +4,7 @@
 // LockPanel marks the overlay a locked stage shows instead of its record.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class GameManager;
 

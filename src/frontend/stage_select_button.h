@@ -4,8 +4,8 @@
 // locked stage opens the pop-up that explains the lock.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/time/sequence.h"
 
 class StageSelectButton : public eng::Component {
   public:

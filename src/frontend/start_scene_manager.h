@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/singleton_component.h"
-#include "engine/sequence.h"
+#include "engine/time/sequence.h"
 
 class StartSceneManager : public SingletonComponent<StartSceneManager> {
   public:

@@ -3,9 +3,9 @@
 #include "core/fade_panel.h"
 #include "core/game_manager.h"
 #include "core/scene_names.h"
-#include "engine/audio_source.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "frontend/save_keys.h"
 
 void ThankYouForPlaying::start() {

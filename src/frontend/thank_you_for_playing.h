@@ -2,8 +2,8 @@
 // that it has been seen (durably, at the tap), and returns to the title behind the cover.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/time/sequence.h"
 
 namespace eng {
 class AudioSource;

@@ -3,8 +3,8 @@
 #include "core/game_manager.h"
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "frontend/scene_cover.h"
 #include "stage_objects/flash_text.h"
 

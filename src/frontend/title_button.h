@@ -3,8 +3,8 @@
 // game moves on, to the opening story until it has been watched, then straight to stage select.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/time/sequence.h"
 
 class FlashText;
 

@@ -4,9 +4,9 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/audio_source.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "frontend/title_button.h"
 
 namespace {

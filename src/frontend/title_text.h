@@ -4,9 +4,9 @@
 // starts taking taps. From then on the whole title bobs up and down.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
+#include "engine/time/sequence.h"
 
 namespace eng {
 class AudioSource;

@@ -1,8 +1,8 @@
 #include "player/back_ground.h"
 
 #include "core/scene_names.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 
 void BackGround::start() {
     playerTr = find(names::object::Player);

@@ -2,7 +2,7 @@
 // following camera it drifts back slower than the course: a far-away layer.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class BackGround : public eng::Component {
   public:

@@ -2,8 +2,8 @@
 // needs keys, which it uses up. The goal carries one too, for its break effect.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 class BreakableBlock : public eng::Component {
   public:

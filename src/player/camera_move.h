@@ -4,10 +4,10 @@
 // shake of impacts.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/physics2d.h"
-#include "engine/registry.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/physics/body_components.h"
+#include "engine/scene/registry.h"
+#include "engine/time/sequence.h"
 
 class MoveController;
 

@@ -2,7 +2,7 @@
 // charge is full. The image's pivot decides where it grows from.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 

@@ -1,6 +1,6 @@
 #include "player/check_point.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 ENG_REGISTER(CheckPoint, t) {
     t.field("checkPointNum", &CheckPoint::checkPointNum)

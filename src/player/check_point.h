@@ -2,7 +2,7 @@
 // numbers are shown in the "CheckPoint!" text (checkpoint 2 of 5 shows 2/5).
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class CheckPoint : public eng::Component {
   public:

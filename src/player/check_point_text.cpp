@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/registry.h"
-#include "engine/text_mesh.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/render/text_mesh.h"
+#include "engine/scene/world.h"
 
 void CheckPointText::DisplayCheckPointText(int checkPointNum, int totalCheckPointNum) {
     getComponent<eng::TextMesh>()->text =

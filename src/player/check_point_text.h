@@ -2,8 +2,8 @@
 // colours and hides itself a few seconds later (counted in real time).
 #pragma once
 
-#include "engine/component.h"
-#include "engine/sequence.h"
+#include "engine/scene/component.h"
+#include "engine/time/sequence.h"
 
 class CheckPointText : public eng::Component {
   public:

@@ -1,7 +1,7 @@
 // A deadly zone: the ball falling in is sent back to its last checkpoint by the stage flow.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class DeadPoint : public eng::Component {
   public:

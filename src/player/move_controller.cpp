@@ -6,7 +6,7 @@
 
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "player/operation_type.h"
 
 namespace {

@@ -5,11 +5,11 @@
 // and the sea, thunder and space zones (move_controller_contacts.cpp).
 #pragma once
 
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/particle_system.h"
-#include "engine/physics2d.h"
-#include "engine/registry.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/component.h"
+#include "engine/render/particle_system.h"
+#include "engine/physics/body_components.h"
+#include "engine/scene/registry.h"
 
 class MoveController : public eng::Component {
   public:

@@ -7,7 +7,7 @@
 #include "core/play_sound.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "player/check_point.h"
 #include "player/check_point_text.h"
 #include "player/move_controller.h"

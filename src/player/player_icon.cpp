@@ -2,8 +2,8 @@
 
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "player/move_controller.h"
 #include "player/operation_type.h"
 

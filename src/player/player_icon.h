@@ -3,10 +3,10 @@
 // mode set at the first launch) and flickers between two colours in a thunder zone.
 #pragma once
 
-#include "engine/animator.h"
-#include "engine/component.h"
-#include "engine/physics2d.h"
-#include "engine/sprite_renderer.h"
+#include "engine/animation/animator.h"
+#include "engine/scene/component.h"
+#include "engine/physics/body_components.h"
+#include "engine/render/sprite_renderer.h"
 
 class MoveController;
 

@@ -4,8 +4,8 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/physics2d.h"
-#include "engine/registry.h"
+#include "engine/physics/body_components.h"
+#include "engine/scene/registry.h"
 
 void SpeedBlock::onTriggerEnter(const eng::Contact& c) {
     if (!c.other || !c.other->compareTag(names::tag::Player)) return;

@@ -2,7 +2,7 @@
 // when unturned), replacing whatever velocity it had.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class SpeedBlock : public eng::Component {
   public:

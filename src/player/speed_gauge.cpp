@@ -1,8 +1,8 @@
 #include "player/speed_gauge.h"
 
 #include "core/scene_names.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "player/touch_object.h"
 
 void SpeedGauge::start() {

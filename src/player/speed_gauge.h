@@ -2,7 +2,7 @@
 // fast enough to break things, so the user knows an impact now would break.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 

@@ -3,9 +3,9 @@
 // the block (locked ones also spend keys), hits the boss, or ends the stage.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/physics2d.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/physics/body_components.h"
+#include "engine/scene/registry.h"
 
 class CameraMove;
 

@@ -1,8 +1,8 @@
 #include "player/touch_object_body.h"
 
 #include "core/scene_names.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 
 void TouchObject_body::onTriggerEnter(const eng::Contact& c) {
     if (c.other && c.other->compareTag(names::tag::DeadPoint)) eng::world().destroy(*gameObject());

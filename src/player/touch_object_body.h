@@ -2,7 +2,7 @@
 // deadly zone.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class TouchObject_body : public eng::Component {
   public:

@@ -1,7 +1,7 @@
 #include "stage_objects/boss_area.h"
 
 #include "core/scene_names.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void BossArea::onTriggerEnter(const eng::Contact& contact) {
     if (contact.other->compareTag(names::tag::Player)) boss->AttackStart();

@@ -2,7 +2,7 @@
 // goes out (rest), whatever state the boss is in.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "stage_objects/enemy_boss.h"
 
 class BossArea : public eng::Component {

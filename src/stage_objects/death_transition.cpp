@@ -1,6 +1,6 @@
 #include "stage_objects/death_transition.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void DeathTransition::start() {
     tr = &transform();

@@ -5,7 +5,7 @@
 // while the game is paused or slowed.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/rect_transform.h"
 
 class DeathTransition : public eng::Component {

@@ -1,6 +1,6 @@
 #include "stage_objects/enemy.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void Enemy::update() {
     transform().setRotation(eng::Quat::identity());

@@ -1,7 +1,7 @@
 // The body of a chasing enemy: whatever turn physics gives it, it is shown upright every frame.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class Enemy : public eng::Component {
   public:

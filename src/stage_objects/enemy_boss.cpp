@@ -2,8 +2,8 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/random.h"
-#include "engine/world.h"
+#include "engine/base/random.h"
+#include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "stage_objects/enemy_search_range.h"
 
 #include "core/scene_names.h"
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 
 void Enemy_SearchRange::start() {

@@ -1,7 +1,7 @@
 #include "stage_objects/flash_text.h"
 
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 
 void FlashText::start() {

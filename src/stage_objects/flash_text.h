@@ -3,7 +3,7 @@
 // title makes it blink faster by shortening `flashInterval`, from the next switch on.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/canvas_group.h"
 
 class FlashText : public eng::Component {

@@ -1,6 +1,6 @@
 #include "stage_objects/goal.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 ENG_REGISTER(Goal, t) {
     (void)t;

@@ -2,6 +2,6 @@
 // marker carries no behaviour.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class Goal : public eng::Component {};

@@ -2,8 +2,8 @@
 // (`right`) or counter-clockwise (`left`), while the stage is playable.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 class Rotation : public eng::Component {
   public:

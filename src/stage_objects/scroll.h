@@ -3,7 +3,7 @@
 // for ever (clouds, distant hills).
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class Scroll : public eng::Component {
   public:

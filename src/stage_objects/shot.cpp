@@ -1,7 +1,7 @@
 #include "stage_objects/shot.h"
 
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 
 void Shot::start() {
     eng::world().destroy(*gameObject(), lifetime);

@@ -1,7 +1,7 @@
 // An object that removes itself `lifetime` seconds (scaled time) after it starts.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class Shot : public eng::Component {
   public:

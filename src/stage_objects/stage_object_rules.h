@@ -3,8 +3,8 @@
 // counts up in frame or step times has reached its limit.
 #pragma once
 
-#include "engine/object.h"
-#include "engine/ref.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
 
 namespace stage_objects {
 

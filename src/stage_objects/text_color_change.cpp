@@ -1,8 +1,8 @@
 #include "stage_objects/text_color_change.h"
 
-#include "engine/log.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/base/log.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 
 void TextColorChange::start() {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/text.h"
 
 class TextColorChange : public eng::Component {

@@ -1,8 +1,8 @@
 #include "stage_objects/wind.h"
 
 #include "core/scene_names.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 
 void Wind::fixedUpdate() {

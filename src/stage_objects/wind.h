@@ -7,7 +7,7 @@
 // triggers only report overlaps where one side is dynamic, and wind breakers are still.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class Wind : public eng::Component {
   public:

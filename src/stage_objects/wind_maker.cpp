@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/scene_names.h"
-#include "engine/content.h"
-#include "engine/log.h"
-#include "engine/random.h"
-#include "engine/world.h"
+#include "engine/content/catalog.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 #include "stage_objects/wind.h"
 

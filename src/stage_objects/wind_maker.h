@@ -5,9 +5,9 @@
 // random points, unless `randamStart` is off, so rows of makers fire out of step.
 #pragma once
 
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/audio/audio_source.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 class WindMaker : public eng::Component {
   public:

@@ -1,8 +1,8 @@
 // The press bounce of interface buttons, on unscaled time.
 #include "ui/button_bounce.h"
 
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 
 void ButtonBounce::Bounce(eng::GameObject& obj, eng::Tween& tween, float scale, float seconds) {
     // A release during the press animation takes over from where the button is now.

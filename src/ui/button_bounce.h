@@ -2,8 +2,8 @@
 // The animations run on unscaled time, so buttons answer the finger in the pause menu too.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/tween.h"
+#include "engine/scene/component.h"
+#include "engine/time/tween.h"
 
 class ButtonBounce : public eng::Component {
   public:

@@ -4,8 +4,8 @@
 // game takes input 0.1 s after that release.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/tween.h"
+#include "engine/scene/component.h"
+#include "engine/time/tween.h"
 
 class CameraButton : public eng::Component {
   public:

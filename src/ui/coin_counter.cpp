@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/stage_manager.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void CoinCounter::start() {
     coinText = getComponent<eng::Text>();

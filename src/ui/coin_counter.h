@@ -1,7 +1,7 @@
 // The HUD coin count: its own text shows the coins of the attempt, refreshed every frame.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/text.h"
 
 class CoinCounter : public eng::Component {

@@ -2,7 +2,7 @@
 // shown if one has loaded, and the stage-select scene loads.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class GoSelectButton : public eng::Component {
   public:

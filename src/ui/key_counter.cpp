@@ -2,7 +2,7 @@
 #include "ui/key_counter.h"
 
 #include "core/stage_manager.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void KeyCounter::SetKeyIcon() {
     const int keys = StageManager::Instance()->keyCount;

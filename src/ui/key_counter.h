@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class KeyCounter : public eng::Component {
   public:

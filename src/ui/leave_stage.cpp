@@ -4,7 +4,7 @@
 #include "core/fade_panel.h"
 #include "core/play_sound.h"
 #include "core/scene_names.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 void BeginLeavingStage(eng::Component& button) {
     eng::time().timeScale = 1;  // the waits of the leave pass even from the pause menu

@@ -2,7 +2,7 @@
 // the decide sound, then the cover and the respawn sound before the next scene loads.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 // Steps 1 and 2 of a leave, done at once by the pressed button.
 void BeginLeavingStage(eng::Component& button);

@@ -4,8 +4,8 @@
 #include "core/play_sound.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "ui/button_bounce.h"
 #include "ui/resume_play.h"
 

@@ -3,8 +3,8 @@
 // release. The scene binds OnPointerDown and OnPointerUp to the button's control.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/tween.h"
+#include "engine/scene/component.h"
+#include "engine/time/tween.h"
 
 class MenuButton : public eng::Component {
   public:

@@ -2,7 +2,7 @@
 // after stage 5 to the thank-you screen, behind the cover and without an advertisement.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class NextButton : public eng::Component {
   public:

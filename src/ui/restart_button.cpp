@@ -4,7 +4,7 @@
 #include "core/play_sound.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void RestartButton::OnClick() {
     PlaySound(names::sound::Decide, this);

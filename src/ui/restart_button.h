@@ -3,7 +3,7 @@
 // the camera button works again in the restarted attempt.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 class RestartButton : public eng::Component {
   public:

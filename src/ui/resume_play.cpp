@@ -2,7 +2,7 @@
 #include "ui/resume_play.h"
 
 #include "core/stage_manager.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 constexpr float kResumeDelay = 0.1f;

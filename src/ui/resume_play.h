@@ -2,7 +2,7 @@
 // release, so the finger that closed it does not also launch the player.
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 // Sets the stage flow's isPlayable 0.1 s of unscaled time from now. Each call schedules its own.
 void ResumePlayAfterClose(eng::Component& owner);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/stage_manager.h"
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 void Timer::update() {
     time = StageManager::Instance()->time;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "ui/in_game_scene.h"
 
 namespace {

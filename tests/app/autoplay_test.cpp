@@ -13,8 +13,8 @@
 #include "app/options.h"
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
-#include "engine/log.h"
-#include "engine/physics2d.h"
+#include "engine/base/log.h"
+#include "engine/physics/body_components.h"
 #include "support/test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_source.h"
-#include "engine/log.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "engine/ui/text.h"
 #include "support/test_support.h"
 

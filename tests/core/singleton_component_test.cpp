@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/singleton_component.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "support/test_support.h"
 
 class Controller : public SingletonComponent<Controller> {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/get_all_children.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace {
 

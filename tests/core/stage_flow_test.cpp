@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/game_starter.h"
-#include "engine/animator.h"
-#include "engine/log.h"
+#include "engine/animation/animator.h"
+#include "engine/base/log.h"
 #include "engine/ui/text.h"
 #include "player/camera_move.h"
 #include "player/move_controller.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/game_manager.h"
-#include "engine/audio_source.h"
-#include "engine/log.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "core/fade_panel.h"
-#include "engine/log.h"
-#include "engine/sprite_renderer.h"
+#include "engine/base/log.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "front_support.h"
 

@@ -3,7 +3,7 @@
 // starts as the game scene with its layout beside it; the stage-select scene keeps its controls
 // shut for its first two seconds. (The stories and the thank-you screen end in their own tests.)
 #include "core/fade_panel.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "front_support.h"
 #include "frontend/stage_select_button.h"
 #include "frontend/start_scene_manager.h"

@@ -1,7 +1,7 @@
 // The settings panel: the operation type and the two volume levels change at once (the mixer
 // follows, the store is written), are shown on the panel, and become durable when the panel
 // closes. The ending replay button shows only once the ending has been watched.
-#include "engine/audio_mixer.h"
+#include "engine/audio/mixer_controls.h"
 #include "front_support.h"
 #include "frontend/start_scene_manager.h"
 

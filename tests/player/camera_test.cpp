@@ -3,7 +3,7 @@
 // the camera view; and the background layers' parallax.
 #include <gtest/gtest.h>
 
-#include "engine/random.h"
+#include "engine/base/random.h"
 #include "player/back_ground.h"
 #include "player/camera_move.h"
 #include "player_world.h"

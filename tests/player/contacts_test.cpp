@@ -3,8 +3,8 @@
 // blocks, gusts and the bounce of solid hits.
 #include <gtest/gtest.h>
 
-#include "engine/audio_source.h"
-#include "engine/text_mesh.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/text_mesh.h"
 #include "player/check_point.h"
 #include "player/check_point_text.h"
 #include "player/speed_block.h"

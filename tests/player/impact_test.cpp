@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "player/breakable_block.h"
 #include "player/camera_move.h"
 #include "player/dead_point.h"

@@ -8,9 +8,9 @@
 
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
-#include "engine/audio_source.h"
-#include "engine/physics2d.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/body_components.h"
+#include "engine/scene/world.h"
 #include "player/move_controller.h"
 #include "player/player_icon.h"
 #include "player/touch_object.h"

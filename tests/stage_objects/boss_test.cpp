@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "engine/audio_source.h"
-#include "engine/log.h"
-#include "engine/physics2d.h"
-#include "engine/sprite_renderer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/physics/body_components.h"
+#include "engine/render/sprite_renderer.h"
 #include "stage_objects/boss_area.h"
 #include "stage_objects/enemy_boss.h"
 #include "stage_scene.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw_system.h"
+#include "engine/render/draw_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "stage_scene.h"

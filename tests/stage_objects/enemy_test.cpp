@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "engine/physics2d.h"
-#include "engine/sprite_renderer.h"
+#include "engine/physics/body_components.h"
+#include "engine/render/sprite_renderer.h"
 #include "stage_objects/enemy_search_range.h"
 #include "stage_scene.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/draw_system.h"
-#include "engine/log.h"
-#include "engine/physics2d.h"
-#include "engine/sprite_renderer.h"
+#include "engine/render/draw_system.h"
+#include "engine/base/log.h"
+#include "engine/physics/body_components.h"
+#include "engine/render/sprite_renderer.h"
 #include "stage_objects/enemy_boss.h"
 #include "stage_objects/enemy_search_range.h"
 #include "support/test_support.h"

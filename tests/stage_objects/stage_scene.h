@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "support/test_support.h"
 
 namespace {

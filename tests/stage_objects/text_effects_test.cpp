@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "stage_objects/flash_text.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/log.h"
-#include "engine/random.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "stage_objects/shot.h"
 #include "stage_objects/wind_maker.h"
 #include "stage_scene.h"

@@ -9,7 +9,7 @@
 
 #include "app/bot_route.h"
 #include "core/stage_data.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "player/breakable_block.h"
 #include "player/check_point.h"
 #include "player/speed_block.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/world.h"
+#include "engine/scene/world.h"
 #include "player/breakable_block.h"
 #include "player/check_point.h"
 #include "stage_layout.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/store.h"
-#include "engine/world.h"
+#include "engine/base/store.h"
+#include "engine/scene/world.h"
 #include "support/test_support.h"
 
 namespace {

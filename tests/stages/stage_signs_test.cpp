@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/platform/display.h"
-#include "engine/sprite_renderer.h"
-#include "engine/text_mesh.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
 #include "stage_layout.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/content.h"
-#include "engine/world.h"
+#include "engine/content/catalog.h"
+#include "engine/scene/world.h"
 
 namespace testing_support {
 

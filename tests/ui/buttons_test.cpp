@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/camera.h"
-#include "engine/log.h"
+#include "engine/render/camera.h"
+#include "engine/base/log.h"
 #include "ui/button_bounce.h"
 #include "ui/camera_button.h"
 #include "ui/in_game_scene.h"

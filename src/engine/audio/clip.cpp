@@ -8,7 +8,7 @@
 #include "engine/audio/music.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav_file.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace eng::audio {
 namespace {

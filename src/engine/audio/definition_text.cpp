@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/quoted.h"
+#include "engine/base/quoted.h"
 
 namespace eng::audio {
 

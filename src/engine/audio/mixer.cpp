@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/audio/decibels.h"
-#include "engine/audio/mixer_impl.h"
-#include "engine/log.h"
+#include "engine/audio/internal/mixer_impl.h"
+#include "engine/base/log.h"
 
 namespace eng::audio {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/audio/mixer_impl.h"
-#include "engine/log.h"
+#include "engine/audio/internal/mixer_impl.h"
+#include "engine/base/log.h"
 
 namespace eng::audio {
 

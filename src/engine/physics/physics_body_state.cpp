@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/internal/physics_world_impl.h"
 
 namespace eng::phys {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 namespace eng::phys {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/physics/physics_world_impl.h"
+#include "engine/base/log.h"
+#include "engine/physics/internal/physics_world_impl.h"
 
 namespace eng::phys {
 namespace {

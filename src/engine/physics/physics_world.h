@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 #include "engine/physics/physics_types.h"
 
 namespace eng::phys {

@@ -1,11 +1,11 @@
 // The library-facing half of the physics world: lookups, building fixtures from shape pieces,
 // overriding mass, and turning touch callbacks into changes for the contact tracker.
-#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/internal/physics_world_impl.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace eng::phys {
 namespace {

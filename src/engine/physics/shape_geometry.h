@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 #include "engine/physics/physics_types.h"
 
 namespace eng::phys {

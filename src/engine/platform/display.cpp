@@ -6,9 +6,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include "engine/log.h"
-#include "engine/platform/sdl_event_translator.h"
-#include "engine/render/renderer_impl.h"
+#include "engine/base/log.h"
+#include "engine/platform/internal/sdl_event_translator.h"
+#include "engine/render/internal/renderer_impl.h"
 
 namespace eng::platform {
 

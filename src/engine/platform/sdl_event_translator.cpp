@@ -1,5 +1,5 @@
 // SDL events to pointer events, in drawable pixels with y up.
-#include "engine/platform/sdl_event_translator.h"
+#include "engine/platform/internal/sdl_event_translator.h"
 
 #include <SDL2/SDL.h>
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
-namespace eng::platform {
+namespace eng {
 namespace {
 
 constexpr int kLongestMs = 5000;
@@ -33,7 +33,7 @@ Haptic& haptic() {
 
 }  // namespace
 
-void vibrate(int milliseconds) {
+void Vibrate(int milliseconds) {
     if (milliseconds <= 0) return;
     int ms = std::min(milliseconds, kLongestMs);
     Haptic& h = haptic();
@@ -41,4 +41,4 @@ void vibrate(int milliseconds) {
     log::debug("vibrate " + std::to_string(ms) + " ms");
 }
 
-}  // namespace eng::platform
+}  // namespace eng

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 
 namespace eng::render {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/renderer_impl.h"
+#include "engine/render/internal/renderer_impl.h"
 
 namespace eng::render {
 
@@ -179,6 +179,10 @@ void Renderer::drawCircle(float cx, float cy, float radius, Rgba colour) {
 void Renderer::setClip(std::optional<Rect> clip) {
     impl_->clip = clip;
     impl_->updateClipBox();
+}
+
+void Renderer::setPixelLoops(bool on) {
+    impl_->cpuDrawing = on && impl_->frame != nullptr;
 }
 
 int Renderer::width() const {

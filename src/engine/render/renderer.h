@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/math.h"
+#include "engine/base/math.h"
 #include "engine/render/draw_types.h"
 
 namespace eng::render {
@@ -62,6 +62,11 @@ class Renderer {
     void setFontPath(std::string path);
     const std::string& fontPath() const;
     TextCacheStats textCacheStats() const;
+
+    // Headless frames only: true (the default there) draws quads and circles with our own pixel
+    // loops, false with SDL's software renderer, the path a window's frames take; for comparing
+    // the two.
+    void setPixelLoops(bool on);
 
     int width() const;  // drawable pixels
     int height() const;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/render/renderer_impl.h"
+#include "engine/base/log.h"
+#include "engine/render/internal/renderer_impl.h"
 
 namespace eng::render {
 namespace {

@@ -1,5 +1,5 @@
 // The rendered-text cache: a list in order of use and an index into it.
-#include "engine/render/text_cache.h"
+#include "engine/render/internal/text_cache.h"
 
 #include <functional>
 

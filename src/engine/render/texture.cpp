@@ -1,5 +1,5 @@
 // Making, uploading and freeing textures for both backends.
-#include "engine/render/texture.h"
+#include "engine/render/internal/texture.h"
 
 #include "engine/render/cpu_raster.h"
 

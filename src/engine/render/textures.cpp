@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log.h"
-#include "engine/render/renderer_impl.h"
+#include "engine/base/log.h"
+#include "engine/render/internal/renderer_impl.h"
 
 namespace eng::render {
 namespace {

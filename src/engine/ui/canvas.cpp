@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/draw_system.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/render/draw_system.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/canvas_group.h"
 
-#include "engine/registry.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 // (a fading pop-up that must not take presses while it goes).
 #pragma once
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/draw_system.h"
-#include "engine/object.h"
+#include "engine/render/draw_system.h"
+#include "engine/scene/object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 

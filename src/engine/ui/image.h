@@ -2,8 +2,8 @@
 // A blocker image (a pop-up's backdrop) stops the pointer from reaching what lies beneath it.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

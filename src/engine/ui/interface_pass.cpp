@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_control.h"
-#include "engine/world.h"
+#include "engine/scene/world.h"
 
 namespace eng {
 

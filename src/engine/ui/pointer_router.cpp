@@ -1,6 +1,6 @@
 #include "engine/ui/pointer_router.h"
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/interface_pass.h"
 #include "engine/ui/ui_control.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/input.h"
+#include "engine/input/pointer.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
 #include "engine/ui/canvas.h"
 
 namespace eng {

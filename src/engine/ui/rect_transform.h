@@ -16,8 +16,8 @@
 
 #include <array>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/scene/component.h"
+#include "engine/base/math.h"
 
 namespace eng {
 

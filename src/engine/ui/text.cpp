@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

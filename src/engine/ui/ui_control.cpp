@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/scene/object.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace eng {

@@ -3,8 +3,8 @@
 // list of operations; components on the same object that are PointerHandlers hear them too.
 #pragma once
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 namespace eng {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace eng::audio {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace eng::audio {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/audio/clip.h"
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace eng::audio {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/physics_world.h"
 
 namespace {

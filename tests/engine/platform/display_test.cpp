@@ -14,7 +14,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SDL events become the game's pointer: y flipped, HiDPI scaled, one pointer shared by the
 // mouse and the first finger, touches not counted twice.
-#include "engine/platform/sdl_event_translator.h"
+#include "engine/platform/internal/sdl_event_translator.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(PlatformVibrate, LogsTheLengthWhereNothingCanVibrate) {
         {50, "vibrate 50 ms"}, {0, nullptr}, {-3, nullptr}, {60000, "vibrate 5000 ms"}};
     for (const Case& c : cases) {
         eng::log::Capture log;
-        eng::platform::vibrate(c.ms);
+        eng::Vibrate(c.ms);
         if (!c.line) {
             EXPECT_TRUE(log.lines().empty()) << c.ms;
             continue;

@@ -11,7 +11,6 @@
 
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
-#include "engine/render/renderer_impl.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ class RenderDraw : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(display.open({.width = 64, .height = 48, .headless = true}));
-        eng::render::RendererAccess::of(r()).cpuDrawing = GetParam();
+        r().setPixelLoops(GetParam());
         r().clear(Rgba::black());
     }
     eng::render::Renderer& r() { return display.renderer(); }

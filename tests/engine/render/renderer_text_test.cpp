@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
 

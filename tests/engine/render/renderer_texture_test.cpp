@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
 

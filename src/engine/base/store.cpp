@@ -1,0 +1,335 @@
+// The store's file and its durable save. The file is plain text so that a player (or a developer)
+// can read and diff it; the checksum line catches a file cut short or edited by hand, and such a
+// file is kept aside whole rather than half-loaded, so no record is silently lost or invented.
+#include "engine/base/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "engine/base/log.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHeader = "chargeball-store 1\n";
+constexpr std::string_view kChecksumPrefix = "checksum=";
+constexpr std::string_view kFileName = "prefs.txt";
+
+using Values = std::map<std::string, int32_t, std::less<>>;
+
+// CRC-32 as in zip and PNG (reflected polynomial 0xEDB88320), table built at compile time.
+constexpr std::array<uint32_t, 256> makeCrcTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+
+uint32_t crc32(std::string_view bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string hex8(uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", v);
+    return buf;
+}
+
+std::string encode(const Values& values) {
+    std::string out(kHeader);
+    for (const auto& [key, value] : values) {
+        out += key;
+        out += '=';
+        out += std::to_string(value);
+        out += '\n';
+    }
+    const uint32_t crc = crc32(out);
+    out += kChecksumPrefix;
+    out += hex8(crc);
+    out += '\n';
+    return out;
+}
+
+std::optional<int32_t> parseValue(std::string_view text) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+bool isChecksumLine(std::string_view line, uint32_t& crc) {
+    if (line.substr(0, kChecksumPrefix.size()) != kChecksumPrefix) return false;
+    std::string_view digits = line.substr(kChecksumPrefix.size());
+    if (digits.size() != 8) return false;
+    for (char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    std::from_chars(digits.data(), digits.data() + digits.size(), crc, 16);
+    return true;
+}
+
+// Parses a whole file into `out`; returns the reason when the file is not a store file.
+std::optional<std::string> parse(std::string_view bytes, Values& out) {
+    if (bytes.empty()) return "empty file";
+    if (bytes.substr(0, kHeader.size()) != kHeader) return "missing header 'chargeball-store 1'";
+
+    // The last line is the checksum of every byte before it.
+    std::string_view content = bytes;
+    if (content.back() == '\n') content.remove_suffix(1);
+    size_t lastStart = content.rfind('\n') + 1;
+    if (lastStart < kHeader.size()) return "missing checksum line";
+    uint32_t expected = 0;
+    if (!isChecksumLine(content.substr(lastStart), expected)) return "missing checksum line";
+    std::string_view body = bytes.substr(0, lastStart);
+    if (crc32(body) != expected) return "bad checksum";
+
+    Values values;
+    size_t pos = kHeader.size();
+    int lineNo = 1;
+    while (pos < body.size()) {
+        ++lineNo;
+        size_t eol = body.find('\n', pos);
+        std::string_view line = body.substr(pos, eol - pos);
+        pos = eol + 1;
+        std::string where = "line " + std::to_string(lineNo) + ": ";
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return where + "expected 'Key=Value'";
+        std::string_view key = line.substr(0, eq);
+        if (!Store::isValidKey(key)) return where + "bad key";
+        std::optional<int32_t> value = parseValue(line.substr(eq + 1));
+        if (!value) return where + "bad value for '" + std::string(key) + "'";
+        if (!values.emplace(std::string(key), *value).second)
+            return where + "duplicate key '" + std::string(key) + "'";
+    }
+    out = std::move(values);
+    return std::nullopt;
+}
+
+// Reads a whole regular file; nullopt with `err` set when it cannot.
+std::optional<std::string> readFile(const std::string& path, int& err) {
+    // O_NONBLOCK: a pipe put in the file's place must not hang the game at start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// Makes the rename itself durable: without this a power cut may bring the old file back.
+bool syncFolder(const std::string& folder, int& err) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    if (!ok) err = errno;
+    ::close(fd);
+    return ok;
+}
+
+// Writes `bytes` to `path` and forces them to disk; on failure the half-written file is removed.
+bool writeDurably(const std::string& path, std::string_view bytes, int& err) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        err = errno;
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = ok && std::fflush(f) == 0;
+    ok = ok && ::fsync(fileno(f)) == 0;
+    if (!ok) err = errno ? errno : EIO;
+    if (std::fclose(f) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool Store::isValidKey(std::string_view key) {
+    if (key.empty()) return false;
+    for (char c : key)
+        if (c <= ' ' || c > '~' || c == '=') return false;
+    return true;
+}
+
+bool Store::open(const std::string& folder) {
+    values_.clear();
+    dirty_ = false;
+    usable_ = false;
+    folder_.clear();
+    filePath_.clear();
+    if (folder.empty()) {
+        log::error("store: no save folder given; records will not be saved");
+        return false;
+    }
+    // Absolute, so that every log line names the file a player can go and find.
+    std::error_code ec;
+    fs::path dir = fs::absolute(folder, ec);
+    if (ec) dir = folder;
+    folder_ = dir.string();
+    filePath_ = (dir / kFileName).string();
+    fs::create_directories(dir, ec);
+    std::error_code statError;
+    if (!fs::is_directory(dir, statError)) {
+        std::string reason = ec ? ec.message() : "not a folder";
+        log::error("store: cannot use folder " + folder_ + " (" + reason +
+                   "); records will not be saved");
+        return false;
+    }
+    usable_ = true;
+    load();
+    return true;
+}
+
+void Store::load() {
+    int err = 0;
+    std::optional<std::string> bytes = readFile(filePath_, err);
+    if (!bytes) {
+        if (err == ENOENT) return;  // first run
+        keepAside(std::strerror(err));
+        return;
+    }
+    if (std::optional<std::string> reason = parse(*bytes, values_)) keepAside(*reason);
+}
+
+void Store::keepAside(const std::string& reason) {
+    values_.clear();
+    std::string aside;
+    for (int n = 1; n < 100000 && aside.empty(); ++n) {
+        std::string candidate = filePath_ + ".corrupt-" + std::to_string(n);
+        if (!pathExists(candidate)) aside = candidate;
+    }
+    std::string head = "store: " + filePath_ + " could not be loaded (" + reason + "); ";
+    if (!aside.empty() && std::rename(filePath_.c_str(), aside.c_str()) == 0) {
+        log::error(head + "kept it as " + aside + " and started empty");
+    } else {
+        std::string why = aside.empty() ? "no free name" : std::strerror(errno);
+        log::error(head + "could not keep it aside (" + why + "); started empty");
+    }
+}
+
+bool Store::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+int32_t Store::getInt(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void Store::setInt(std::string_view key, int32_t value) {
+    if (!isValidKey(key)) {
+        log::error("store: ignored a write to the invalid key '" + std::string(key) + "'");
+        return;
+    }
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else if (it->second != value) {
+        it->second = value;
+    } else {
+        return;
+    }
+    dirty_ = true;
+}
+
+void Store::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+bool Store::flush() {
+    if (!dirty_) return true;
+    if (!usable_) {
+        std::string where = filePath_.empty() ? std::string("(no folder)") : filePath_;
+        log::error("store: cannot save " + where + ": the folder could not be used; " +
+                   std::to_string(values_.size()) + " keys stay in memory only");
+        return false;
+    }
+    const std::string temp = filePath_ + ".tmp";
+    int err = 0;
+    if (!writeDurably(temp, encode(values_), err)) {
+        log::error("store: cannot save " + filePath_ + ": writing " + temp + " failed (" +
+                   std::strerror(err) + ")");
+        return false;
+    }
+    if (std::rename(temp.c_str(), filePath_.c_str()) != 0) {
+        err = errno;
+        std::remove(temp.c_str());
+        log::error("store: cannot save " + filePath_ + ": renaming " + temp + " failed (" +
+                   std::strerror(err) + ")");
+        return false;
+    }
+    if (!syncFolder(folder_, err)) {
+        log::error("store: saved " + filePath_ + " but syncing folder " + folder_ + " failed (" +
+                   std::strerror(err) + ")");
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+std::vector<std::pair<std::string, int32_t>> Store::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
+std::string Store::defaultFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return (fs::path(xdg) / "chargeball").string();
+    const char* home = std::getenv("HOME");
+    fs::path base = (home && *home) ? fs::path(home) : fs::path(".");
+    return (base / ".local" / "share" / "chargeball").string();
+}
+
+}  // namespace eng

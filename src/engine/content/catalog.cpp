@@ -1,0 +1,499 @@
+#include "engine/content/catalog.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/log.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+// --- Text to content values -------------------------------------------------------------------
+
+namespace {
+
+bool convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file, int parentLine,
+             ContentValue& out, std::string& error) {
+    out.file = file;
+    int line = n.Mark().line;
+    out.line = line >= 0 ? line + 1 : parentLine;
+    switch (n.Type()) {
+        case YAML::NodeType::Null:
+        case YAML::NodeType::Undefined:
+            out.kind = ContentValue::Kind::Null;
+            return true;
+        case YAML::NodeType::Scalar:
+            out.kind = ContentValue::Kind::Scalar;
+            out.scalar = n.Scalar();
+            return true;
+        case YAML::NodeType::Sequence:
+            out.kind = ContentValue::Kind::List;
+            for (const auto& item : n) {
+                out.items.emplace_back();
+                if (!convert(item, file, out.line, out.items.back(), error)) return false;
+            }
+            return true;
+        case YAML::NodeType::Map:
+            out.kind = ContentValue::Kind::Map;
+            for (const auto& kv : n) {
+                if (!kv.first.IsScalar()) {
+                    error = out.where() + ": a key must be a plain word";
+                    return false;
+                }
+                std::string key = kv.first.Scalar();
+                for (const auto& [k, _] : out.entries)
+                    if (k == key) {
+                        error = *file + ":" + std::to_string(kv.first.Mark().line + 1) +
+                                ": duplicate key '" + key + "'";
+                        return false;
+                    }
+                out.entries.emplace_back(key, ContentValue{});
+                if (!convert(kv.second, file, kv.first.Mark().line + 1, out.entries.back().second,
+                             error))
+                    return false;
+            }
+            return true;
+    }
+    return true;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+// A catalogue path stays inside the content folder.
+bool safeRelative(const std::string& p) {
+    if (p.empty() || p[0] == '/' || p.find('\\') != std::string::npos) return false;
+    for (const auto& part : fs::path(p))
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+bool parseContentText(const std::string& text, const std::string& fileName, ContentValue& out,
+                      std::string& error) {
+    auto file = std::make_shared<const std::string>(fileName);
+    try {
+        YAML::Node root = YAML::Load(text);
+        out = ContentValue{};
+        return convert(root, file, 1, out, error);
+    } catch (const YAML::Exception& e) {
+        error = fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
+        return false;
+    } catch (const std::exception& e) {
+        error = fileName + ": " + e.what();
+        return false;
+    }
+}
+
+// --- The catalogue ----------------------------------------------------------------------------
+
+namespace {
+
+// Reads one catalogue file into the two tables; a name listed twice is an error.
+bool readCatalogue(const std::string& path, std::map<std::string, ContentLibrary::Entry, std::less<>>& scenes,
+                   std::map<std::string, ContentLibrary::Entry, std::less<>>& templates,
+                   std::string& error) {
+    std::string text;
+    if (!readFile(path, text)) {
+        error = path + ": cannot read the content catalogue";
+        return false;
+    }
+    ContentValue doc;
+    if (!parseContentText(text, path, doc, error)) return false;
+    if (doc.isNull()) return true;
+    if (!doc.isMap()) {
+        error = path + ":1: expected 'scenes:' and 'templates:'";
+        return false;
+    }
+    for (const auto& [key, section] : doc.entries) {
+        auto* table = key == "scenes" ? &scenes : key == "templates" ? &templates : nullptr;
+        if (!table) {
+            error = section.where() + ": unknown section '" + key + "' (expected scenes, templates)";
+            return false;
+        }
+        if (section.isNull()) continue;
+        if (!section.isMap()) {
+            error = section.where() + ": expected a map of names to files";
+            return false;
+        }
+        for (const auto& [name, file] : section.entries) {
+            if (!file.isScalar() || !safeRelative(file.scalar)) {
+                error = file.where() + ": '" + name + "' needs a file path inside the content folder";
+                return false;
+            }
+            if (auto it = table->find(name); it != table->end()) {
+                error = file.where() + ": '" + name + "' is already listed at " + it->second.where;
+                return false;
+            }
+            (*table)[name] = {file.scalar, file.where()};
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<ContentLibrary> ContentLibrary::open(const std::string& folder,
+                                                     std::string& error) {
+    auto lib = std::make_shared<ContentLibrary>();
+    lib->folder_ = folder;
+    if (!readCatalogue(folder + "/catalog.yaml", lib->scenes_, lib->templates_, error))
+        return nullptr;
+    // Further catalogue files, one per part of the game, in name order.
+    std::error_code ec;
+    std::vector<std::string> extra;
+    for (const auto& e : fs::directory_iterator(folder + "/catalog.d", ec))
+        if (e.path().extension() == ".yaml") extra.push_back(e.path().string());
+    std::sort(extra.begin(), extra.end());
+    for (const auto& path : extra)
+        if (!readCatalogue(path, lib->scenes_, lib->templates_, error)) return nullptr;
+    return lib;
+}
+
+std::string ContentLibrary::findDefaultFolder(const std::string& executablePath) {
+    std::vector<fs::path> candidates;
+#ifdef CHARGEBALL_SOURCE_CONTENT
+    candidates.emplace_back(CHARGEBALL_SOURCE_CONTENT);
+#endif
+#ifdef CHARGEBALL_INSTALL_CONTENT
+    candidates.emplace_back(CHARGEBALL_INSTALL_CONTENT);
+#endif
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(executablePath), ec);
+    if (!ec && exe.has_parent_path()) {
+        candidates.push_back(exe.parent_path() / "../share/chargeball/content");
+        candidates.push_back(exe.parent_path() / "content");
+    }
+    for (const auto& c : candidates)
+        if (fs::exists(c / "catalog.yaml", ec)) return fs::weakly_canonical(c, ec).string();
+    return {};
+}
+
+std::vector<std::string> ContentLibrary::sceneNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, _] : scenes_) out.push_back(n);
+    return out;
+}
+
+std::vector<std::string> ContentLibrary::templateNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, _] : templates_) out.push_back(n);
+    return out;
+}
+
+std::string ContentLibrary::resolve(const std::string& relative) const {
+    if (!safeRelative(relative)) return {};
+    return folder_ + "/" + relative;
+}
+
+const ContentValue* ContentLibrary::document(const std::string& relative,
+                                             std::vector<std::string>& errors) {
+    if (auto it = documents_.find(relative); it != documents_.end()) return &it->second;
+    std::string path = resolve(relative);
+    std::string text;
+    if (path.empty() || !readFile(path, text)) {
+        errors.push_back((path.empty() ? relative : path) + ": cannot read the file");
+        return nullptr;
+    }
+    ContentValue doc;
+    std::string error;
+    if (!parseContentText(text, path, doc, error)) {
+        errors.push_back(error);
+        return nullptr;
+    }
+    return &documents_.emplace(relative, std::move(doc)).first->second;
+}
+
+// --- Building objects -------------------------------------------------------------------------
+
+class SceneBuilder : public LinkResolver {
+  public:
+    SceneBuilder(World& world, ContentLibrary& lib, std::vector<std::string>& errors)
+        : world_(world), lib_(lib), errors_(errors) {}
+
+    bool build(const ContentValue& doc, std::vector<std::shared_ptr<GameObject>>& roots) {
+        size_t before = errors_.size();
+        const ContentValue* objects = doc.isMap() ? doc.get("objects") : nullptr;
+        if (!objects || !objects->isList()) {
+            errors_.push_back(doc.where() + ": expected 'objects:' with a list of objects");
+            return false;
+        }
+        for (const auto& [k, v] : doc.entries)
+            if (k != "objects") error(v, "unknown key '" + k + "' (expected objects)");
+        for (const auto& item : objects->items)
+            if (auto obj = buildObject(item, nullptr)) roots_.push_back(obj);
+        // Fields second: a link may name any object of the file, before or after its own.
+        for (const auto& p : pending_) applyFields(p);
+        if (errors_.size() != before) return false;
+        roots = roots_;
+        return true;
+    }
+
+    // LinkResolver: objects of this file by name (unique) or path from a root.
+    bool object(const std::string& path, std::shared_ptr<GameObject>& out,
+                std::string& err) const override {
+        out.reset();
+        if (path.find('/') != std::string::npos) {
+            std::vector<std::string> parts;
+            std::stringstream ss(path);
+            for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
+            std::shared_ptr<GameObject> cur;
+            for (const auto& r : roots_)
+                if (r->name == parts[0]) {
+                    cur = r;
+                    break;
+                }
+            for (size_t i = 1; cur && i < parts.size(); ++i) {
+                std::shared_ptr<GameObject> next;
+                for (const auto& k : cur->children())
+                    if (k->name == parts[i]) {
+                        next = k;
+                        break;
+                    }
+                cur = next;
+            }
+            if (!cur) {
+                err = "no object at path '" + path + "' in this file";
+                return false;
+            }
+            out = cur;
+            return true;
+        }
+        std::vector<std::shared_ptr<GameObject>> found;
+        std::vector<std::shared_ptr<GameObject>> stack(roots_.rbegin(), roots_.rend());
+        while (!stack.empty()) {
+            auto o = stack.back();
+            stack.pop_back();
+            if (o->name == path) found.push_back(o);
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+                stack.push_back(*it);
+        }
+        if (found.empty()) {
+            err = "no object named '" + path + "' in this file";
+            return false;
+        }
+        if (found.size() > 1) {
+            err = std::to_string(found.size()) + " objects are named '" + path +
+                  "'; write the link as a path from its root";
+            return false;
+        }
+        out = found[0];
+        return true;
+    }
+    bool templateExists(const std::string& name) const override { return lib_.hasTemplate(name); }
+
+  private:
+    struct Pending {
+        std::shared_ptr<Component> component;
+        const TypeInfo* type;
+        const ContentValue* fields;
+    };
+
+    void error(const ContentValue& at, const std::string& message) {
+        errors_.push_back(at.where() + ": " + message);
+    }
+
+    template <class T>
+    bool readValue(const ContentValue& v, T& out, const char* what, const std::string& objName) {
+        std::string err;
+        if (FieldCodec<T>::read(out, v, *this, err)) return true;
+        error(v, std::string(what) + " of '" + objName + "': " + err);
+        return false;
+    }
+
+    std::shared_ptr<GameObject> buildObject(const ContentValue& v, GameObject* parent) {
+        if (!v.isMap()) {
+            error(v, "expected an object (a map with at least 'name')");
+            return nullptr;
+        }
+        static const char* kKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                      "scale", "components", "children", "template"};
+        for (const auto& [k, val] : v.entries) {
+            bool known = false;
+            for (const char* key : kKeys) known = known || k == key;
+            if (!known) error(val, "unknown key '" + k + "' on an object");
+        }
+        const ContentValue* nameV = v.get("name");
+        const ContentValue* templateV = v.get("template");
+        std::shared_ptr<GameObject> obj;
+        if (templateV) {
+            if (!templateV->isScalar() || !lib_.hasTemplate(templateV->scalar)) {
+                error(*templateV, "unknown template '" + templateV->scalar + "'");
+                return nullptr;
+            }
+            std::vector<std::string> sub;
+            if (!lib_.buildTemplate(world_, templateV->scalar, obj, sub)) {
+                for (auto& e : sub) errors_.push_back(e);
+                error(*templateV, "template '" + templateV->scalar + "' cannot be built");
+                return nullptr;
+            }
+        } else {
+            if (!nameV || !nameV->isScalar() || nameV->scalar.empty()) {
+                error(v, "an object needs a name");
+                return nullptr;
+            }
+            obj = std::make_shared<GameObject>(nameV->scalar);
+        }
+        obj->world_ = &world_;
+        if (nameV && nameV->isScalar()) obj->name = nameV->scalar;
+        const std::string& n = obj->name;
+        if (auto* t = v.get("tag")) readValue(*t, obj->tag, "tag", n);
+        if (auto* a = v.get("active")) {
+            bool active = true;
+            if (readValue(*a, active, "active", n)) obj->activeSelf_ = active;
+        }
+        if (auto* p = v.get("position")) readValue(*p, obj->transform.localPosition, "position", n);
+        if (auto* r = v.get("rotation")) readValue(*r, obj->transform.localRotation, "rotation", n);
+        if (auto* s = v.get("scale")) {
+            if (auto k = s->asNumber())
+                obj->transform.localScale = Vec3(float(*k), float(*k), float(*k));
+            else if (readValue(*s, obj->transform.localScale, "scale", n) && s->items.size() == 2)
+                obj->transform.localScale.z = 1;
+        }
+        if (parent) {
+            obj->parent_ = parent;
+            parent->children_.push_back(obj);
+        }
+        if (auto* comps = v.get("components")) {
+            if (!comps->isList() && !comps->isNull())
+                error(*comps, "components of '" + n + "': expected a list of '- Type: {fields}'");
+            for (const auto& item : comps->items) addComponent(*obj, item, templateV != nullptr);
+        }
+        if (auto* kids = v.get("children")) {
+            if (!kids->isList() && !kids->isNull())
+                error(*kids, "children of '" + n + "': expected a list of objects");
+            for (const auto& item : kids->items) buildObject(item, obj.get());
+        }
+        return obj;
+    }
+
+    void addComponent(GameObject& obj, const ContentValue& item, bool mayOverride) {
+        if (!item.isMap() || item.entries.size() != 1) {
+            error(item, "a component is written '- Type: {fields}'");
+            return;
+        }
+        const auto& [typeName, fields] = item.entries[0];
+        const TypeInfo* type = Registry::instance().find(typeName);
+        if (!type) {
+            error(item, "unknown component '" + typeName + "' on '" + obj.name + "'");
+            return;
+        }
+        if (!fields.isMap() && !fields.isNull()) {
+            error(fields, "fields of " + typeName + " on '" + obj.name + "': expected a map");
+            return;
+        }
+        std::shared_ptr<Component> c;
+        if (mayOverride)  // a template's own component takes the scene's values
+            for (const auto& existing : obj.components_)
+                if (existing->typeName_ == &type->name) c = existing;
+        if (!c) {
+            c = Registry::instance().create(*type);
+            c->object_ = &obj;
+            obj.components_.push_back(c);
+        }
+        pending_.push_back({c, type, &fields});
+    }
+
+    void applyFields(const Pending& p) {
+        if (!p.fields->isMap()) return;
+        const std::string& on = p.component->gameObject()->name;
+        for (const auto& [name, value] : p.fields->entries) {
+            if (name == "enabled") {
+                bool on_ = true;
+                std::string err;
+                if (FieldCodec<bool>::read(on_, value, *this, err))
+                    p.component->enabled_ = on_;
+                else
+                    error(value, "field 'enabled' of " + p.type->name + ": " + err);
+                continue;
+            }
+            const FieldInfo* f = p.type->field(name);
+            if (!f) {
+                error(value,
+                      "unknown field '" + name + "' on " + p.type->name + " (object '" + on + "')");
+                continue;
+            }
+            std::string err;
+            if (!f->apply(*p.component, value, *this, err))
+                error(value, "field '" + name + "' of " + p.type->name + " on '" + on +
+                                 "': " + err + " (expected " + f->typeLabel + ")");
+        }
+    }
+
+    World& world_;
+    ContentLibrary& lib_;
+    std::vector<std::string>& errors_;
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<Pending> pending_;
+};
+
+bool ContentLibrary::buildScene(World& world, const std::string& name,
+                                std::vector<std::shared_ptr<GameObject>>& roots,
+                                std::vector<std::string>& errors) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        errors.push_back("unknown scene '" + name + "' (the content catalogue has no such name)");
+        return false;
+    }
+    const ContentValue* doc = document(it->second.file, errors);
+    if (!doc) return false;
+    SceneBuilder b(world, *this, errors);
+    return b.build(*doc, roots);
+}
+
+bool ContentLibrary::buildTemplate(World& world, const std::string& name,
+                                   std::shared_ptr<GameObject>& root,
+                                   std::vector<std::string>& errors) {
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        errors.push_back("unknown template '" + name + "'");
+        return false;
+    }
+    if (templateDepth_ > 8) {
+        errors.push_back(it->second.where + ": template '" + name + "' contains itself");
+        return false;
+    }
+    const ContentValue* doc = document(it->second.file, errors);
+    if (!doc) return false;
+    ++templateDepth_;
+    SceneBuilder b(world, *this, errors);
+    std::vector<std::shared_ptr<GameObject>> roots;
+    bool ok = b.build(*doc, roots);
+    --templateDepth_;
+    if (ok && roots.size() != 1) {
+        errors.push_back(doc->where() + ": a template holds exactly one root object");
+        ok = false;
+    }
+    if (ok) root = roots[0];
+    return ok;
+}
+
+std::vector<std::string> ContentLibrary::checkAll(World& world) {
+    std::vector<std::string> errors;
+    for (const auto& [name, _] : scenes_) {
+        std::vector<std::shared_ptr<GameObject>> roots;
+        buildScene(world, name, roots, errors);
+    }
+    for (const auto& [name, _] : templates_) {
+        std::shared_ptr<GameObject> root;
+        buildTemplate(world, name, root, errors);
+    }
+    return errors;
+}
+
+}  // namespace eng

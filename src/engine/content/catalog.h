@@ -1,0 +1,89 @@
+// The content folder: the catalogue of scenes and templates by name, and the builder that turns
+// their text files into scene objects.
+//
+//   content/catalog.yaml      scenes: {TitleScene: scenes/TitleScene.yaml, ...}
+//                             templates: {Coin: templates/Coin.yaml, ...}
+//   content/catalog.d/*.yaml  more of the same, one file per part of the game
+//
+// A scene file lists its objects; a template file holds exactly one root object:
+//
+//   objects:
+//     - name: FadePanel
+//       tag: Untagged            # optional
+//       active: true             # optional
+//       position: [0, 0, 0]      # [x, y] or [x, y, z]
+//       rotation: 90             # degrees about z, or [x, y, z]
+//       scale: 1                 # a number, [x, y] or [x, y, z]
+//       components:
+//         - FadePanel: {fadeImage: FadePanel/Cover, fadeTime: 1}
+//       children: [...]
+//     - template: Coin           # a copy of a template, with its own name and placement
+//       name: Coin (2)
+//       position: [4, 2]
+//
+// Links are written as an object's name (unique in the file) or its path from a root
+// ("FadePanel/Cover"). Every problem is reported as `file:line: message`; a file with any
+// problem builds nothing.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/value.h"
+
+namespace eng {
+
+class GameObject;
+class World;
+
+// Parses a YAML document into content values with their lines. False with `error` set
+// ("file:line: message") when the text is not valid YAML.
+bool parseContentText(const std::string& text, const std::string& fileName, ContentValue& out,
+                      std::string& error);
+
+class ContentLibrary {
+public:
+    // Reads the catalogue of the content folder. Null with `error` when it cannot.
+    static std::shared_ptr<ContentLibrary> open(const std::string& folder, std::string& error);
+    // Where the game's content is when no folder is named: beside the build tree, then under
+    // the install prefix, then next to the executable.
+    static std::string findDefaultFolder(const std::string& executablePath);
+
+    const std::string& folder() const { return folder_; }
+    bool hasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+    bool hasTemplate(const std::string& name) const { return templates_.count(name) > 0; }
+    std::vector<std::string> sceneNames() const;
+    std::vector<std::string> templateNames() const;
+    // A content-relative path made absolute; empty for paths that leave the folder.
+    std::string resolve(const std::string& relative) const;
+
+    // Builds every object of the scene (not yet in any world: no callbacks have run).
+    bool buildScene(World& world, const std::string& name,
+                    std::vector<std::shared_ptr<GameObject>>& roots,
+                    std::vector<std::string>& errors);
+    bool buildTemplate(World& world, const std::string& name, std::shared_ptr<GameObject>& root,
+                       std::vector<std::string>& errors);
+
+    // Checks every scene and template of the catalogue; the errors of all of them.
+    std::vector<std::string> checkAll(World& world);
+
+    // The parsed document of a content file (cached).
+    const ContentValue* document(const std::string& relative, std::vector<std::string>& errors);
+
+    struct Entry {
+        std::string file;
+        std::string where;  // the catalogue line naming it
+    };
+
+private:
+    std::string folder_;
+    std::map<std::string, Entry, std::less<>> scenes_;
+    std::map<std::string, Entry, std::less<>> templates_;
+    std::map<std::string, ContentValue> documents_;
+    int templateDepth_ = 0;
+    friend class SceneBuilder;
+};
+
+}  // namespace eng

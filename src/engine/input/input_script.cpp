@@ -1,0 +1,201 @@
+// Reading and writing pointer scripts. Numbers go through from_chars/to_chars, which ignore the
+// locale and print the shortest text that reads back to the same float, so a recording replays
+// to exactly the positions that were seen.
+#include "engine/input/input_script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "engine/base/log.h"
+#include "engine/base/quoted.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kExpectedEvent = "expected 'FRAME down X Y', 'FRAME move X Y' or 'FRAME up'";
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::optional<uint64_t> parseFrame(std::string_view word) {
+    uint64_t v = 0;
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, v);
+    if (ec != std::errc() || p != end) return std::nullopt;
+    return v;
+}
+
+std::optional<float> parseCoordinate(std::string_view word) {
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    float v = 0;
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, v);
+    if (ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+
+// Parses one line without its comment; returns the message when the line is not an event.
+std::optional<std::string> parseEvent(const std::vector<std::string_view>& words,
+                                      PointerEvent& out) {
+    std::optional<uint64_t> frame = parseFrame(words[0]);
+    if (!frame) {
+        std::string what =
+            words[0].front() == '-' ? "a frame must not be negative" : "expected a frame number";
+        return what + " (a whole number from 0), got " + quoted(words[0]);
+    }
+    if (words.size() < 2) return std::string(kExpectedEvent) + ", got only a frame number";
+    std::string_view verb = words[1];
+    if (verb == "up") {
+        if (words.size() > 2)
+            return "expected 'FRAME up', got extra words from " + quoted(words[2]);
+        out = {PointerEvent::Kind::Up, *frame};
+        return std::nullopt;
+    }
+    if (verb != "down" && verb != "move")
+        return std::string(kExpectedEvent) + ", got " + quoted(verb);
+    std::string form = "'FRAME " + std::string(verb) + " X Y'";
+    if (words.size() < 4) return "expected " + form + ", missing " + (words.size() < 3 ? "X" : "Y");
+    if (words.size() > 4) return "expected " + form + ", got extra words from " + quoted(words[4]);
+    std::optional<float> x = parseCoordinate(words[2]);
+    if (!x) return "expected a number for X, got " + quoted(words[2]);
+    std::optional<float> y = parseCoordinate(words[3]);
+    if (!y) return "expected a number for Y, got " + quoted(words[3]);
+    out = {verb == "down" ? PointerEvent::Kind::Down : PointerEvent::Kind::Move, *frame, *x, *y};
+    return std::nullopt;
+}
+
+const char* verbName(PointerEvent::Kind kind) {
+    switch (kind) {
+        case PointerEvent::Kind::Down:
+            return "down";
+        case PointerEvent::Kind::Move:
+            return "move";
+        case PointerEvent::Kind::Up:
+            return "up";
+    }
+    return "?";
+}
+
+std::string shortest(float v) {
+    char buf[32];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, p) : std::string("0");
+}
+
+}  // namespace
+
+bool operator==(const PointerEvent& a, const PointerEvent& b) {
+    return a.kind == b.kind && a.frame == b.frame && a.x == b.x && a.y == b.y;
+}
+
+bool InputScript::parse(std::string_view text, const std::string& fileName, std::string& error) {
+    events_.clear();
+    next_ = 0;
+    std::vector<PointerEvent> events;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNo;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::vector<std::string_view> words = splitWords(line);
+        if (words.empty()) continue;
+
+        PointerEvent event{};
+        std::optional<std::string> message = parseEvent(words, event);
+        if (!message && !events.empty() && event.frame < events.back().frame) {
+            message = "frame " + std::to_string(event.frame) + " is earlier than frame " +
+                      std::to_string(events.back().frame) + " above; events must be in frame order";
+        }
+        if (message) {
+            error = fileName + ":" + std::to_string(lineNo) + ": " + *message;
+            log::error(error);
+            return false;
+        }
+        events.push_back(event);
+    }
+    events_ = std::move(events);
+    return true;
+}
+
+bool InputScript::load(const std::string& path, std::string& error) {
+    events_.clear();
+    next_ = 0;
+    std::string text;
+    int err = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n = 0;
+        errno = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        if (std::ferror(f)) err = errno ? errno : EIO;
+        std::fclose(f);
+    } else {
+        err = errno;
+    }
+    if (err != 0) {
+        error = path + ": cannot read the input script (" + std::strerror(err) + ")";
+        log::error(error);
+        return false;
+    }
+    return parse(text, path, error);
+}
+
+std::vector<PointerEvent> InputScript::eventsFor(uint64_t frame) {
+    std::vector<PointerEvent> due;
+    while (next_ < events_.size() && events_[next_].frame <= frame) due.push_back(events_[next_++]);
+    return due;
+}
+
+bool InputRecorder::open(const std::string& path, std::string& error) {
+    close();
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = path + ": cannot write the input recording (" + std::strerror(errno) + ")";
+        log::error(error);
+        return false;
+    }
+    std::fputs("# chargeball pointer recording: FRAME down|move X Y, FRAME up\n", file_);
+    return true;
+}
+
+void InputRecorder::record(const PointerEvent& e) {
+    if (!file_) return;
+    std::string line = std::to_string(e.frame) + " " + verbName(e.kind);
+    if (e.kind != PointerEvent::Kind::Up) {
+        line += ' ';
+        line += shortest(e.x);
+        line += ' ';
+        line += shortest(e.y);
+    }
+    line += '\n';
+    std::fputs(line.c_str(), file_);
+    // Flushed per event: a recording is most wanted when the game has just crashed.
+    std::fflush(file_);
+}
+
+void InputRecorder::close() {
+    if (!file_) return;
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#include "engine/input/pointer_feed.h"
+
+namespace eng {
+
+void PointerFeed::push(PointerEvent::Kind kind, float x, float y) {
+    live_.push_back({kind, 0, x, y});
+}
+
+void PointerFeed::recordOwn(PointerEvent::Kind kind, Vec2 at) {
+    if (!recorder_ || frames_ == 0) return;
+    recorder_->record({kind, frames_ - 1, at.x, at.y});
+}
+
+void PointerFeed::pollInput(World& world) {
+    // Frames count from 0 in scripts: the first frame this feed serves is frame 0.
+    uint64_t frame = frames_++;
+    std::vector<PointerEvent> events;
+    if (script_) events = script_->eventsFor(frame);
+    for (auto e : live_) {
+        e.frame = frame;
+        events.push_back(e);
+    }
+    live_.clear();
+    for (auto& e : events) {
+        e.frame = frame;
+        switch (e.kind) {
+            case PointerEvent::Kind::Down:
+                world.input().pointerDown({e.x, e.y});
+                break;
+            case PointerEvent::Kind::Move:
+                world.input().pointerMove({e.x, e.y});
+                break;
+            case PointerEvent::Kind::Up:
+                world.input().pointerUp();
+                break;
+        }
+        if (recorder_) recorder_->record(e);
+    }
+    if (cancel_) world.input().pointerCancel();
+    cancel_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+// Where the pointer's events come from each frame: a script (--input), the window, or both;
+// and where they are written when a session is recorded (--record). A recorded session replays
+// to the same result, since every frame lasts exactly 1/60 s.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/input/input_script.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+class PointerFeed : public WorldSystem {
+  public:
+    void setScript(std::unique_ptr<InputScript> script) { script_ = std::move(script); }
+    void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
+    // Events from the window for the coming frame (x, y in pixels, y up).
+    void push(PointerEvent::Kind kind, float x, float y);
+    // The window lost the press (focus gone): not a release, so nothing is launched by it.
+    // Not recorded: a replay has no window to lose.
+    void pushCancel() { cancel_ = true; }
+
+    void pollInput(World& world) override;
+    // A pointer event made this frame by the game's own player (the autoplay bot), after this
+    // feed served the frame: it goes into the recording as if it had come from the window.
+    void recordOwn(PointerEvent::Kind kind, Vec2 at);
+    bool scriptFinished() const { return !script_ || script_->finished(); }
+
+  private:
+    std::unique_ptr<InputScript> script_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::vector<PointerEvent> live_;
+    bool cancel_ = false;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace eng

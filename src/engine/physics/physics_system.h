@@ -1,0 +1,60 @@
+// The bridge between scene objects and the physics world: it creates bodies and shapes for
+// rigid bodies and colliders, keeps transforms and bodies in step both ways, runs the step, and
+// delivers the step's contact reports to components afterwards.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/body_components.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+// The simulation's name for a body type.
+phys::BodyType toPhys(BodyType t);
+
+class PhysicsSystem : public WorldSystem {
+public:
+    PhysicsSystem();
+    // The world's physics, made on first use.
+    static PhysicsSystem& of(World& world);
+
+    phys::PhysicsWorld& physics() { return physics_; }
+    void physicsStep(World& world, float stepSeconds) override;
+
+    // Used by the components.
+    void addBody(Rigidbody2D& rb);
+    void removeBody(Rigidbody2D& rb);
+    void addCollider(Collider2D& c);
+    void removeCollider(Collider2D& c);
+    void rebuildCollider(Collider2D& c);
+
+private:
+    struct BodyEntry {
+        std::weak_ptr<Rigidbody2D> rb;
+        GameObject* object = nullptr;
+        Vec2 lastPosition;
+        float lastAngle = 0;
+    };
+    struct ShapeEntry {
+        std::weak_ptr<Collider2D> collider;
+        std::weak_ptr<GameObject> object;      // the collider's object
+        std::weak_ptr<GameObject> bodyObject;  // the object of the body it joined
+        bool retired = false;                  // removed; kept until its exits are delivered
+    };
+    void syncTransformsToBodies();
+    void syncBodiesToTransforms();
+    void deliver(const std::vector<phys::ContactEvent>& events);
+    void attachCollidersUnder(GameObject& obj, Rigidbody2D& rb);
+    uint32_t staticBodyFor(Collider2D& c);
+
+    phys::PhysicsWorld physics_;
+    std::map<uint32_t, BodyEntry> bodies_;          // body id → rigid body
+    std::map<uint32_t, BodyEntry> colliderBodies_;  // still bodies of colliders without one
+    std::map<uint32_t, ShapeEntry> shapes_;
+};
+
+}  // namespace eng

@@ -1,0 +1,151 @@
+#include "engine/platform/ads.h"
+
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
+
+namespace eng::ads {
+
+void Interstitial::load(const AdRequest&) {
+    Service::instance().startLoad(*this);
+}
+
+void Interstitial::show() {
+    if (state_ == State::Loaded) Service::instance().startShow(*this);
+}
+
+void Interstitial::destroy() {
+    state_ = State::Destroyed;
+}
+
+Service& Service::instance() {
+    static Service s;
+    return s;
+}
+
+void Service::reset() {
+    mode_ = Mode::House;
+    loadDelay_ = 0.5;
+    autoClose_ = 5.0;
+    clock_ = 0;
+    initialized_ = false;
+    ads_.clear();
+    pendingInit_ = nullptr;
+    showing_.reset();
+    shownCount_ = 0;
+}
+
+void Service::initialize(std::function<void()> onComplete) {
+    // Completes on the next tick, on the main thread, as a network's SDK reports it later.
+    pendingInit_ = std::move(onComplete);
+    if (!pendingInit_) pendingInit_ = [] {};
+}
+
+std::shared_ptr<Interstitial> Service::createInterstitial(const std::string& adUnitId) {
+    auto ad = std::make_shared<Interstitial>(adUnitId);
+    ads_.push_back(ad);
+    return ad;
+}
+
+void Service::startLoad(Interstitial& ad) {
+    if (ad.state_ == Interstitial::State::Destroyed) return;
+    ad.state_ = Interstitial::State::Loading;
+    ad.loadDoneAt_ = clock_ + loadDelay_;
+}
+
+void Service::startShow(Interstitial& ad) {
+    if (showing_) return;
+    for (auto& w : ads_)
+        if (auto p = w.lock(); p.get() == &ad) showing_ = p;
+    if (!showing_) return;
+    ad.state_ = Interstitial::State::Shown;
+    shownAt_ = clock_;
+    pressedClose_ = false;
+    ++shownCount_;
+    if (ad.onOpening) ad.onOpening();
+}
+
+void Service::close() {
+    if (!showing_) return;
+    auto ad = std::move(showing_);
+    showing_.reset();
+    if (ad->onClosed) ad->onClosed();
+}
+
+void Service::tick(double seconds) {
+    clock_ += seconds;
+    if (pendingInit_) {
+        auto f = std::move(pendingInit_);
+        pendingInit_ = nullptr;
+        initialized_ = true;
+        f();
+    }
+    // Snapshot: a handler may create or load another ad.
+    auto ads = ads_;
+    for (auto& w : ads) {
+        auto ad = w.lock();
+        if (!ad || ad->state_ != Interstitial::State::Loading || clock_ < ad->loadDoneAt_) continue;
+        switch (mode_) {
+            case Mode::House:
+                ad->state_ = Interstitial::State::Loaded;
+                if (ad->onLoaded) ad->onLoaded();
+                break;
+            case Mode::Fail:
+                ad->state_ = Interstitial::State::Failed;
+                if (ad->onFailedToLoad)
+                    ad->onFailedToLoad("No fill: the ad stand-in is set to fail");
+                break;
+            case Mode::Off:
+                break;  // never answers
+        }
+    }
+    std::erase_if(ads_, [](const auto& w) { return w.expired(); });
+    if (showing_ && autoClose_ > 0 && clock_ - shownAt_ >= autoClose_) close();
+}
+
+Service::CloseBox Service::closeBox(int w, int h) {
+    float size = std::max(48.0f, std::min(w, h) * 0.09f);
+    return {w - size * 0.9f, h - size * 0.9f, size};
+}
+
+void Service::pointerDown(Vec2 px, int w, int h) {
+    CloseBox b = closeBox(w, h);
+    pressedClose_ = std::abs(px.x - b.x) <= b.size * 0.6f && std::abs(px.y - b.y) <= b.size * 0.6f;
+}
+
+void Service::pointerUp(Vec2 px, int w, int h) {
+    CloseBox b = closeBox(w, h);
+    bool over = std::abs(px.x - b.x) <= b.size * 0.6f && std::abs(px.y - b.y) <= b.size * 0.6f;
+    if (pressedClose_ && over) close();
+    pressedClose_ = false;
+}
+
+void Service::draw(render::Renderer& r, int w, int h) const {
+    if (!showing_) return;
+    float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    render::DrawQuad back;
+    back.cx = fw / 2;
+    back.cy = fh / 2;
+    back.w = fw;
+    back.h = fh;
+    back.tint = Rgba(0.08f, 0.1f, 0.2f, 0.96f);
+    r.drawRect(back);
+    float cardW = std::min(fw * 0.8f, fh * 1.2f), cardH = fh * 0.6f;
+    render::DrawQuad card = back;
+    card.w = cardW;
+    card.h = cardH;
+    card.tint = Rgba(1.0f, 0.78f, 0.25f, 1);
+    r.drawRect(card);
+    r.drawCircle(fw / 2 - cardW * 0.3f, fh / 2, cardH * 0.28f, Rgba(1, 0.45f, 0.3f, 1));
+    float text = cardH * 0.09f;
+    r.drawText("chargeball", text * 1.4f, fw / 2 + cardW * 0.1f, fh / 2 + cardH * 0.18f,
+               Rgba(0.15f, 0.12f, 0.3f, 1));
+    r.drawText("ためて、はなして、とびだそう！", text, fw / 2 + cardW * 0.1f, fh / 2,
+               Rgba(0.15f, 0.12f, 0.3f, 1));
+    r.drawText("ADVERTISEMENT", text * 0.5f, fw / 2, fh / 2 - cardH * 0.4f,
+               Rgba(0.3f, 0.3f, 0.4f, 1));
+    CloseBox b = closeBox(w, h);
+    r.drawCircle(b.x, b.y, b.size * 0.5f, Rgba(1, 1, 1, 0.95f));
+    r.drawText("×", b.size * 0.7f, b.x, b.y, Rgba(0.1f, 0.1f, 0.15f, 1));
+}
+
+}  // namespace eng::ads

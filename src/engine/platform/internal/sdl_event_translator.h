@@ -1,0 +1,48 @@
+// Engine-internal: turns SDL's events into the game's pointer events. The mouse's left button
+// and the first finger down are one pointer; SDL's mouse events made up from touches, and
+// fingers after the first, are dropped so a tap counts once. Kept apart from the window so it
+// can be fed made-up SDL events.
+#pragma once
+
+// Engine-internal: only the engine's own sources may include this header.
+#ifndef CHARGEBALL_ENGINE_INTERNAL
+#error "an engine-internal header, included from outside the engine"
+#endif
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/platform/event.h"
+
+union SDL_Event;
+struct SDL_KeyboardEvent;
+
+namespace eng::platform {
+
+class SdlEventTranslator {
+  public:
+    // The window's size in SDL's window coordinates and in drawable pixels; they differ on
+    // HiDPI screens, where the mouse still reports window coordinates.
+    void setGeometry(int windowW, int windowH, int drawableW, int drawableH);
+
+    // Appends what `event` means to the game, if anything.
+    void translate(const SDL_Event& event, std::vector<Event>& out);
+
+    bool pressed() const { return owner_ != Owner::None; }
+
+  private:
+    enum class Owner { None, Mouse, Finger };
+    void emit(Event::Kind kind, float x, float y, std::vector<Event>& out);
+    float mouseX(int x) const;
+    float mouseY(int y) const;
+
+    int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+    Owner owner_ = Owner::None;
+    int64_t touchId_ = 0, fingerId_ = 0;
+    float lastX_ = 0, lastY_ = 0;  // where a cancelled press is reported
+};
+
+// F11, or Alt with Enter: switch between window and fullscreen.
+bool isFullscreenToggle(const SDL_KeyboardEvent& key);
+
+}  // namespace eng::platform

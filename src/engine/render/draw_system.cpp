@@ -1,0 +1,168 @@
+#include "engine/render/draw_system.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "engine/render/camera.h"
+#include "engine/content/catalog.h"
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/interface_pass.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_control.h"
+
+namespace eng {
+
+std::string contentFile(const Component& owner, const AssetPath& asset) {
+    if (asset.empty()) return {};
+    World* world = owner.world();
+    ContentLibrary* content = world ? world->content() : nullptr;
+    if (!content) return asset.path;
+    std::string file = content->resolve(asset.path);
+    if (file.empty()) {
+        static std::set<std::string> reported;
+        if (reported.insert(asset.path).second)
+            log::error(owner.describe() + ": the picture '" + asset.path +
+                       "' is outside the content folder; nothing is drawn");
+    }
+    return file;
+}
+
+struct DrawSystem::Impl {
+    struct Drawn {
+        int order;
+        WorldDrawable* drawable;
+    };
+    InterfacePass pass;
+    PointerRouter router;
+    std::vector<Drawn> drawn;  // kept between frames for its memory
+    Camera* camera = nullptr;
+
+    // Every shown, enabled world drawable in scene order, and the first camera on the way.
+    void collect(GameObject& obj) {
+        if (obj.destroyRequested() || !obj.activeSelf()) return;
+        for (const auto& sp : obj.components()) {
+            Component* c = sp.get();
+            if (!c->enabled() || c->destroyRequested()) continue;
+            if (auto* d = dynamic_cast<WorldDrawable*>(c)) drawn.push_back({d->drawOrder(), d});
+            if (!camera) camera = dynamic_cast<Camera*>(c);
+        }
+        for (const auto& child : obj.children()) collect(*child);
+    }
+};
+
+DrawSystem::DrawSystem(render::Renderer* renderer, int screenWidth, int screenHeight)
+    : impl_(std::make_unique<Impl>()), renderer_(renderer) {
+    setScreenSize(screenWidth, screenHeight);
+}
+
+DrawSystem::~DrawSystem() = default;
+
+void DrawSystem::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;  // a minimised window keeps the last layout
+    width_ = width;
+    height_ = height;
+}
+
+void DrawSystem::followRenderer() {
+    if (renderer_ && renderer_->width() > 0 && renderer_->height() > 0)
+        setScreenSize(renderer_->width(), renderer_->height());
+}
+
+Camera* DrawSystem::gameCamera(const World& world) {
+    return world.findObjectOfType<Camera>().get();
+}
+
+CameraView DrawSystem::currentView() const {
+    const World* world = World::current();
+    if (world) return currentView(*world);
+    CameraView v;
+    v.screenWidth = width_;
+    v.screenHeight = height_;
+    return v;
+}
+
+CameraView DrawSystem::currentView(const World& world) const {
+    if (Camera* camera = gameCamera(world)) return camera->view(width_, height_);
+    CameraView v;
+    v.screenWidth = width_;
+    v.screenHeight = height_;
+    return v;
+}
+
+void DrawSystem::layout(World& world) {
+    followRenderer();
+    impl_->pass.run(world, width_, height_);
+}
+
+GameObject* DrawSystem::pressedElement() const {
+    return impl_->router.pressedElement();
+}
+
+void DrawSystem::routePointer(World& world) {
+    const Pointer& pointer = world.input().pointer();
+    bool ended = pointer.released || pointer.cancelled;
+    if (!pointer.pressed && !ended) return;
+    // Each step against a fresh pass: the calls of the one before may have changed the
+    // interface. A press still held at the end of the frame began after the frame's release.
+    auto press = [&] {
+        layout(world);
+        impl_->router.press(pointer, impl_->pass);
+    };
+    auto end = [&] {
+        if (!ended) return;
+        layout(world);
+        if (pointer.released)
+            impl_->router.release(pointer, impl_->pass);
+        else
+            impl_->router.cancel();
+    };
+    if (pointer.pressed && pointer.held) {
+        end();
+        press();
+    } else {
+        if (pointer.pressed) press();
+        end();
+    }
+}
+
+void DrawSystem::draw(World& world) {
+    layout(world);
+    if (!renderer_) return;
+    render::Renderer& r = *renderer_;
+
+    // The world, through the game camera.
+    impl_->drawn.clear();
+    impl_->camera = nullptr;
+    for (const auto& obj : world.allObjects())
+        if (!obj->parent()) impl_->collect(*obj);
+    CameraView view;
+    view.screenWidth = width_;
+    view.screenHeight = height_;
+    if (impl_->camera) view = impl_->camera->view(width_, height_);
+    r.setClip(std::nullopt);
+    r.clear(impl_->camera ? impl_->camera->backgroundColor : Rgba::black());
+    std::stable_sort(impl_->drawn.begin(), impl_->drawn.end(),
+                     [](const Impl::Drawn& a, const Impl::Drawn& b) { return a.order < b.order; });
+    for (const auto& d : impl_->drawn) d.drawable->draw(r, view);
+
+    // The interface above it.
+    for (const InterfaceItem& item : impl_->pass.items()) {
+        if (item.image) {
+            Rgba pressTint =
+                item.control && item.control->pressed() ? item.control->pressedTint : Rgba::white();
+            item.image->drawInterface(r, *item.rect, item.alpha, pressTint);
+        }
+        if (item.text) item.text->drawInterface(r, *item.rect, item.alpha);
+    }
+
+    // And whatever the app lays over everything.
+    r.setClip(std::nullopt);
+    for (const auto& overlay : overlays)
+        if (overlay) overlay(r);
+}
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+// Drawing a frame of the world: the game camera's background, every world drawable (sprites,
+// world texts, particles) in drawing order, then the interface canvases, then overlays that the
+// app adds above everything. It also routes the pointer to the interface controls at the start
+// of each frame.
+//
+// It owns no window: it is given a renderer (none: every pass lays out the interface and draws
+// nothing, as tests and the headless game need) and the screen size in pixels. A renderer with
+// a size of its own decides the screen size.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/drawable.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+namespace render {
+class Renderer;
+}
+
+class Camera;
+class GameObject;
+
+// The file a picture drawn by `owner` loads: the content path resolved against its world's
+// content folder (as given when the world has none). Empty for an empty path, and for a path
+// that leaves the content folder, which is reported once.
+std::string contentFile(const Component& owner, const AssetPath& asset);
+
+class DrawSystem : public WorldSystem {
+  public:
+    explicit DrawSystem(render::Renderer* renderer = nullptr, int screenWidth = 1280,
+                        int screenHeight = 720);
+    ~DrawSystem() override;
+
+    void setRenderer(render::Renderer* renderer) { renderer_ = renderer; }
+    render::Renderer* renderer() const { return renderer_; }
+    void setScreenSize(int width, int height);
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+
+    // The first active, enabled Camera's view of the current world (a default view without one).
+    CameraView currentView() const;
+    CameraView currentView(const World& world) const;
+    // The camera that draws the world, or nullptr.
+    static Camera* gameCamera(const World& world);
+
+    // Fits every canvas to the screen and places every interface element now. Routing and
+    // drawing do this themselves; game code rarely needs to.
+    void layout(World& world);
+
+    // The interface element pressed and not yet released (nullptr when none).
+    GameObject* pressedElement() const;
+
+    // Drawn last, above the interface, in the order added.
+    std::vector<std::function<void(render::Renderer&)>> overlays;
+
+    void routePointer(World& world) override;
+    void draw(World& world) override;
+
+  private:
+    void followRenderer();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    render::Renderer* renderer_ = nullptr;
+    int width_ = 1280, height_ = 720;
+};
+
+}  // namespace eng

@@ -1,0 +1,108 @@
+// Engine-internal: what a Renderer holds behind its public face, shared by the files that
+// implement it and by platform::Display, which attaches it to an SDL renderer. Game code never
+// includes this.
+#pragma once
+
+// Engine-internal: only the engine's own sources may include this header.
+#ifndef CHARGEBALL_ENGINE_INTERNAL
+#error "an engine-internal header, included from outside the engine"
+#endif
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/render/cpu_raster.h"
+#include "engine/render/renderer.h"
+#include "engine/render/internal/text_cache.h"
+#include "engine/render/internal/texture.h"
+
+namespace eng::render {
+
+inline constexpr const char* kDefaultFontPath =
+    "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf";
+inline constexpr size_t kTextCacheBytes = 16u << 20;
+inline constexpr size_t kTextCacheEntries = 1024;
+inline constexpr size_t kMaxOpenFonts = 16;
+
+// A placed quad in SDL's terms: centre in pixels from the top-left, clockwise degrees.
+struct ScreenQuad {
+    float cx = 0, cy = 0, w = 0, h = 0;
+    float angleDeg = 0;
+    bool flipX = false, flipY = false;
+};
+
+struct Renderer::Impl {
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* frame = nullptr;  // headless: the surface the frame is drawn into
+    bool cpuDrawing = false;       // headless: our pixel loops draw quads and circles
+    int width = 0, height = 0;
+    std::optional<Rect> clip;
+    cpu::Box clipBox;  // the clip in SDL pixels, or the whole screen
+
+    std::vector<Texture> textures;           // by id - 1
+    std::map<std::string, TextureId> byKey;  // path + size bucket
+    std::unordered_set<std::string> failedPaths;
+    TextureId placeholder = 0;
+
+    struct Font {
+        TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;
+    };
+    std::string fontPath = kDefaultFontPath;
+    std::map<std::pair<int, int>, Font> fonts;  // by size and outline
+    std::unordered_set<std::string> missingFonts;
+    uint64_t fontClock = 0;
+    bool ttfStarted = false;
+    TextCache textCache{kTextCacheBytes, kTextCacheEntries};
+    uint64_t textRenders = 0;
+    TextKey scratchKey;  // reused so a cached draw allocates nothing
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    ~Impl();
+
+    // Display's side: start drawing with an SDL renderer (and, headless, its frame surface),
+    // follow a new drawable size, stop and free everything made with it.
+    void attach(SDL_Renderer* renderer, SDL_Surface* headlessFrame, int w, int h);
+    void resize(int w, int h);
+    void detach();
+    bool attached() const { return sdl != nullptr; }
+
+    // Drawing shared by textures and text.
+    ScreenQuad toScreen(const DrawQuad& q) const;
+    void drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& quad, Rgba tint);
+    cpu::Image frameImage() const;
+    void updateClipBox();
+
+    // Textures (textures.cpp).
+    TextureId addTexture(const Texture& texture);
+    TextureId placeholderTexture();
+    void freeTextures();
+
+    // Text (text.cpp).
+    TTF_Font* font(int size, int outline);
+    RenderedText* renderedText(std::string_view utf8, int size, int outline, int align,
+                               std::optional<RenderedText>& uncached);
+    void closeFonts();
+};
+
+// The door Display and tests use to reach a renderer's insides.
+struct RendererAccess {
+    static Renderer::Impl& of(Renderer& r) { return *r.impl_; }
+};
+
+inline Uint8 toByte(float v) {
+    return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f);
+}
+inline cpu::Colour8 toColour8(Rgba c) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
+
+}  // namespace eng::render

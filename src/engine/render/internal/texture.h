@@ -1,0 +1,34 @@
+// Engine-internal: one texture as the backends hold it. The window's renderer draws the SDL
+// texture; headless frames drawn by our own pixel loops read the surface instead.
+#pragma once
+
+// Engine-internal: only the engine's own sources may include this header.
+#ifndef CHARGEBALL_ENGINE_INTERNAL
+#error "an engine-internal header, included from outside the engine"
+#endif
+
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace eng::render {
+
+struct Texture {
+    SDL_Texture* gpu = nullptr;
+    SDL_Surface* pixels = nullptr;     // ARGB8888, kept only for headless frames
+    std::vector<uint16_t> rowExtents;  // with pixels: each row's visible part
+    int w = 0, h = 0;
+
+    size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+};
+
+// Takes the surface: converts it to ARGB8888 and keeps it (headless) or uploads it to an SDL
+// texture and frees it (window). Returns false, with SDL's error set, when that fails.
+bool makeTexture(SDL_Renderer* renderer, bool keepPixels, SDL_Surface* surface, Texture& out);
+// The SDL texture, made from the kept pixels the first time it is needed.
+SDL_Texture* gpuTexture(SDL_Renderer* renderer, Texture& texture);
+void destroyTexture(Texture& texture);
+
+}  // namespace eng::render

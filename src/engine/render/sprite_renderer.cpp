@@ -1,0 +1,45 @@
+#include "engine/render/sprite_renderer.h"
+
+#include <cmath>
+
+#include "engine/render/draw_system.h"
+#include "engine/scene/object.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+void SpriteRenderer::draw(render::Renderer& renderer, const CameraView& view) {
+    if (!gameObject() || !(color.a > 0)) return;
+    const Transform& t = gameObject()->transform;
+    Vec3 scale = t.lossyScale();
+    float k = view.pixelsPerUnit();
+    float w = size.x * scale.x * k, h = size.y * scale.y * k;
+    if (std::fabs(w) < 0.01f || std::fabs(h) < 0.01f) return;
+    Vec2 centre = view.worldToScreen(t.position().xy());
+    // Wholly off the screen, whatever its turn: skip it.
+    float reach = 0.5f * std::hypot(w, h);
+    if (centre.x + reach < 0 || centre.y + reach < 0 || centre.x - reach > view.screenWidth ||
+        centre.y - reach > view.screenHeight)
+        return;
+    render::DrawQuad quad{centre.x, centre.y, w, h, t.angleZ(), flipX, flipY, color};
+    if (sprite.empty()) {
+        renderer.drawRect(quad);
+        return;
+    }
+    std::string file = contentFile(*this, sprite);
+    if (file.empty()) return;
+    render::TextureId id = renderer.texture(file, static_cast<int>(std::lround(std::fabs(w))),
+                                            static_cast<int>(std::lround(std::fabs(h))));
+    renderer.drawTexture(id, quad);
+}
+
+ENG_REGISTER(SpriteRenderer, t) {
+    t.field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("size", &SpriteRenderer::size);
+}
+
+}  // namespace eng

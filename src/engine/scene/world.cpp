@@ -1,0 +1,662 @@
+#include "engine/scene/world.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/content/catalog.h"
+#include "engine/base/log.h"
+
+namespace eng {
+
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-5;
+}  // namespace
+
+World* World::current() {
+    return g_current;
+}
+void World::makeCurrent() {
+    g_current = this;
+}
+
+World::World() : previous_(g_current) {
+    g_current = this;
+    persistent_.name = "DontDestroyOnLoad";
+    persistent_.persistent = true;
+}
+
+World::~World() {
+    World* before = g_current;
+    g_current = this;
+    // Every object goes, with its on-deactivation and on-destroy callbacks, so that components
+    // can let go of what they hold.
+    for (const auto& obj : allObjects())
+        if (!obj->parent()) markDestroyRequested(*obj);
+    for (const auto& obj : allObjects())
+        if (!obj->parent()) destroyNow(*obj);
+    for (auto& e : sequences_) destroySequence(e);
+    sequences_.clear();
+    tweens_.clear();
+    g_current = before == this ? previous_ : before;
+}
+
+void World::setContent(std::shared_ptr<ContentLibrary> content) {
+    content_ = std::move(content);
+}
+
+void World::addSystem(std::shared_ptr<WorldSystem> system) {
+    systems_.push_back(std::move(system));
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+void World::frame(float unscaledSeconds) {
+    World* before = g_current;
+    g_current = this;
+
+    time_.frameCount += 1;
+    time_.unscaledDeltaTime = unscaledSeconds;
+    time_.frameDeltaTime = unscaledSeconds * time_.timeScale;
+    time_.unscaledTime += unscaledSeconds;
+    time_.time += time_.frameDeltaTime;
+    tweens_.beginFrame(time_.frameCount);
+
+    // 1. Input: this frame's pointer states, then the interface controls under the pointer.
+    for (const auto& s : systems_) s->pollInput(*this);
+    input_.beginFrame();
+    for (const auto& s : systems_) s->routePointer(*this);
+
+    // 2. Physics steps, each with its per-step callbacks, the simulation and its reports.
+    runPhysicsSteps();
+
+    // 3. Start, for whatever has not started yet.
+    runPendingStarts();
+
+    // 4. Per-frame callbacks.
+    forEachActiveComponent(&Component::update);
+
+    // 5. Sequences whose wait is over, then delayed calls whose time has come.
+    resumeSequences();
+    runInvokes();
+
+    // 6. Tweens and the tweening service's delayed calls.
+    tweens_.advance(time_.frameDeltaTime, unscaledSeconds, time_.frameCount);
+
+    // 7. After-update callbacks.
+    forEachActiveComponent(&Component::lateUpdate);
+
+    // 8. End of frame: destruction, then scene loads.
+    endOfFrame();
+    for (const auto& s : systems_) s->endOfFrame(*this);
+
+    // 9. Draw.
+    for (const auto& s : systems_) s->draw(*this);
+
+    g_current = before ? before : this;
+}
+
+void World::runPhysicsSteps() {
+    physicsAccumulator_ += time_.frameDeltaTime;
+    int steps = 0;
+    while (physicsAccumulator_ >= Time::kFixedStep - kTimeEpsilon) {
+        if (steps == Time::kMaxStepsPerFrame) {
+            // Far behind: drop the backlog so the game slows down instead of spiralling.
+            physicsAccumulator_ = 0;
+            break;
+        }
+        physicsAccumulator_ -= Time::kFixedStep;
+        ++steps;
+        runPendingStarts();
+        time_.inFixedStep = true;
+        forEachActiveComponent(&Component::fixedUpdate);
+        for (const auto& s : systems_) s->physicsStep(*this, Time::kFixedStep);
+        time_.inFixedStep = false;
+    }
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+}
+
+std::vector<std::shared_ptr<GameObject>> World::allObjects() const {
+    std::vector<std::shared_ptr<GameObject>> out;
+    std::vector<std::shared_ptr<GameObject>> stack;
+    auto walkScene = [&](const SceneSlot& s) {
+        for (auto it = s.roots.rbegin(); it != s.roots.rend(); ++it) stack.push_back(*it);
+        while (!stack.empty()) {
+            auto o = stack.back();
+            stack.pop_back();
+            out.push_back(o);
+            const auto& kids = o->children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+        }
+    };
+    for (const auto& s : scenes_) walkScene(s);
+    walkScene(persistent_);
+    return out;
+}
+
+std::vector<std::shared_ptr<Component>> World::activeComponents() const {
+    std::vector<std::shared_ptr<Component>> out;
+    for (const auto& obj : allObjects()) {
+        if (obj->destroyRequested() || !obj->activeInHierarchy()) continue;
+        for (const auto& c : obj->components())
+            if (c->enabled_ && !c->destroyRequested_) out.push_back(c);
+    }
+    return out;
+}
+
+void World::runPendingStarts() {
+    // A start may switch on further objects (a stage card showing its record panel): they
+    // start in the same pass of the frame, so they take part in its updates too. The passes
+    // are bounded in case starts keep switching each other on.
+    constexpr int kMaxPasses = 16;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        bool startedAny = false;
+        for (const auto& c : activeComponents()) {
+            if (c->started_ || !c->loaded_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->start();
+            startedAny = true;
+        }
+        if (!startedAny) return;
+    }
+}
+
+void World::forEachActiveComponent(void (Component::*callback)()) {
+    for (const auto& c : activeComponents()) {
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        ((*c).*callback)();
+    }
+}
+
+// --- Sequences -------------------------------------------------------------------------------
+
+SequenceHandle World::startSequence(Component& owner, Sequence seq) {
+    if (!seq.valid()) return {};
+    auto state = std::make_shared<SequenceState>();
+    Sequence::Handle root = seq.release();
+    root.promise().state = state.get();
+    state->leaf = root;
+    state->running = true;
+    sequences_.push_back({owner.weak_from_this(), &owner, state, root});
+    // The first steps run at once, up to the first wait.
+    auto keepOwner = owner.shared_from_this();
+    root.resume();
+    state->running = false;
+    if (state->finished || state->cancelled) {
+        auto it = std::find_if(sequences_.begin(), sequences_.end(),
+                               [&](const SequenceEntry& e) { return e.state == state; });
+        if (it != sequences_.end()) {
+            destroySequence(*it);
+            sequences_.erase(it);
+        }
+        return SequenceHandle(std::weak_ptr<SequenceState>());
+    }
+    return SequenceHandle(state);
+}
+
+void World::destroySequence(SequenceEntry& e) {
+    if (e.root) {
+        e.root.destroy();
+        e.root = nullptr;
+    }
+    if (e.state && !e.state->finished) e.state->cancelled = true;
+}
+
+void World::stopSequences(const Component& owner) {
+    for (auto& e : sequences_)
+        if (e.ownerRaw == &owner) e.state->cancelled = true;
+}
+
+void World::resumeSequences() {
+    const size_t count = sequences_.size();  // sequences started now wait for the next frame
+    for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
+        auto state = sequences_[i].state;
+        if (state->finished || state->cancelled) continue;
+        auto owner = sequences_[i].owner.lock();
+        if (!owner || !detail::isAlive(owner.get()) || !owner->gameObject()->activeInHierarchy()) {
+            state->cancelled = true;
+            continue;
+        }
+        if (time_.frameCount <= state->startedFrame) continue;
+        bool ready = false;
+        switch (state->wait) {
+            case SequenceState::Wait::Scaled:
+                ready = time_.time >= state->wakeAt - kTimeEpsilon;
+                break;
+            case SequenceState::Wait::Unscaled:
+                ready = time_.unscaledTime >= state->wakeAt - kTimeEpsilon;
+                break;
+            case SequenceState::Wait::Frame:
+            case SequenceState::Wait::None:
+                ready = true;
+                break;
+            case SequenceState::Wait::Until:
+                ready = !state->until || state->until();
+                break;
+        }
+        if (!ready) continue;
+        state->wait = SequenceState::Wait::None;
+        state->running = true;
+        state->leaf.resume();
+        state->running = false;
+    }
+    for (auto& e : sequences_)
+        if (e.state->finished || e.state->cancelled) destroySequence(e);
+    std::erase_if(sequences_, [](const SequenceEntry& e) { return !e.root; });
+}
+
+// --- Delayed calls by name -------------------------------------------------------------------
+
+void World::invoke(Component& owner, std::string_view op, float seconds) {
+    invokes_.push_back({owner.weak_from_this(), &owner, std::string(op), time_.time + seconds,
+                        time_.frameCount, false});
+}
+
+void World::cancelInvoke(const Component& owner, std::string_view op) {
+    for (auto& e : invokes_)
+        if (e.ownerRaw == &owner && (op.empty() || e.op == op)) e.cancelled = true;
+}
+
+bool World::isInvoking(const Component& owner, std::string_view op) const {
+    for (const auto& e : invokes_)
+        if (!e.cancelled && e.ownerRaw == &owner && (op.empty() || e.op == op)) return true;
+    return false;
+}
+
+void World::runInvokes() {
+    const size_t count = invokes_.size();
+    for (size_t i = 0; i < count && i < invokes_.size(); ++i) {
+        if (invokes_[i].cancelled) continue;
+        auto owner = invokes_[i].owner.lock();
+        if (!owner || !detail::isAlive(owner.get())) {
+            invokes_[i].cancelled = true;  // dies with its component
+            continue;
+        }
+        if (invokes_[i].createdFrame >= time_.frameCount ||
+            time_.time < invokes_[i].dueAt - kTimeEpsilon)
+            continue;
+        invokes_[i].cancelled = true;
+        std::string op = invokes_[i].op;
+        const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*owner)));
+        const OperationInfo* opInfo = info ? info->op(op) : nullptr;
+        if (!opInfo) {
+            log::error("delayed call '" + op + "' on " + owner->describe() + ": no such operation");
+            continue;
+        }
+        opInfo->call(*owner, nullptr);
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+// --- Objects ---------------------------------------------------------------------------------
+
+SceneSlot* World::mainScene() {
+    for (auto& s : scenes_)
+        if (!s.persistent) return &s;
+    return &createScene("Untitled");
+}
+
+SceneSlot& World::createScene(std::string_view name) {
+    scenes_.push_back({});
+    scenes_.back().name = std::string(name);
+    return scenes_.back();
+}
+
+std::vector<std::string> World::openSceneNames() const {
+    std::vector<std::string> out;
+    for (const auto& s : scenes_) out.push_back(s.name);
+    return out;
+}
+
+bool World::isSceneOpen(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (s.name == name) return true;
+    return false;
+}
+
+SceneSlot* World::sceneOf(const GameObject& obj) {
+    return obj.scene_;
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+    auto obj = std::make_shared<GameObject>(std::move(name));
+    adopt(obj, parent, nullptr);
+    return *obj;
+}
+
+void World::adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, SceneSlot* scene) {
+    SceneSlot* slot = parent ? parent->scene_ : (scene ? scene : mainScene());
+    if (parent) {
+        root->parent_ = parent;
+        parent->children_.push_back(root);
+    } else {
+        root->parent_ = nullptr;
+        slot->roots.push_back(root);
+    }
+    std::vector<GameObject*> stack{root.get()};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->world_ = this;
+        o->scene_ = slot;
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
+    if (root->activeInHierarchy()) root->activateWalk();
+}
+
+void World::detachFromParentOrScene(GameObject& obj) {
+    auto remove = [&](std::vector<std::shared_ptr<GameObject>>& v) {
+        std::erase_if(v, [&](const auto& p) { return p.get() == &obj; });
+    };
+    if (obj.parent_)
+        remove(obj.parent_->children_);
+    else if (obj.scene_)
+        remove(obj.scene_->roots);
+}
+
+ObjectRef World::find(std::string_view name) const {
+    for (const auto& obj : allObjects())
+        if (obj->name == name && !obj->destroyRequested() && obj->activeInHierarchy())
+            return ObjectRef(obj);
+    return ObjectRef();
+}
+
+std::vector<ObjectRef> World::findWithTag(std::string_view tag) const {
+    std::vector<ObjectRef> out;
+    for (const auto& obj : allObjects())
+        if (obj->tag == tag && !obj->destroyRequested() && obj->activeInHierarchy())
+            out.emplace_back(obj);
+    return out;
+}
+
+void World::dontDestroyOnLoad(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->parent_) root = root->parent_;
+    if (root->scene_ == &persistent_) return;
+    auto self = root->shared_from_this();
+    detachFromParentOrScene(*root);
+    persistent_.roots.push_back(self);
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = &persistent_;
+        o->dontDestroyOnLoad_ = true;
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
+}
+
+// A spawned copy's placement: `position` and `rotation` are in the world, also when the copy
+// will hang under `parent`.
+void placeSpawned(GameObject& root, Vec3 position, Quat rotation, GameObject* parent) {
+    root.transform.localPosition = position;
+    root.transform.localRotation = rotation;
+    if (!parent) return;
+    root.parent_ = parent;
+    root.transform.setPosition(position);
+    root.transform.setRotation(rotation);
+    root.parent_ = nullptr;
+}
+
+ObjectRef World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation,
+                             GameObject* parent) {
+    std::vector<std::string> errors;
+    std::shared_ptr<GameObject> root;
+    if (!content_) {
+        log::error("cannot spawn template '" + tmpl.name + "': no content is open");
+        return ObjectRef();
+    }
+    if (!content_->buildTemplate(*this, tmpl.name, root, errors)) {
+        for (const auto& e : errors) log::error(e);
+        log::error("cannot spawn template '" + tmpl.name + "'");
+        return ObjectRef();
+    }
+    placeSpawned(*root, position, rotation, parent);
+    adopt(root, parent, nullptr);
+    return ObjectRef(root);
+}
+
+namespace {
+
+// Maps the objects of a copied subtree to their copies, so links inside it follow the copy.
+class CopyResolver : public LinkResolver {
+  public:
+    std::map<const GameObject*, std::shared_ptr<GameObject>> map;
+    bool object(const std::string&, std::shared_ptr<GameObject>&, std::string& err) const override {
+        err = "not available while copying";
+        return false;
+    }
+    bool templateExists(const std::string&) const override { return true; }
+    std::shared_ptr<GameObject> remap(const std::shared_ptr<GameObject>& o) const override {
+        auto it = map.find(o.get());
+        return it == map.end() ? o : it->second;
+    }
+};
+
+std::shared_ptr<GameObject> copyShape(const GameObject& src, CopyResolver& r, World* world) {
+    auto dst = std::make_shared<GameObject>(src.name);
+    dst->tag = src.tag;
+    dst->transform.localPosition = src.transform.localPosition;
+    dst->transform.localRotation = src.transform.localRotation;
+    dst->transform.localScale = src.transform.localScale;
+    if (!src.activeSelf()) dst->setActive(false);
+    r.map[&src] = dst;
+    for (const auto& k : src.children()) {
+        if (k->destroyRequested()) continue;
+        auto kc = copyShape(*k, r, world);
+        kc->setParent(dst.get(), false);
+    }
+    (void)world;
+    return dst;
+}
+
+}  // namespace
+
+ObjectRef World::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                             GameObject* parent) {
+    CopyResolver r;
+    auto root = copyShape(original, r, this);
+    // Components second, so that links to any object of the copy can be followed.
+    for (const auto& [src, dst] : r.map) {
+        for (const auto& c : src->components()) {
+            if (c->destroyRequested()) continue;
+            const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*c)));
+            if (!info) {
+                log::error("cannot copy " + c->describe() + ": its type is not registered");
+                continue;
+            }
+            auto copy = Registry::instance().create(*info);
+            for (const auto& f : info->fields) f.copy(*copy, *c, r);
+            copy->enabled_ = c->enabled_;
+            copy->object_ = dst.get();
+            dst->components_.push_back(copy);
+        }
+    }
+    placeSpawned(*root, position, rotation, parent);
+    adopt(root, parent,
+          parent ? nullptr
+                 : (original.scene_ && !original.scene_->persistent ? original.scene_ : nullptr));
+    return ObjectRef(root);
+}
+
+void World::markDestroyRequested(GameObject& obj) {
+    std::vector<GameObject*> stack{&obj};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyRequested_ = true;
+        for (const auto& c : o->components_) stopSequences(*c);
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
+}
+
+void World::destroy(GameObject& obj, float delay) {
+    if (obj.destroyRequested_ || obj.world_ != this) return;
+    if (delay > 0) {
+        destroys_.push_back({obj.weak_from_this(), {}, time_.time + delay});
+        return;
+    }
+    markDestroyRequested(obj);
+    destroys_.push_back({obj.weak_from_this(), {}, 0});
+}
+
+void World::destroy(Component& c, float delay) {
+    if (c.destroyRequested_) return;
+    if (delay > 0) {
+        destroys_.push_back({{}, c.weak_from_this(), time_.time + delay});
+        return;
+    }
+    c.destroyRequested_ = true;
+    stopSequences(c);
+    destroys_.push_back({{}, c.weak_from_this(), 0});
+}
+
+void World::destroyComponentNow(Component& c) {
+    auto keep = c.shared_from_this();
+    if (c.enableNotified_) {
+        c.enableNotified_ = false;
+        c.onDisable();
+    }
+    if (c.loaded_) c.onDestroy();
+    cancelInvoke(c, "");
+    if (GameObject* o = c.object_) {
+        std::erase_if(o->components_, [&](const auto& p) { return p.get() == &c; });
+    }
+    c.object_ = nullptr;
+}
+
+void World::destroyNow(GameObject& obj) {
+    auto keep = obj.shared_from_this();
+    // Deactivation callbacks first, for everything that was active; then on-destroy.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&obj};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    for (GameObject* o : order) {
+        for (const auto& c : std::vector(o->components_)) {
+            if (c->enableNotified_) {
+                c->enableNotified_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    for (GameObject* o : order) {
+        for (const auto& c : std::vector(o->components_)) {
+            if (c->loaded_) c->onDestroy();
+            cancelInvoke(*c, "");
+            c->destroyRequested_ = true;
+        }
+    }
+    detachFromParentOrScene(obj);
+    for (GameObject* o : order) {
+        o->world_ = nullptr;
+        o->scene_ = nullptr;
+    }
+    obj.parent_ = nullptr;
+}
+
+void World::endOfFrame() {
+    // Delayed destroys whose time has come are requested now and go with the rest.
+    for (auto& d : destroys_) {
+        if (d.dueAt <= 0 || time_.time < d.dueAt - kTimeEpsilon) continue;
+        if (auto o = d.object.lock()) {
+            if (!o->destroyRequested_ && o->world_ == this) markDestroyRequested(*o);
+        } else if (auto c = d.component.lock()) {
+            c->destroyRequested_ = true;
+            stopSequences(*c);
+        }
+        d.dueAt = 0;
+    }
+    std::vector<PendingDestroy> now;
+    std::vector<PendingDestroy> later;
+    for (auto& d : destroys_) (d.dueAt <= 0 ? now : later).push_back(d);
+    destroys_ = std::move(later);
+    for (auto& d : now) {
+        if (auto o = d.object.lock()) {
+            if (o->world_ == this) destroyNow(*o);
+        } else if (auto c = d.component.lock()) {
+            if (c->object_) destroyComponentNow(*c);
+        }
+    }
+    processSceneRequests();
+}
+
+// --- Scenes ----------------------------------------------------------------------------------
+
+void World::loadScene(std::string_view name) {
+    sceneRequests_.push_back({std::string(name), false});
+}
+void World::addScene(std::string_view name) {
+    sceneRequests_.push_back({std::string(name), true});
+}
+
+void World::processSceneRequests() {
+    auto requests = std::move(sceneRequests_);
+    sceneRequests_.clear();
+    for (const auto& r : requests) loadSceneNow(r.name, r.additive);
+}
+
+void World::unloadNonPersistentScenes() {
+    for (auto& s : scenes_)
+        for (const auto& root : s.roots) markDestroyRequested(*root);
+    for (auto& s : scenes_)
+        for (const auto& root : std::vector(s.roots))
+            if (root->world_ == this) destroyNow(*root);
+    scenes_.clear();
+}
+
+bool World::loadSceneNow(std::string_view name, bool additive) {
+    World* before = g_current;
+    g_current = this;
+    std::vector<std::string> errors;
+    std::vector<std::shared_ptr<GameObject>> roots;
+    bool ok = false;
+    if (!content_) {
+        log::error("cannot load scene '" + std::string(name) + "': no content is open");
+    } else if (!content_->buildScene(*this, std::string(name), roots, errors)) {
+        for (const auto& e : errors) log::error(e);
+        log::error("scene '" + std::string(name) + "' was not loaded");
+    } else {
+        if (!additive) {
+            unloadNonPersistentScenes();
+            // A new scene starts its physics steps on its own first frame, whatever was left
+            // over from the last: a stage then plays the same however the player came to it.
+            physicsAccumulator_ = 0;
+        }
+        reported_.clear();
+        SceneSlot& slot = createScene(name);
+        // Every object of the scene exists before the first on-load callback runs.
+        for (const auto& r : roots) {
+            r->parent_ = nullptr;
+            slot.roots.push_back(r);
+            std::vector<GameObject*> stack{r.get()};
+            while (!stack.empty()) {
+                GameObject* o = stack.back();
+                stack.pop_back();
+                o->world_ = this;
+                o->scene_ = &slot;
+                for (const auto& k : o->children_) stack.push_back(k.get());
+            }
+        }
+        for (const auto& r : roots)
+            if (r->world_ == this && !r->destroyRequested_ && r->activeInHierarchy())
+                r->activateWalk();
+        ok = true;
+    }
+    g_current = before ? before : this;
+    return ok;
+}
+
+void World::reportMissing(const std::string& what, const std::string& who) {
+    for (const auto& [w, b] : reported_)
+        if (w == what && b == who) return;
+    reported_.emplace_back(what, who);
+    log::error("missing " + what + (who.empty() ? "" : " (looked for by " + who + ")"));
+}
+
+}  // namespace eng

@@ -1,0 +1,225 @@
+// The world: every open scene, the objects in them, and the frame that drives their components.
+//
+// One world is current at a time (the game's, or a test's). Its frame() is the single place that
+// shows the order of a frame: input, physics steps with their contact reports, start, per-frame
+// callbacks, sequences and delayed calls, tweens, after-update callbacks, end-of-frame
+// destruction and scene loads, then drawing.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/input/pointer.h"
+#include "engine/scene/object.h"
+#include "engine/scene/registry.h"
+#include "engine/base/store.h"
+#include "engine/time/clock.h"
+#include "engine/time/tween.h"
+
+namespace eng {
+
+class ContentLibrary;
+class World;
+
+// Services that plug into the frame without the core knowing them: the window and the pointer,
+// physics, sound, drawing. Each is called at its fixed place in World::frame().
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    // Step 1: feed this frame's pointer events (and any platform events) into the input.
+    virtual void pollInput(World&) {}
+    // Step 1, after the pointer states are fixed: interface controls under the pointer.
+    virtual void routePointer(World&) {}
+    // Step 2, once per physics step after the per-step callbacks: step the simulation, then
+    // deliver the contact reports of that step.
+    virtual void physicsStep(World&, float /*stepSeconds*/) {}
+    // Step 8, after destruction and scene loads.
+    virtual void endOfFrame(World&) {}
+    // Step 9.
+    virtual void draw(World&) {}
+};
+
+struct SceneSlot {
+    std::string name;
+    std::vector<std::shared_ptr<GameObject>> roots;
+    bool persistent = false;  // the home of objects that survive scene loads
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the game's components live in. Set by makeCurrent (the newest world by default).
+    static World* current();
+    void makeCurrent();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Tweens& tweens() { return tweens_; }
+
+    // The save data; an in-memory store until one is given.
+    Store& store() { return *store_; }
+    void setStore(std::shared_ptr<Store> store) { store_ = std::move(store); }
+
+    void setContent(std::shared_ptr<ContentLibrary> content);
+    ContentLibrary* content() const { return content_.get(); }
+    void addSystem(std::shared_ptr<WorldSystem> system);
+    template <class S>
+    S* system() const {
+        for (const auto& s : systems_)
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        return nullptr;
+    }
+
+    // --- The frame ---------------------------------------------------------------------------
+    // Runs one frame of exactly `unscaledSeconds` (1/60 s in the game, in a window too).
+    void frame(float unscaledSeconds = 1.0f / 60.0f);
+    uint64_t frameCount() const { return time_.frameCount; }
+
+    // --- Scenes ------------------------------------------------------------------------------
+    // Requests: carried out at the end of the frame, in the order asked.
+    void loadScene(std::string_view name);
+    void addScene(std::string_view name);
+    // Loads now, replacing every open scene (start-up and tests). False (with log lines) when the
+    // scene is unknown or its file has errors; the open scenes then stay.
+    bool loadSceneNow(std::string_view name, bool additive = false);
+    // An empty scene for objects made in code (tests); replaces nothing.
+    SceneSlot& createScene(std::string_view name);
+    const std::deque<SceneSlot>& scenes() const { return scenes_; }
+    std::vector<std::string> openSceneNames() const;
+    bool isSceneOpen(std::string_view name) const;
+
+    // --- Objects -----------------------------------------------------------------------------
+    // A new empty object at the root of the newest open scene (or under `parent`).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Adds a built object (with its subtree) to a scene or under a parent, then runs on-load
+    // and activation callbacks for what is active.
+    void adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, SceneSlot* scene);
+
+    ObjectRef find(std::string_view name) const;
+    // Every active object with this tag.
+    std::vector<ObjectRef> findWithTag(std::string_view tag) const;
+    template <class T>
+    Ref<T> findObjectOfType() const;
+
+    // A copy of a template from the content catalogue, at a position, in the main scene (or
+    // under `parent`). Empty (with a log line) when the template is unknown or broken.
+    ObjectRef instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation = {},
+                          GameObject* parent = nullptr);
+    // A copy of a live object: its components' configured fields as they are now, links inside
+    // the copied subtree pointing into the copy. Run-time state starts afresh.
+    ObjectRef instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                          GameObject* parent = nullptr);
+
+    // Destruction takes effect at the end of the frame (or after `delay` scaled seconds); the
+    // object is gone for every lookup from now, gets no further per-frame callbacks, and its
+    // sequences stop. On-deactivation and on-destroy run at the end of the frame.
+    void destroy(GameObject& obj, float delay = 0);
+    void destroy(Component& c, float delay = 0);
+    void dontDestroyOnLoad(GameObject& obj);
+
+    // The scene new top-level objects go to: the first open non-persistent scene.
+    SceneSlot* mainScene();
+
+    // Every object of every open scene, depth-first in scene order (snapshot).
+    std::vector<std::shared_ptr<GameObject>> allObjects() const;
+
+    // --- Used by components and sequences ----------------------------------------------------
+    SequenceHandle startSequence(Component& owner, Sequence seq);
+    void stopSequences(const Component& owner);
+    void invoke(Component& owner, std::string_view op, float seconds);
+    void cancelInvoke(const Component& owner, std::string_view op);  // empty op: all
+    bool isInvoking(const Component& owner, std::string_view op) const;
+
+    // A missing object is reported once per (what, who) until the next scene load.
+    void reportMissing(const std::string& what, const std::string& who);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct SequenceEntry {
+        std::weak_ptr<Component> owner;
+        const Component* ownerRaw = nullptr;
+        std::shared_ptr<SequenceState> state;
+        Sequence::Handle root;
+    };
+    struct InvokeEntry {
+        std::weak_ptr<Component> owner;
+        const Component* ownerRaw = nullptr;
+        std::string op;
+        double dueAt = 0;
+        uint64_t createdFrame = 0;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        std::weak_ptr<GameObject> object;
+        std::weak_ptr<Component> component;
+        double dueAt = 0;  // scaled time; 0 = end of this frame
+    };
+    struct SceneRequest {
+        std::string name;
+        bool additive;
+    };
+
+    void runPendingStarts();
+    void forEachActiveComponent(void (Component::*callback)());
+    std::vector<std::shared_ptr<Component>> activeComponents() const;
+    void runPhysicsSteps();
+    void resumeSequences();
+    void runInvokes();
+    void endOfFrame();
+    void destroyNow(GameObject& obj);
+    void destroyComponentNow(Component& c);
+    void markDestroyRequested(GameObject& obj);
+    void processSceneRequests();
+    void unloadNonPersistentScenes();
+    void destroySequence(SequenceEntry& e);
+    void detachFromParentOrScene(GameObject& obj);
+    SceneSlot* sceneOf(const GameObject& obj);
+
+    Time time_;
+    Input input_;
+    Tweens tweens_;
+    std::shared_ptr<ContentLibrary> content_;
+    std::shared_ptr<Store> store_ = std::make_shared<Store>();
+    std::vector<std::shared_ptr<WorldSystem>> systems_;
+    std::deque<SceneSlot> scenes_;  // deque: slots stay put while scenes come and go
+    SceneSlot persistent_;
+    double physicsAccumulator_ = 0;
+    std::vector<SequenceEntry> sequences_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<SceneRequest> sceneRequests_;
+    std::vector<std::pair<std::string, std::string>> reported_;
+    World* previous_ = nullptr;
+};
+
+template <class T>
+Ref<T> World::findObjectOfType() const {
+    for (const auto& obj : allObjects()) {
+        if (!obj->activeInHierarchy() || obj->destroyRequested()) continue;
+        for (const auto& c : obj->components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled() && detail::isAlive(t))
+                return Ref<T>(std::static_pointer_cast<T>(c));
+    }
+    return Ref<T>();
+}
+
+// Shorthands for game code: the current world's services.
+inline World& world() { return *World::current(); }
+inline Time& time() { return World::current()->time(); }
+inline Input& input() { return World::current()->input(); }
+inline Store& store() { return World::current()->store(); }
+
+}  // namespace eng

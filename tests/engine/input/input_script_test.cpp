@@ -1,0 +1,142 @@
+// Pointer scripts: what a line may say, the exact place of every mistake, frame-by-frame delivery,
+// and recordings that replay to the very same events.
+#include "engine/input/input_script.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/base/log.h"
+
+namespace {
+
+using Kind = eng::PointerEvent::Kind;
+
+TEST(InputScriptParse, ReadsEventsCommentsAndBlankLines) {
+    const char* text =
+        "# a short flick\n"
+        "\n"
+        "0 down 100 200.5   # press\n"
+        "   3\tmove -4.25 1e2\n"
+        "3 up\r\n"
+        "10 down +7 0";
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text, "flick.txt", error)) << error;
+    const std::vector<eng::PointerEvent> expected = {{Kind::Down, 0, 100.f, 200.5f},
+                                                     {Kind::Move, 3, -4.25f, 100.f},
+                                                     {Kind::Up, 3},
+                                                     {Kind::Down, 10, 7.f, 0.f}};
+    EXPECT_EQ(script.events(), expected);
+}
+
+struct BadScript {
+    const char* what;
+    const char* text;
+    const char* where;    // expected start of the error
+    const char* message;  // a fragment of what was expected
+};
+
+class InputScriptBadLine : public testing::TestWithParam<BadScript> {};
+
+TEST_P(InputScriptBadLine, ReportsFileAndLine) {
+    const BadScript& bad = GetParam();
+    eng::InputScript script;
+    std::string error;
+    eng::log::Capture capture;
+    EXPECT_FALSE(script.parse(bad.text, "play.txt", error));
+    EXPECT_EQ(error.rfind(bad.where, 0), 0u) << error;
+    EXPECT_NE(error.find(bad.message), std::string::npos) << error;
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].text, error);
+    EXPECT_TRUE(script.events().empty());  // never half-loaded
+    EXPECT_TRUE(script.finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InputScriptBadLine,
+    testing::Values(
+        BadScript{"UnknownVerb", "0 down 1 2\n1 jump 3 4\n", "play.txt:2: ",
+                  "expected 'FRAME down X Y', 'FRAME move X Y' or 'FRAME up', got 'jump'"},
+        BadScript{"OnlyFrame", "# start\n5\n", "play.txt:2: ", "expected 'FRAME down X Y'"},
+        BadScript{"MissingY", "\n\n2 move 3\n", "play.txt:3: ", "missing Y"},
+        BadScript{"MissingXY", "2 down\n", "play.txt:1: ", "missing X"},
+        BadScript{"NegativeFrame", "-1 up\n", "play.txt:1: ", "must not be negative"},
+        BadScript{"FrameNotANumber", "first up\n", "play.txt:1: ", "expected a frame number"},
+        BadScript{"FractionalFrame", "1.5 up\n", "play.txt:1: ", "expected a frame number"},
+        BadScript{"ExtraAfterUp", "1 up now\n", "play.txt:1: ", "got extra words from 'now'"},
+        BadScript{"ExtraAfterMove", "1 move 1 2 3\n", "play.txt:1: ", "extra words from '3'"},
+        BadScript{"XNotANumber", "1 down left 2\n", "play.txt:1: ", "number for X, got 'left'"},
+        BadScript{"YNotFinite", "1 down 1 inf\n", "play.txt:1: ", "number for Y, got 'inf'"},
+        BadScript{"DecreasingFrames", "4 down 1 1\n4 move 2 2\n\n3 up\n",
+                  "play.txt:4: ", "events must be in frame order"}),
+    [](const testing::TestParamInfo<BadScript>& info) { return std::string(info.param.what); });
+
+TEST(InputScriptDelivery, GivesEachFrameItsEventsInFileOrder) {
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("1 down 5 5\n1 move 6 6\n3 up\n6 down 0 0\n", "s.txt", error));
+    EXPECT_TRUE(script.eventsFor(0).empty());
+    std::vector<eng::PointerEvent> frame1 = script.eventsFor(1);
+    ASSERT_EQ(frame1.size(), 2u);
+    EXPECT_EQ(frame1[0].kind, Kind::Down);
+    EXPECT_EQ(frame1[1].kind, Kind::Move);
+    EXPECT_TRUE(script.eventsFor(2).empty());
+    // Frames 3 to 5 skipped: their release still arrives, before the next press.
+    std::vector<eng::PointerEvent> late = script.eventsFor(6);
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].kind, Kind::Up);
+    EXPECT_EQ(late[1].kind, Kind::Down);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(script.eventsFor(7).empty());
+}
+
+TEST(InputScriptLoad, MissingFileIsAnErrorNamingIt) {
+    eng::InputScript script;
+    std::string error;
+    eng::log::Capture capture;
+    EXPECT_FALSE(script.load("/nonexistent/chargeball/input.txt", error));
+    EXPECT_EQ(error.rfind("/nonexistent/chargeball/input.txt: ", 0), 0u) << error;
+    EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+TEST(InputRecorderRoundTrip, ReplaysTheSameEvents) {
+    std::string folder = testing::TempDir() + "input_script_test_XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/recording.txt";
+    // Values that a short decimal print would round: they must come back bit for bit.
+    const std::vector<eng::PointerEvent> played = {
+        {Kind::Down, 0, 0.1f, 719.99994f},
+        {Kind::Move, 0, 1.0f / 3.0f, -2.5e-7f},
+        {Kind::Move, 17, 123456.79f, 3.4028235e38f},
+        {Kind::Up, 18},
+        {Kind::Down, 18446744073709551615ull, -0.0f, 1e-30f}};
+    {
+        eng::InputRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.open(path, error)) << error;
+        for (const eng::PointerEvent& e : played) recorder.record(e);
+        recorder.close();
+        EXPECT_FALSE(recorder.isOpen());
+    }
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.load(path, error)) << error;
+    EXPECT_EQ(script.events(), played);
+    EXPECT_TRUE(std::signbit(script.events()[4].x));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(InputRecorderOpen, UnwritablePathIsAnError) {
+    eng::InputRecorder recorder;
+    std::string error;
+    eng::log::Capture capture;
+    EXPECT_FALSE(recorder.open("/nonexistent/chargeball/rec.txt", error));
+    EXPECT_NE(error.find("/nonexistent/chargeball/rec.txt"), std::string::npos);
+    recorder.record({Kind::Up, 1});  // ignored, no crash
+    EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+}  // namespace
