@@ -28,8 +28,10 @@ void BM_SceneDraw(benchmark::State& state) {
     eng::World world;
     std::string err;
     if (auto content =
-            eng::ContentLibrary::open(std::string(CHARGEBALL_SOURCE_DIR) + "/content", err))
+            eng::ContentLibrary::open(std::string(CHARGEBALL_SOURCE_DIR) + "/content", err)) {
+        content->addFolder(std::string(CHARGEBALL_SOURCE_DIR) + "/tests/content", err);
         world.setContent(content);
+    }
     auto draw = std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720);
     world.addSystem(draw);
     world.createObject("Main Camera").addComponent<eng::Camera>();

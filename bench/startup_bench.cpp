@@ -17,6 +17,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         display.open(o);
         std::string err;
         auto content = eng::ContentLibrary::open(std::string(CHARGEBALL_SOURCE_DIR) + "/content", err);
+        content->addFolder(std::string(CHARGEBALL_SOURCE_DIR) + "/tests/content", err);
         eng::World world;
         world.setContent(content);
         world.addSystem(std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720));

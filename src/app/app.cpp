@@ -95,6 +95,11 @@ int runApp(int argc, char** argv) {
         eng::log::error(error);
         return 1;
     }
+    for (const auto& more : opt.moreContentDirs)
+        if (!content->addFolder(more, error)) {
+            eng::log::error(error);
+            return 1;
+        }
     if (!opt.renderSound.empty()) {
         // A sound of the game, written out to be heard or checked with other tools.
         std::string file = content->resolve(opt.renderSound);

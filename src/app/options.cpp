@@ -47,6 +47,8 @@ options:
   --seed N              seed of the random numbers (headless default: a fixed seed)
   --log FILE            also write the log to FILE
   --content DIR         read the game's content from DIR
+  --more-content DIR    also read the scenes and templates of DIR (may be repeated), e.g.
+                        tests/content, the test layouts: Showcase, Boss, Enemies, Wind, Movers
   --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated; works headless)
   --ads MODE            the advertising stand-in: house (default: a house advertisement with
                         a close control), fail (every load fails) or off (loads never finish)
@@ -122,6 +124,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.logFile)) return false;
         } else if (a == "--content") {
             if (!value(out.contentDir)) return false;
+        } else if (a == "--more-content") {
+            if (!value(v)) return false;
+            out.moreContentDirs.push_back(v);
         } else if (a == "--ads") {
             if (!value(v)) return false;
             if (v != "house" && v != "fail" && v != "off") {

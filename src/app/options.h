@@ -25,6 +25,7 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string contentDir;
+    std::vector<std::string> moreContentDirs;
     bool printPrefs = false;
     bool version = false;
     bool help = false;

@@ -157,7 +157,8 @@ namespace {
 TEST(CommandLine, AHeadlessScreenshotShowsTheScene) {
     TempDir dir;
     std::string shot = dir.file("shot.png");
-    auto r = runGame({"--headless", "--scene", "Showcase", "--frames", "10", "--screenshot",
+    auto r = runGame({"--headless", "--more-content", testing_support::testContentFolder(), "--scene",
+                      "Showcase", "--frames", "10", "--screenshot",
                       "5:" + shot, "--save-dir", dir.path()});
     ASSERT_EQ(r.status, 0) << r.output;
     std::string png = dir.read("shot.png");

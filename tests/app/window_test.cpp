@@ -33,6 +33,7 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     std::string display = ":" + number;
     std::string env = "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
     std::string game = env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) +
+                       "' --more-content '" + testing_support::testContentFolder() +
                        "' --scene Showcase --frames 3600 --save-dir " + dir.path() + " --log " +
                        dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " + dir.file("game.pid");
     ASSERT_EQ(std::system(game.c_str()), 0);

@@ -15,7 +15,7 @@ struct Keeper {
     explicit Keeper(const testing_support::TempDir& dir) {
         store->open(dir.path());
         world.setStore(store);
-        eng::AudioMixer::main().reset();
+        testing_support::mainMixer().reset();
     }
     void start() {
         auto& obj = world.createObject("GameManager");
@@ -25,7 +25,7 @@ struct Keeper {
     }
     float mixer(const char* p) {
         float v = 99;
-        eng::AudioMixer::main().getFloat(p, v);
+        testing_support::mainMixer().getFloat(p, v);
         return v;
     }
 };

@@ -71,7 +71,7 @@ struct FrontWorld {
         world.setStore(store);
         world.addSystem(draw);
         world.setContent(frontContent());
-        eng::AudioMixer::main().reset();
+        testing_support::mainMixer().reset();
     }
     std::string saveFolder() const { return dir.path() + "/save"; }
 

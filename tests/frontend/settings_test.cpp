@@ -24,7 +24,7 @@ struct SettingsOpen : FrontWorld {
     }
     float mixer(const char* parameter) {
         float dB = 99;
-        eng::AudioMixer::main().getFloat(parameter, dB);
+        testing_support::mainMixer().getFloat(parameter, dB);
         return dB;
     }
 };

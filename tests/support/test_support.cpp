@@ -53,11 +53,20 @@ std::string sourceContentFolder() {
     return std::string(CHARGEBALL_SOURCE_DIR) + "/content";
 }
 
+std::string testContentFolder() {
+    return std::string(CHARGEBALL_SOURCE_DIR) + "/tests/content";
+}
+
 std::shared_ptr<eng::ContentLibrary> sourceContent() {
     std::string err;
     auto lib = eng::ContentLibrary::open(sourceContentFolder(), err);
-    if (!lib) throw std::runtime_error(err);
+    if (!lib || !lib->addFolder(testContentFolder(), err)) throw std::runtime_error(err);
     return lib;
+}
+
+eng::AudioMixer& mainMixer() {
+    if (!eng::AudioMixer::named("MainMixer")) sourceContent();  // the game's mixers are content
+    return *eng::AudioMixer::named("MainMixer");
 }
 
 void runFrames(eng::World& world, int n) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/mixer_controls.h"
 #include "engine/content/catalog.h"
 #include "engine/scene/world.h"
 
@@ -29,9 +30,13 @@ private:
 std::shared_ptr<eng::ContentLibrary> makeContent(const TempDir& dir,
                                                  const std::vector<std::pair<std::string, std::string>>& files);
 
-// The game's real content folder in the source tree.
+// The game's real content folder in the source tree, and the tests' own layouts beside it.
 std::string sourceContentFolder();
+std::string testContentFolder();
+// The game's content with the tests' layouts added over it.
 std::shared_ptr<eng::ContentLibrary> sourceContent();
+// The game's mixer ("MainMixer"), defined by its content.
+eng::AudioMixer& mainMixer();
 
 // Runs `n` frames of 1/60 s.
 void runFrames(eng::World& world, int n);

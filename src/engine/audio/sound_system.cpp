@@ -9,22 +9,14 @@ namespace eng {
 
 SoundSystem::SoundSystem(bool openDevice) {
     if (openDevice) mixer_.openDevice();
-    AudioMixer& m = AudioMixer::main();
-    auto apply = [this](const std::string& parameter, float dB) {
-        if (parameter == "BGM") mixer_.setGroupVolumeDb(audio::Group::Music, dB);
-        if (parameter == "SE") mixer_.setGroupVolumeDb(audio::Group::Effects, dB);
-    };
-    m.setListener(apply);
-    for (const char* p : {"BGM", "SE"}) {
-        float dB = 0;
-        if (m.getFloat(p, dB)) apply(p, dB);
-    }
+    AudioMixer::setGroupListener(
+        [this](audio::Group group, float dB) { mixer_.setGroupVolumeDb(group, dB); });
     AudioBackend::install(this);
 }
 
 SoundSystem::~SoundSystem() {
     if (AudioBackend::installed() == this) AudioBackend::install(nullptr);
-    AudioMixer::main().setListener(nullptr);
+    AudioMixer::setGroupListener(nullptr);
     mixer_.closeDevice();
 }
 

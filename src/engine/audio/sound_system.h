@@ -1,5 +1,5 @@
 // Sound for the game's audio sources: the mixer with its device (or silent, headless), clips
-// loaded from the content folder once, and the mixer's "BGM" and "SE" volumes applied to the
+// loaded from the content folder once, and the content mixers' group volumes applied to the
 // music and effects groups whenever the game changes them.
 #pragma once
 

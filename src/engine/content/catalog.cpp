@@ -148,21 +148,50 @@ bool readCatalogue(const std::string& path, std::map<std::string, ContentLibrary
 
 }  // namespace
 
-std::shared_ptr<ContentLibrary> ContentLibrary::open(const std::string& folder,
-                                                     std::string& error) {
-    auto lib = std::make_shared<ContentLibrary>();
-    lib->folder_ = folder;
-    if (!readCatalogue(folder + "/catalog.yaml", lib->scenes_, lib->templates_, error))
-        return nullptr;
-    // Further catalogue files, one per part of the game, in name order.
+namespace {
+
+std::vector<ContentLibrary::OpenHook>& openHooks() {
+    static std::vector<ContentLibrary::OpenHook> hooks;
+    return hooks;
+}
+
+// The catalogue of one folder, then its further files (one per part of the game) in name order.
+bool readCatalogues(const std::string& folder,
+                    std::map<std::string, ContentLibrary::Entry, std::less<>>& scenes,
+                    std::map<std::string, ContentLibrary::Entry, std::less<>>& templates,
+                    std::string& error) {
+    if (!readCatalogue(folder + "/catalog.yaml", scenes, templates, error)) return false;
     std::error_code ec;
     std::vector<std::string> extra;
     for (const auto& e : fs::directory_iterator(folder + "/catalog.d", ec))
         if (e.path().extension() == ".yaml") extra.push_back(e.path().string());
     std::sort(extra.begin(), extra.end());
     for (const auto& path : extra)
-        if (!readCatalogue(path, lib->scenes_, lib->templates_, error)) return nullptr;
+        if (!readCatalogue(path, scenes, templates, error)) return false;
+    return true;
+}
+
+}  // namespace
+
+void ContentLibrary::addOpenHook(OpenHook hook) {
+    openHooks().push_back(std::move(hook));
+}
+
+std::shared_ptr<ContentLibrary> ContentLibrary::open(const std::string& folder,
+                                                     std::string& error) {
+    auto lib = std::make_shared<ContentLibrary>();
+    lib->folder_ = folder;
+    if (!readCatalogues(folder, lib->scenes_, lib->templates_, error)) return nullptr;
+    for (const auto& hook : openHooks())
+        if (!hook(*lib, error)) return nullptr;
     return lib;
+}
+
+bool ContentLibrary::addFolder(const std::string& folder, std::string& error) {
+    if (!readCatalogues(folder, scenes_, templates_, error)) return false;
+    addedFolders_.push_back(folder);
+    documents_.clear();  // a relative path may now name another file
+    return true;
 }
 
 std::string ContentLibrary::findDefaultFolder(const std::string& executablePath) {
@@ -198,6 +227,11 @@ std::vector<std::string> ContentLibrary::templateNames() const {
 
 std::string ContentLibrary::resolve(const std::string& relative) const {
     if (!safeRelative(relative)) return {};
+    std::error_code ec;
+    for (auto it = addedFolders_.rbegin(); it != addedFolders_.rend(); ++it) {
+        std::string path = *it + "/" + relative;
+        if (fs::exists(path, ec)) return path;
+    }
     return folder_ + "/" + relative;
 }
 

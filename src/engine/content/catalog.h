@@ -26,6 +26,7 @@
 // problem builds nothing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,15 @@ class ContentLibrary {
 public:
     // Reads the catalogue of the content folder. Null with `error` when it cannot.
     static std::shared_ptr<ContentLibrary> open(const std::string& folder, std::string& error);
+    // Adds a second content folder over this one (the tests' own layouts): its catalogue's
+    // names join this one's (a name listed in both is an error), and a relative path is looked
+    // for in the added folders first. False with `error` when its catalogue cannot be read.
+    bool addFolder(const std::string& folder, std::string& error);
+
+    // What an engine module reads from a content folder as it opens, besides scenes and
+    // templates (the mixers, say). A hook's error fails the open.
+    using OpenHook = std::function<bool(ContentLibrary&, std::string& error)>;
+    static void addOpenHook(OpenHook hook);
     // Where the game's content is when no folder is named: beside the build tree, then under
     // the install prefix, then next to the executable.
     static std::string findDefaultFolder(const std::string& executablePath);
@@ -56,7 +66,8 @@ public:
     bool hasTemplate(const std::string& name) const { return templates_.count(name) > 0; }
     std::vector<std::string> sceneNames() const;
     std::vector<std::string> templateNames() const;
-    // A content-relative path made absolute; empty for paths that leave the folder.
+    // A content-relative path made absolute: in the last added folder that has the file, else in
+    // the first folder. Empty for paths that leave the folder.
     std::string resolve(const std::string& relative) const;
 
     // Builds every object of the scene (not yet in any world: no callbacks have run).
@@ -79,6 +90,7 @@ public:
 
 private:
     std::string folder_;
+    std::vector<std::string> addedFolders_;
     std::map<std::string, Entry, std::less<>> scenes_;
     std::map<std::string, Entry, std::less<>> templates_;
     std::map<std::string, ContentValue> documents_;

@@ -20,14 +20,14 @@ struct SoundScene {
     std::shared_ptr<eng::SoundSystem> sound = std::make_shared<eng::SoundSystem>(false);
     eng::AudioSource* source = nullptr;
     SoundScene() {
-        eng::AudioMixer::main().reset();
+        testing_support::mainMixer().reset();
         world.setContent(testing_support::makeContent(
             dir, {{"catalog.yaml", "scenes: {}\n"}, {"sound/tone.sfx", kTone}}));
         world.addSystem(sound);
         source = &world.createObject("SE_TONE").addComponent<eng::AudioSource>();
         source->clip.path = "sound/tone.sfx";
     }
-    ~SoundScene() { eng::AudioMixer::main().reset(); }
+    ~SoundScene() { testing_support::mainMixer().reset(); }
     float peak(int frames) {
         std::vector<float> buf(static_cast<size_t>(frames) * 2);
         sound->mixer().render(buf.data(), frames);
@@ -43,7 +43,7 @@ TEST(EngineSound, TheEffectsVolumeOfTheGameSetsTheLevelHeard) {
     float full = s.peak(4800);
     EXPECT_NEAR(full, 0.5f, 0.02f);
     s.source->Stop();
-    eng::AudioMixer::main().setFloat("SE", -13.936f);  // volume level 1
+    testing_support::mainMixer().setFloat("SE", -13.936f);  // volume level 1
     s.source->Play();
     s.peak(4800);  // let the group's level settle
     EXPECT_NEAR(s.peak(4800) / full, 0.201f, 0.005f);
@@ -90,14 +90,14 @@ TEST(EngineSound, TheDiskDriverHearsTheEffectsGroupAtItsLevel) {
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     {
-        eng::AudioMixer::main().reset();
+        testing_support::mainMixer().reset();
         eng::World world;
         world.setContent(testing_support::makeContent(
             dir, {{"catalog.yaml", "scenes: {}\n"}, {"sound/tone.sfx", kTone}}));
         auto sound = std::make_shared<eng::SoundSystem>(true);
         ASSERT_TRUE(sound->mixer().hasDevice());
         world.addSystem(sound);
-        eng::AudioMixer::main().setFloat("SE", -13.936f);
+        testing_support::mainMixer().setFloat("SE", -13.936f);
         auto& src = world.createObject("SE_TONE").addComponent<eng::AudioSource>();
         src.clip.path = "sound/tone.sfx";
         src.Play();
@@ -108,7 +108,7 @@ TEST(EngineSound, TheDiskDriverHearsTheEffectsGroupAtItsLevel) {
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
-    eng::AudioMixer::main().reset();
+    testing_support::mainMixer().reset();
     std::ifstream in(file, std::ios::binary);
     std::vector<float> out(std::filesystem::file_size(file) / sizeof(float));
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));

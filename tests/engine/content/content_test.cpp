@@ -174,3 +174,29 @@ TEST(EngineContent, FurtherCatalogueFilesAddNamesAndRefuseDuplicates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineContent, AnAddedFolderJoinsTheNamesAndItsFilesComeFirst) {
+    testing_support::TempDir dir;
+    dir.write("content/catalog.yaml", "scenes:\n  Game: scenes/game.yaml\n");
+    dir.write("content/art/shared.png", "game");
+    dir.write("content/art/game_only.png", "game");
+    dir.write("extra/catalog.yaml", "scenes:\n  Probe: scenes/probe.yaml\n");
+    dir.write("extra/art/shared.png", "extra");
+    std::string err;
+    auto lib = eng::ContentLibrary::open(dir.path() + "/content", err);
+    ASSERT_TRUE(lib) << err;
+    ASSERT_TRUE(lib->addFolder(dir.path() + "/extra", err)) << err;
+    EXPECT_TRUE(lib->hasScene("Game"));
+    EXPECT_TRUE(lib->hasScene("Probe"));
+    EXPECT_EQ(lib->resolve("art/shared.png"), dir.path() + "/extra/art/shared.png");
+    EXPECT_EQ(lib->resolve("art/game_only.png"), dir.path() + "/content/art/game_only.png");
+    EXPECT_EQ(lib->resolve("art/missing.png"), dir.path() + "/content/art/missing.png");
+
+    dir.write("clash/catalog.yaml", "scenes:\n  Game: scenes/other.yaml\n");
+    EXPECT_FALSE(lib->addFolder(dir.path() + "/clash", err));
+    EXPECT_NE(err.find("catalog.yaml:2: 'Game' is already listed at"), std::string::npos) << err;
+}
+
+}  // namespace

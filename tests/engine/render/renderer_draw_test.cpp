@@ -20,7 +20,7 @@ using eng::render::DrawQuad;
 using eng::render::Rect;
 
 const std::string kQuadrants =
-    std::string(CHARGEBALL_SOURCE_DIR) + "/content/art/test/quadrants.png";
+    std::string(CHARGEBALL_SOURCE_DIR) + "/tests/content/art/test/quadrants.png";
 
 struct Rgb {
     int r, g, b;

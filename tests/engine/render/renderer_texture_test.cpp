@@ -21,7 +21,7 @@ using eng::Vec2;
 using eng::platform::Display;
 using eng::render::TextureId;
 
-const std::string kArt = std::string(CHARGEBALL_SOURCE_DIR) + "/content/art/test/";
+const std::string kArt = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/content/art/test/";
 const std::string kHalves = kArt + "halves.svg";  // 40 x 20: red left half, blue right half
 
 std::string tempFile(const std::string& name) {
