@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/rank_letter.h"
 #include "core/scene_names.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
@@ -54,29 +55,12 @@ void ResultPanel::SetScoreTextZero() {
 }
 
 void ResultPanel::SetGradeText(int evaluate) {
-    eng::Text& grade = *gradeText;
-    switch (evaluate) {
-        case 4:
-            grade.text = "SS";
-            grade.color = rgb255(255, 215, 0);
-            break;
-        case 3:
-            grade.text = "S";
-            grade.color = rgb255(255, 215, 0);
-            break;
-        case 2:
-            grade.text = "A";
-            grade.color = rgb255(255, 20, 147);
-            break;
-        case 1:
-            grade.text = "B";
-            grade.color = rgb255(0, 255, 127);
-            break;
-        default:
-            grade.text = "C";
-            grade.color = rgb255(207, 207, 207);
-            break;
-    }
+    // Gold for the two top ranks; anything below B reads as C.
+    const eng::Rgba byRank[] = {rgb255(207, 207, 207), rgb255(0, 255, 127), rgb255(255, 20, 147),
+                                rgb255(255, 215, 0), rgb255(255, 215, 0)};
+    int rank = RankLetter(evaluate) ? evaluate : 0;
+    gradeText->text = RankLetter(rank);
+    gradeText->color = byRank[rank];
 }
 
 void ResultPanel::ScoreCountUp() {

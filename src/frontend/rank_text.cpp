@@ -1,6 +1,7 @@
 #include "frontend/rank_text.h"
 
 #include "core/game_manager.h"
+#include "core/rank_letter.h"
 #include "engine/scene/registry.h"
 
 void RankText::start() {
@@ -9,15 +10,11 @@ void RankText::start() {
 }
 
 void RankText::SetUp(int rank) {
-    struct Shown {
-        const char* letter;
-        const eng::Rgba* color;
-    };
-    const Shown byRank[] = {
-        {"C", &color_C}, {"B", &color_B}, {"A", &color_A}, {"S", &color_S}, {"SS", &color_SS}};
-    if (rank < 0 || rank > 4) return;
-    rankText->color = *byRank[rank].color;
-    rankText->text = byRank[rank].letter;
+    const eng::Rgba* byRank[] = {&color_C, &color_B, &color_A, &color_S, &color_SS};
+    const char* letter = RankLetter(rank);
+    if (!letter) return;
+    rankText->color = *byRank[rank];
+    rankText->text = letter;
 }
 
 ENG_REGISTER(RankText, t) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/log.h"
-#include "ui/in_game_scene.h"
+#include "support/in_game_scene.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "player/camera_move.h"
 #include "player/move_controller.h"
 #include "stage_objects/enemy_boss.h"
-#include "ui/in_game_scene.h"
+#include "support/in_game_scene.h"
 
 namespace {
 

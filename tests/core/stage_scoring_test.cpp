@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/in_game_scene.h"
+#include "support/in_game_scene.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/base/log.h"
 #include "ui/button_bounce.h"
 #include "ui/camera_button.h"
-#include "ui/in_game_scene.h"
+#include "support/in_game_scene.h"
 #include "ui/menu_button.h"
 
 namespace {

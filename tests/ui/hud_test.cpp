@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ui/text.h"
-#include "ui/in_game_scene.h"
+#include "support/in_game_scene.h"
 #include "ui/key_counter.h"
 
 namespace {

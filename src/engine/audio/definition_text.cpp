@@ -9,37 +9,7 @@
 namespace eng::audio {
 
 std::vector<DefinitionLine> splitDefinition(std::string_view text) {
-    std::vector<DefinitionLine> lines;
-    int number = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view raw = text.substr(pos, end - pos);
-        ++number;
-        pos = end + 1;
-        // A comment starts with a word that starts with '#'; inside a word, as in "C#5", it is
-        // a sharp.
-        for (size_t hash = raw.find('#'); hash != std::string_view::npos;
-             hash = raw.find('#', hash + 1)) {
-            if (hash == 0 || raw[hash - 1] == ' ' || raw[hash - 1] == '\t') {
-                raw = raw.substr(0, hash);
-                break;
-            }
-        }
-        DefinitionLine line;
-        line.number = number;
-        size_t i = 0;
-        while (i < raw.size()) {
-            while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t' || raw[i] == '\r')) ++i;
-            size_t start = i;
-            while (i < raw.size() && raw[i] != ' ' && raw[i] != '\t' && raw[i] != '\r') ++i;
-            if (i > start) line.words.push_back(raw.substr(start, i - start));
-        }
-        if (!line.words.empty()) lines.push_back(std::move(line));
-        if (end == text.size()) break;
-    }
-    return lines;
+    return splitWordLines(text, Comments::FromHashedWord);
 }
 
 std::optional<float> parseNumber(std::string_view word) {

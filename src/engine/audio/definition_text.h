@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/word_lines.h"
+
 namespace eng::audio {
 
-struct DefinitionLine {
-    int number = 0;                       // 1-based line in the file
-    std::vector<std::string_view> words;  // never empty; views into the parsed text
-};
+using DefinitionLine = WordLine;
 
 // The lines that say something, comments and blank lines left out.
 std::vector<DefinitionLine> splitDefinition(std::string_view text);

@@ -11,23 +11,12 @@
 
 #include "engine/base/log.h"
 #include "engine/base/quoted.h"
+#include "engine/base/word_lines.h"
 
 namespace eng {
 namespace {
 
 constexpr const char* kExpectedEvent = "expected 'FRAME down X Y', 'FRAME move X Y' or 'FRAME up'";
-
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 std::optional<uint64_t> parseFrame(std::string_view word) {
     uint64_t v = 0;
@@ -105,28 +94,15 @@ bool InputScript::parse(std::string_view text, const std::string& fileName, std:
     events_.clear();
     next_ = 0;
     std::vector<PointerEvent> events;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t eol = text.find('\n', pos);
-        if (eol == std::string_view::npos) eol = text.size();
-        std::string_view line = text.substr(pos, eol - pos);
-        pos = eol + 1;
-        ++lineNo;
-        if (size_t hash = line.find('#'); hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::vector<std::string_view> words = splitWords(line);
-        if (words.empty()) continue;
-
+    for (const WordLine& line : splitWordLines(text, Comments::FromAnyHash)) {
         PointerEvent event{};
-        std::optional<std::string> message = parseEvent(words, event);
+        std::optional<std::string> message = parseEvent(line.words, event);
         if (!message && !events.empty() && event.frame < events.back().frame) {
             message = "frame " + std::to_string(event.frame) + " is earlier than frame " +
                       std::to_string(events.back().frame) + " above; events must be in frame order";
         }
         if (message) {
-            error = fileName + ":" + std::to_string(lineNo) + ": " + *message;
+            error = fileName + ":" + std::to_string(line.number) + ": " + *message;
             log::error(error);
             return false;
         }
