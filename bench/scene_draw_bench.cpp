@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "engine/render/camera.h"
 #include "engine/content/catalog.h"
-#include "engine/render/draw_system.h"
 #include "engine/platform/display.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 
 namespace {
 

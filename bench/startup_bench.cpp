@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/content/catalog.h"
-#include "engine/render/draw_system.h"
 #include "engine/platform/display.h"
+#include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -16,7 +16,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         o.headless = true;
         display.open(o);
         std::string err;
-        auto content = eng::ContentLibrary::open(std::string(CHARGEBALL_SOURCE_DIR) + "/content", err);
+        auto content =
+            eng::ContentLibrary::open(std::string(CHARGEBALL_SOURCE_DIR) + "/content", err);
         content->addFolder(std::string(CHARGEBALL_SOURCE_DIR) + "/tests/content", err);
         eng::World world;
         world.setContent(content);

@@ -7,7 +7,7 @@
 namespace {
 
 class Spinner : public eng::Component {
-public:
+  public:
     void update() override { transform().localRotation = eng::Quat::euler(0, 0, angle += 1); }
     void fixedUpdate() override { transform().localPosition.x += 0.01f; }
     float angle = 0;

@@ -10,11 +10,11 @@
 #include "app/bot_route.h"
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
+#include "engine/base/log.h"
+#include "engine/physics/body_components.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_system.h"
-#include "engine/base/log.h"
 #include "engine/scene/object.h"
-#include "engine/physics/body_components.h"
 #include "engine/time/clock.h"
 #include "player/move_controller.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/autoplay_menus.h"
-#include "engine/input/input_script.h"
 #include "engine/base/math.h"
+#include "engine/input/input_script.h"
 #include "engine/scene/world.h"
 
 namespace eng {

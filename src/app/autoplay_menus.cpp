@@ -3,8 +3,8 @@
 
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
-#include "engine/render/draw_system.h"
 #include "engine/base/log.h"
+#include "engine/render/draw_system.h"
 #include "engine/scene/object.h"
 #include "engine/ui/rect_transform.h"
 #include "frontend/stage_lock.h"

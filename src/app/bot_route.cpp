@@ -2,4 +2,6 @@
 
 #include "engine/scene/registry.h"
 
-ENG_REGISTER(BotRoute, t) { t.field("points", &BotRoute::points).field("brakeAt", &BotRoute::brakeAt); }
+ENG_REGISTER(BotRoute, t) {
+    t.field("points", &BotRoute::points).field("brakeAt", &BotRoute::brakeAt);
+}

@@ -7,7 +7,7 @@
 #include "engine/scene/component.h"
 
 class BotRoute : public eng::Component {
-public:
+  public:
     std::vector<eng::Vec2> points;  // world positions, in the order the bot visits them
     std::vector<int> brakeAt;       // indices of points where the bot brakes in flight
 };

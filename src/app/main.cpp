@@ -2,4 +2,6 @@
 // same code.
 #include "app/app.h"
 
-int main(int argc, char** argv) { return chargeball::runApp(argc, argv); }
+int main(int argc, char** argv) {
+    return chargeball::runApp(argc, argv);
+}

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/render/draw_system.h"
 #include "engine/base/log.h"
-#include "engine/ui/text.h"
+#include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/text.h"
 
 namespace {
 std::string at(eng::Vec2 p) {

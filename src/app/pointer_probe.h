@@ -7,13 +7,13 @@
 #include "engine/scene/registry.h"
 
 class PointerProbe : public eng::Component {
-public:
+  public:
     eng::ObjectRef clickText;  // an interface Text that shows the clicks
 
     void update() override;
     void Clicked();
 
-private:
+  private:
     int clicks_ = 0;
     bool wasHeld_ = false;
     eng::Vec2 last_;

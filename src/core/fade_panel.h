@@ -6,7 +6,7 @@
 #include "engine/scene/component.h"
 
 class FadePanel : public eng::Component {
-public:
+  public:
     eng::ObjectRef fadeImage;  // the cover; at local scale 1 it covers the whole screen
     float maxScale = 1;        // what FadeOut grows the cover to; never changed
     float fadeTime = 1;        // seconds, both fades

@@ -8,7 +8,9 @@
 #include "engine/scene/world.h"
 
 namespace {
-std::string key(const char* base, int stage) { return base + std::to_string(stage); }
+std::string key(const char* base, int stage) {
+    return base + std::to_string(stage);
+}
 }  // namespace
 
 std::optional<GameManager::StageRecord> GameManager::stageRecord(int stage) {
@@ -95,14 +97,14 @@ float GameManager::ConvertVolume2dB(float volume) {
 ENG_REGISTER(GameManager, t) {
     t.field("dontDestroyOnLoad", &GameManager::dontDestroyOnLoad);
     t.field("clearStage", &GameManager::clearStage);
-#define STAGE_FIELDS(N)                                        \
-    t.field("time_stage" #N, &GameManager::time_stage##N)      \
-        .field("jem_stage" #N, &GameManager::jem_stage##N)     \
-        .field("score_stage" #N, &GameManager::score_stage##N) \
-        .field("rank_stage" #N, &GameManager::rank_stage##N)   \
+#define STAGE_FIELDS(N)                                          \
+    t.field("time_stage" #N, &GameManager::time_stage##N)        \
+        .field("jem_stage" #N, &GameManager::jem_stage##N)       \
+        .field("score_stage" #N, &GameManager::score_stage##N)   \
+        .field("rank_stage" #N, &GameManager::rank_stage##N)     \
         .field("rankSS_stage" #N, &GameManager::rankSS_stage##N) \
-        .field("rankS_stage" #N, &GameManager::rankS_stage##N) \
-        .field("rankA_stage" #N, &GameManager::rankA_stage##N) \
+        .field("rankS_stage" #N, &GameManager::rankS_stage##N)   \
+        .field("rankA_stage" #N, &GameManager::rankA_stage##N)   \
         .field("rankB_stage" #N, &GameManager::rankB_stage##N);
     STAGE_FIELDS(1)
     STAGE_FIELDS(2)

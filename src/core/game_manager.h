@@ -8,7 +8,7 @@
 #include "engine/audio/mixer_controls.h"
 
 class GameManager : public SingletonComponent<GameManager> {
-public:
+  public:
     int clearStage = 0;
 
     int time_stage1 = 0, jem_stage1 = 0, score_stage1 = 0, rank_stage1 = 0;
@@ -50,7 +50,7 @@ public:
     };
     std::optional<StageRecord> stageRecord(int stage);
 
-private:
+  private:
     float ConvertVolume2dB(float volume);
     void Make0Data();
     void LoadData();

@@ -7,8 +7,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/scene/component.h"
 #include "engine/base/log.h"
+#include "engine/scene/component.h"
 #include "engine/scene/world.h"
 
 namespace singleton_detail {
@@ -19,7 +19,7 @@ std::string duplicateLine(const std::string& typeName, const std::string& surviv
 
 template <class T>
 class SingletonComponent : public eng::Component {
-public:
+  public:
     // The live instance, or an empty handle (with an error line) when no active object holds
     // one. Callers ask for it at each use and keep nothing.
     static eng::Ref<T> Instance() {
@@ -49,9 +49,9 @@ public:
         if (dontDestroyOnLoad) eng::world().dontDestroyOnLoad(*gameObject());
     }
 
-protected:
+  protected:
     SingletonComponent() = default;
 
-private:
+  private:
     static inline std::weak_ptr<T> instance_;
 };

@@ -4,8 +4,8 @@
 // it briefly, shrinks it to nothing and hides it, with the gate shut while it moves.
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 #include "engine/time/sequence.h"
 
 class PopUpAnimation : public eng::Component {

@@ -4,8 +4,8 @@
 // starts taking taps. From then on the whole title bobs up and down.
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 #include "engine/time/sequence.h"
 
 namespace eng {

@@ -4,8 +4,8 @@
 // shake of impacts.
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/physics/body_components.h"
+#include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 #include "engine/time/sequence.h"
 

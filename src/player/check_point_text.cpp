@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/scene/registry.h"
 #include "engine/render/text_mesh.h"
+#include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 
 void CheckPointText::DisplayCheckPointText(int checkPointNum, int totalCheckPointNum) {

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "engine/audio/audio_source.h"
-#include "engine/scene/component.h"
-#include "engine/render/particle_system.h"
 #include "engine/physics/body_components.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 
 class MoveController : public eng::Component {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/animation/animator.h"
-#include "engine/scene/component.h"
 #include "engine/physics/body_components.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/component.h"
 
 class MoveController;
 

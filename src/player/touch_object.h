@@ -3,8 +3,8 @@
 // the block (locked ones also spend keys), hits the boss, or ends the stage.
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/physics/body_components.h"
+#include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 
 class CameraMove;

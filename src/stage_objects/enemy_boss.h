@@ -5,10 +5,10 @@
 // camera shakes, leaves the drop item at home and switches the boss off for the rest of the stage.
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/physics/body_components.h"
-#include "engine/scene/registry.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 #include "player/camera_move.h"
 
 class Enemy_Boss : public eng::Component {

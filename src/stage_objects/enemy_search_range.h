@@ -7,10 +7,10 @@
 // remembers the parent's home.
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/physics/body_components.h"
-#include "engine/scene/registry.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
 
 class Enemy_SearchRange : public eng::Component {
   public:

@@ -3,9 +3,9 @@
 // stage is playable. A horizontal one can mirror its sprite while it heads towards +x.
 #pragma once
 
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
-#include "engine/render/sprite_renderer.h"
 
 class Repetition : public eng::Component {
   public:

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/scene_names.h"
-#include "engine/content/catalog.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/content/catalog.h"
 #include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 #include "stage_objects/wind.h"

@@ -104,9 +104,9 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
 TEST(CommandLine, HelpAndVersion) {
     auto h = runGame({"--help"});
     EXPECT_EQ(h.status, 0);
-    for (const char* opt : {"--headless", "--frames", "--scene", "--input", "--record", "--size",
-                            "--save-dir", "--seed", "--log", "--content", "--print-prefs",
-                            "--version"})
+    for (const char* opt :
+         {"--headless", "--frames", "--scene", "--input", "--record", "--size", "--save-dir",
+          "--seed", "--log", "--content", "--print-prefs", "--version"})
         EXPECT_NE(h.output.find(opt), std::string::npos) << opt;
     auto v = runGame({"--version"});
     EXPECT_EQ(v.status, 0);
@@ -131,9 +131,9 @@ TEST(CommandLine, TheLogGoesToAFileToo) {
     TempDir save;
     save.write("prefs.txt", "garbage");
     std::string log = save.file("game.log");
-    ASSERT_EQ(runGame({"--headless", "--frames", "1", "--save-dir", save.path(), "--log", log})
-                  .status,
-              0);
+    ASSERT_EQ(
+        runGame({"--headless", "--frames", "1", "--save-dir", save.path(), "--log", log}).status,
+        0);
     EXPECT_NE(save.read("game.log").find("prefs.txt"), std::string::npos);
 }
 
@@ -157,9 +157,9 @@ namespace {
 TEST(CommandLine, AHeadlessScreenshotShowsTheScene) {
     TempDir dir;
     std::string shot = dir.file("shot.png");
-    auto r = runGame({"--headless", "--more-content", testing_support::testContentFolder(), "--scene",
-                      "Showcase", "--frames", "10", "--screenshot",
-                      "5:" + shot, "--save-dir", dir.path()});
+    auto r = runGame({"--headless", "--more-content", testing_support::testContentFolder(),
+                      "--scene", "Showcase", "--frames", "10", "--screenshot", "5:" + shot,
+                      "--save-dir", dir.path()});
     ASSERT_EQ(r.status, 0) << r.output;
     std::string png = dir.read("shot.png");
     ASSERT_GT(png.size(), 8u);

@@ -27,7 +27,8 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     for (int i = 0; i < 100 && number.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         number = dir.read("display");
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
+            number.pop_back();
     }
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     std::string display = ":" + number;
@@ -35,16 +36,20 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     std::string game = env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) +
                        "' --more-content '" + testing_support::testContentFolder() +
                        "' --scene Showcase --frames 3600 --save-dir " + dir.path() + " --log " +
-                       dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " + dir.file("game.pid");
+                       dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " +
+                       dir.file("game.pid");
     ASSERT_EQ(std::system(game.c_str()), 0);
     // Wait for the window, then drag and click as a player would.
-    std::string wait = env + "timeout 30 sh -c 'until xdotool search --name chargeball >/dev/null 2>&1; do sleep 0.1; done'";
+    std::string wait = env +
+                       "timeout 30 sh -c 'until xdotool search --name chargeball >/dev/null 2>&1; "
+                       "do sleep 0.1; done'";
     EXPECT_EQ(std::system(wait.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::string drag = env + "xdotool mousemove 300 300 mousedown 1 && sleep 0.1 && " + env +
                        "xdotool mousemove 350 325 && sleep 0.1 && " + env +
-                       "xdotool mousemove 400 350 && sleep 0.1 && " + env + "xdotool mouseup 1 && sleep 0.2 && " +
-                       env + "xdotool mousemove 1130 640 click 1";
+                       "xdotool mousemove 400 350 && sleep 0.1 && " + env +
+                       "xdotool mouseup 1 && sleep 0.2 && " + env +
+                       "xdotool mousemove 1130 640 click 1";
     EXPECT_EQ(std::system(drag.c_str()), 0);
     // Give the game a moment to see the events, then ask it to quit as a desktop would.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));

@@ -1,8 +1,9 @@
 // The cover: FadeOut grows it to full size and leaves it shown; FadeIn shrinks it from full
 // size, whatever it was, and hides it after the fade in unscaled time.
+#include "core/fade_panel.h"
+
 #include <gtest/gtest.h>
 
-#include "core/fade_panel.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,9 +1,10 @@
 // The save-data keeper's start-up: the fresh set on a first run, loading, and the volumes.
+#include "core/game_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/game_manager.h"
 #include "support/test_support.h"
 
 namespace {
@@ -105,8 +106,8 @@ struct VolumeCase {
 };
 
 TEST(GameManager, VolumeLevelsMapToDecibels) {
-    const VolumeCase cases[] = {{0, -60}, {1, -13.936f}, {2, -7.937f}, {3, -4.423f},
-                                {4, -1.927f}, {5, 0}, {9, 0}};
+    const VolumeCase cases[] = {{0, -60},     {1, -13.936f}, {2, -7.937f}, {3, -4.423f},
+                                {4, -1.927f}, {5, 0},        {9, 0}};
     testing_support::TempDir dir;
     Keeper k(dir);
     k.start();

@@ -1,12 +1,13 @@
 // The single-instance base: lazy lookup, removal of a second instance, survival across loads.
+#include "core/singleton_component.h"
+
 #include <gtest/gtest.h>
 
-#include "core/singleton_component.h"
 #include "engine/base/log.h"
 #include "support/test_support.h"
 
 class Controller : public SingletonComponent<Controller> {
-public:
+  public:
     int value = 0;
 };
 ENG_REGISTER(Controller, t) {
@@ -42,12 +43,13 @@ const char* kInactive = R"(objects:
 )";
 
 class SingletonTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        content = testing_support::makeContent(
-            dir, {{"catalog.yaml", kCatalog}, {"scenes/two.yaml", kTwo},
-                  {"scenes/kept.yaml", kKept}, {"scenes/plain.yaml", kPlain},
-                  {"scenes/inactive.yaml", kInactive}});
+        content = testing_support::makeContent(dir, {{"catalog.yaml", kCatalog},
+                                                     {"scenes/two.yaml", kTwo},
+                                                     {"scenes/kept.yaml", kKept},
+                                                     {"scenes/plain.yaml", kPlain},
+                                                     {"scenes/inactive.yaml", kInactive}});
         world.setContent(content);
     }
     testing_support::TempDir dir;

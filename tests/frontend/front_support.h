@@ -13,13 +13,13 @@
 #include <string>
 
 #include "core/game_manager.h"
-#include "engine/audio/mixer_controls.h"
 #include "engine/audio/audio_source.h"
-#include "engine/render/draw_system.h"
+#include "engine/audio/mixer_controls.h"
 #include "engine/base/store.h"
+#include "engine/render/draw_system.h"
+#include "engine/scene/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/scene/world.h"
 #include "support/test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/stage_manager.h"
-#include "engine/scene/registry.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/registry.h"
 #include "stage_objects/goal.h"
 #include "stage_objects/repetition.h"
 #include "stage_objects/rotation.h"

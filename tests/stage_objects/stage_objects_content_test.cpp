@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/draw_system.h"
 #include "engine/base/log.h"
 #include "engine/physics/body_components.h"
+#include "engine/render/draw_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "stage_objects/enemy_boss.h"
 #include "stage_objects/enemy_search_range.h"

@@ -10,11 +10,11 @@
 
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
-#include "engine/platform/ads.h"
 #include "engine/audio/audio_source.h"
+#include "engine/platform/ads.h"
 #include "engine/render/draw_system.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/scene/world.h"
+#include "engine/ui/rect_transform.h"
 #include "support/test_support.h"
 
 namespace {

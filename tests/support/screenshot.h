@@ -17,7 +17,7 @@ struct Rgb {
 std::ostream& operator<<(std::ostream& os, const Rgb& c);
 
 class Shot {
-public:
+  public:
     explicit Shot(eng::platform::Display& display);
     ~Shot();
     Shot(const Shot&) = delete;
@@ -28,7 +28,7 @@ public:
     // Pixels in the box [x0, x1) x [y0, y1) that differ from `c`.
     int countOther(int x0, int y0, int x1, int y1, Rgb c) const;
 
-private:
+  private:
     SDL_Surface* s_ = nullptr;
 };
 

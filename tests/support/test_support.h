@@ -14,7 +14,7 @@ namespace testing_support {
 
 // A fresh temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
@@ -22,13 +22,13 @@ public:
     void write(const std::string& relative, const std::string& text) const;
     std::string read(const std::string& relative) const;
 
-private:
+  private:
     std::string path_;
 };
 
 // A content folder made of the given files (relative path → text), catalogue included.
-std::shared_ptr<eng::ContentLibrary> makeContent(const TempDir& dir,
-                                                 const std::vector<std::pair<std::string, std::string>>& files);
+std::shared_ptr<eng::ContentLibrary> makeContent(
+    const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& files);
 
 // The game's real content folder in the source tree, and the tests' own layouts beside it.
 std::string sourceContentFolder();

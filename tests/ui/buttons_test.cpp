@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/render/camera.h"
 #include "engine/base/log.h"
+#include "engine/render/camera.h"
+#include "support/in_game_scene.h"
 #include "ui/button_bounce.h"
 #include "ui/camera_button.h"
-#include "support/in_game_scene.h"
 #include "ui/menu_button.h"
 
 namespace {

@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/value.h"
 #include "engine/base/math.h"
+#include "engine/content/value.h"
 
 namespace eng {
 

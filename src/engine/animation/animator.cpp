@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/animation/animation_controller.h"
-#include "engine/content/catalog.h"
 #include "engine/base/log.h"
+#include "engine/content/catalog.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
 

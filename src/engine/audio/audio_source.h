@@ -16,7 +16,7 @@ enum class AudioGroup { Effects, Music };
 
 // What the sound back end offers to audio sources.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // 0 when the clip cannot be played.
     virtual uint32_t play(const std::string& clipPath, AudioGroup group, float volume, float pitch,
@@ -32,7 +32,7 @@ public:
 };
 
 class AudioSource : public Component {
-public:
+  public:
     AssetPath clip;
     float volume = 1;
     float pitch = 1;
@@ -54,7 +54,7 @@ public:
     // How many times Play was called: lets tests see which sounds a scene played.
     int playCount() const { return playCount_; }
 
-private:
+  private:
     uint32_t voice_ = 0;
     bool playing_ = false;  // without a back end: playing until stopped (looping) or next frame
     uint64_t playedFrame_ = 0;
@@ -63,7 +63,7 @@ private:
 
 // The music's low-pass filter; its cutoff applies to the whole music group.
 class AudioLowPassFilter : public Component {
-public:
+  public:
     float cutoffFrequency = 22000;
 
     void onEnable() override { apply(); }
@@ -72,7 +72,7 @@ public:
         apply();
     }
 
-private:
+  private:
     void apply();
 };
 

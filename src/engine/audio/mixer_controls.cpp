@@ -148,7 +148,8 @@ bool FieldCodec<AudioMixerRef>::read(AudioMixerRef& out, const ContentValue& v, 
         std::string known;
         for (const auto& n : AudioMixer::names()) known += (known.empty() ? "" : ", ") + n;
         err = "unknown mixer '" + v.scalar + "' (" +
-              (known.empty() ? std::string(kMixersFile) + " defines none" : "known: " + known) + ")";
+              (known.empty() ? std::string(kMixersFile) + " defines none" : "known: " + known) +
+              ")";
         return false;
     }
     out.name = v.scalar;

@@ -17,7 +17,7 @@
 namespace eng {
 
 class AudioMixer {
-public:
+  public:
     struct Parameter {
         std::string name;
         std::optional<audio::Group> group;  // the group whose volume it sets, if any
@@ -43,7 +43,7 @@ public:
     // Every parameter back to 0 dB (tests).
     void reset();
 
-private:
+  private:
     struct Value {
         float dB = 0;
         std::optional<audio::Group> group;

@@ -2,8 +2,8 @@
 
 #include "engine/audio/clip.h"
 #include "engine/audio/mixer_controls.h"
-#include "engine/content/catalog.h"
 #include "engine/base/log.h"
+#include "engine/content/catalog.h"
 
 namespace eng {
 

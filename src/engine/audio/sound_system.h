@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
 #include "engine/scene/world.h"
 
 namespace eng {
 
 class SoundSystem : public WorldSystem, public AudioBackend {
-public:
+  public:
     // `openDevice` false: no sound device at all (headless); sounds still start and end on time.
     explicit SoundSystem(bool openDevice);
     ~SoundSystem() override;
@@ -33,7 +33,7 @@ public:
     // WorldSystem: without a device, time moves the voices along.
     void endOfFrame(World& world) override;
 
-private:
+  private:
     std::shared_ptr<const audio::Clip> clip(const std::string& path);
     audio::Mixer mixer_;
     std::map<std::string, std::shared_ptr<const audio::Clip>> clips_;

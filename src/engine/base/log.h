@@ -29,7 +29,7 @@ void setVerbose(bool on);
 
 // Collects every line written while it lives; nests, so a test can capture inside a capture.
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -41,7 +41,7 @@ public:
     size_t count(std::string_view fragment) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend void write(Level, std::string_view);
     std::vector<Line> lines_;
     Capture* outer_;

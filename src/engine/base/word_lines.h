@@ -14,8 +14,8 @@ struct WordLine {
 };
 
 enum class Comments {
-    FromAnyHash,       // "#" anywhere starts a comment
-    FromHashedWord,    // only a word starting with "#" does: in "C#5" it is a sharp
+    FromAnyHash,     // "#" anywhere starts a comment
+    FromHashedWord,  // only a word starting with "#" does: in "C#5" it is a sharp
 };
 
 std::vector<WordLine> splitWordLines(std::string_view text, Comments comments);

@@ -2,8 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -105,7 +105,8 @@ bool parseContentText(const std::string& text, const std::string& fileName, Cont
 namespace {
 
 // Reads one catalogue file into the two tables; a name listed twice is an error.
-bool readCatalogue(const std::string& path, std::map<std::string, ContentLibrary::Entry, std::less<>>& scenes,
+bool readCatalogue(const std::string& path,
+                   std::map<std::string, ContentLibrary::Entry, std::less<>>& scenes,
                    std::map<std::string, ContentLibrary::Entry, std::less<>>& templates,
                    std::string& error) {
     std::string text;
@@ -123,7 +124,8 @@ bool readCatalogue(const std::string& path, std::map<std::string, ContentLibrary
     for (const auto& [key, section] : doc.entries) {
         auto* table = key == "scenes" ? &scenes : key == "templates" ? &templates : nullptr;
         if (!table) {
-            error = section.where() + ": unknown section '" + key + "' (expected scenes, templates)";
+            error =
+                section.where() + ": unknown section '" + key + "' (expected scenes, templates)";
             return false;
         }
         if (section.isNull()) continue;
@@ -133,7 +135,8 @@ bool readCatalogue(const std::string& path, std::map<std::string, ContentLibrary
         }
         for (const auto& [name, file] : section.entries) {
             if (!file.isScalar() || !safeRelative(file.scalar)) {
-                error = file.where() + ": '" + name + "' needs a file path inside the content folder";
+                error =
+                    file.where() + ": '" + name + "' needs a file path inside the content folder";
                 return false;
             }
             if (auto it = table->find(name); it != table->end()) {

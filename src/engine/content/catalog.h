@@ -45,7 +45,7 @@ bool parseContentText(const std::string& text, const std::string& fileName, Cont
                       std::string& error);
 
 class ContentLibrary {
-public:
+  public:
     // Reads the catalogue of the content folder. Null with `error` when it cannot.
     static std::shared_ptr<ContentLibrary> open(const std::string& folder, std::string& error);
     // Adds a second content folder over this one (the tests' own layouts): its catalogue's
@@ -88,7 +88,7 @@ public:
         std::string where;  // the catalogue line naming it
     };
 
-private:
+  private:
     std::string folder_;
     std::vector<std::string> addedFolders_;
     std::map<std::string, Entry, std::less<>> scenes_;

@@ -14,8 +14,8 @@ struct ContentValue {
     enum class Kind { Null, Scalar, List, Map };
     Kind kind = Kind::Null;
     std::string scalar;
-    std::vector<ContentValue> items;                              // List
-    std::vector<std::pair<std::string, ContentValue>> entries;    // Map, in file order
+    std::vector<ContentValue> items;                            // List
+    std::vector<std::pair<std::string, ContentValue>> entries;  // Map, in file order
     std::shared_ptr<const std::string> file;
     int line = 0;
 
@@ -29,7 +29,9 @@ struct ContentValue {
         return nullptr;
     }
     // "content/scenes/title.yaml:12"
-    std::string where() const { return (file ? *file : std::string("?")) + ":" + std::to_string(line); }
+    std::string where() const {
+        return (file ? *file : std::string("?")) + ":" + std::to_string(line);
+    }
 
     // Scalar conversions; nullopt when the text is not of that kind.
     std::optional<bool> asBool() const;

@@ -35,7 +35,6 @@ std::optional<float> parseCoordinate(std::string_view word) {
     return v;
 }
 
-
 // Parses one line without its comment; returns the message when the line is not an event.
 std::optional<std::string> parseEvent(const std::vector<std::string_view>& words,
                                       PointerEvent& out) {

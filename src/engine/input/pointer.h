@@ -10,15 +10,15 @@
 namespace eng {
 
 struct Pointer {
-    bool pressed = false;   // only in the frame the press began
-    bool held = false;      // from the press frame up to, not including, the release frame
-    bool released = false;  // only in the frame the press ended
-    bool cancelled = false; // the press ended without a release (the window lost focus)
-    Vec2 position;          // pixels; the last known place when nothing is pressed
+    bool pressed = false;    // only in the frame the press began
+    bool held = false;       // from the press frame up to, not including, the release frame
+    bool released = false;   // only in the frame the press ended
+    bool cancelled = false;  // the press ended without a release (the window lost focus)
+    Vec2 position;           // pixels; the last known place when nothing is pressed
 };
 
 class Input {
-public:
+  public:
     // Events of the coming frame, in the order they happened (from the window or a script).
     void pointerDown(Vec2 at);
     void pointerMove(Vec2 at);
@@ -41,7 +41,7 @@ public:
     // Whether the button is physically down after this frame's events.
     bool down() const { return down_; }
 
-private:
+  private:
     enum class Kind { Down, Move, Up, Cancel };
     struct Event {
         Kind kind;

@@ -16,7 +16,7 @@ class PhysicsSystem;
 enum class BodyType { Dynamic, Kinematic, Static };
 
 class Rigidbody2D : public Component {
-public:
+  public:
     BodyType bodyType = BodyType::Dynamic;
     float mass = 1;
     float gravityScale = 1;
@@ -43,14 +43,14 @@ public:
 
     uint32_t bodyId() const { return body_; }
 
-private:
+  private:
     friend class PhysicsSystem;
     uint32_t body_ = 0;
     Vec2 pendingVelocity_;
 };
 
 class Collider2D : public Component {
-public:
+  public:
     bool isTrigger = false;
     Vec2 offset;
     float friction = 0.4f;
@@ -65,7 +65,7 @@ public:
 
     uint32_t shapeId() const { return shape_; }
 
-protected:
+  protected:
     friend class PhysicsSystem;
     // The shape in the body's frame; `scale` is the collider's world scale, `local` its
     // placement relative to the body.
@@ -86,36 +86,36 @@ struct ShapeGeometry {
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};
 
-protected:
+  protected:
     bool geometry(ShapeGeometry& out) const override;
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
 
-protected:
+  protected:
     bool geometry(ShapeGeometry& out) const override;
 };
 
 class PolygonCollider2D : public Collider2D {
-public:
+  public:
     std::vector<Vec2> points;
 
-protected:
+  protected:
     bool geometry(ShapeGeometry& out) const override;
 };
 
 // A line of segments, for terrain.
 class EdgeCollider2D : public Collider2D {
-public:
+  public:
     std::vector<Vec2> points;
     bool loop = false;
 
-protected:
+  protected:
     bool geometry(ShapeGeometry& out) const override;
 };
 

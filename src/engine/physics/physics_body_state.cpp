@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/base/log.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/internal/physics_world_impl.h"
+#include "engine/physics/physics_world.h"
 
 namespace eng::phys {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/physics_world.h"
 #include "engine/physics/body_components.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -17,7 +17,7 @@ namespace eng {
 phys::BodyType toPhys(BodyType t);
 
 class PhysicsSystem : public WorldSystem {
-public:
+  public:
     PhysicsSystem();
     // The world's physics, made on first use.
     static PhysicsSystem& of(World& world);
@@ -32,7 +32,7 @@ public:
     void removeCollider(Collider2D& c);
     void rebuildCollider(Collider2D& c);
 
-private:
+  private:
     struct BodyEntry {
         std::weak_ptr<Rigidbody2D> rb;
         GameObject* object = nullptr;

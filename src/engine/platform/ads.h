@@ -27,7 +27,7 @@ enum class Mode { House, Fail, Off };
 struct AdRequest {};  // no options, keywords or targeting
 
 class Interstitial {
-public:
+  public:
     explicit Interstitial(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
 
     std::function<void()> onLoaded;
@@ -43,7 +43,7 @@ public:
     const std::string& adUnitId() const { return adUnitId_; }
     bool destroyed() const { return state_ == State::Destroyed; }
 
-private:
+  private:
     friend class Service;
     enum class State { Idle, Loading, Loaded, Failed, Shown, Destroyed };
     std::string adUnitId_;
@@ -52,7 +52,7 @@ private:
 };
 
 class Service {
-public:
+  public:
     static Service& instance();
 
     void setMode(Mode m) { mode_ = m; }
@@ -78,7 +78,7 @@ public:
     int shownCount() const { return shownCount_; }
     void reset();  // tests
 
-private:
+  private:
     friend class Interstitial;
     void startLoad(Interstitial& ad);
     void startShow(Interstitial& ad);

@@ -3,9 +3,9 @@
 // wider screen shows more of the world rather than stretching it.
 #pragma once
 
-#include "engine/scene/component.h"
-#include "engine/render/drawable.h"
 #include "engine/base/math.h"
+#include "engine/render/drawable.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 

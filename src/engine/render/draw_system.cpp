@@ -4,9 +4,9 @@
 #include <optional>
 #include <set>
 
-#include "engine/render/camera.h"
-#include "engine/content/catalog.h"
 #include "engine/base/log.h"
+#include "engine/content/catalog.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/interface_pass.h"

@@ -21,17 +21,19 @@ struct CameraView {
     float pixelsPerUnit() const { return screenHeight / (2 * halfHeight); }
     Vec2 worldToScreen(Vec2 w) const {
         float k = pixelsPerUnit();
-        return {(w.x - center.x) * k + screenWidth * 0.5f, (w.y - center.y) * k + screenHeight * 0.5f};
+        return {(w.x - center.x) * k + screenWidth * 0.5f,
+                (w.y - center.y) * k + screenHeight * 0.5f};
     }
     Vec2 screenToWorld(Vec2 s) const {
         float k = pixelsPerUnit();
-        return {(s.x - screenWidth * 0.5f) / k + center.x, (s.y - screenHeight * 0.5f) / k + center.y};
+        return {(s.x - screenWidth * 0.5f) / k + center.x,
+                (s.y - screenHeight * 0.5f) / k + center.y};
     }
     float halfWidth() const { return halfHeight * screenWidth / static_cast<float>(screenHeight); }
 };
 
 class WorldDrawable {
-public:
+  public:
     virtual ~WorldDrawable() = default;
     // Lower draws first; equal orders keep the scene's object order.
     virtual int drawOrder() const = 0;

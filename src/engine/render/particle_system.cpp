@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/catalog.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/content/catalog.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/world.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/render/drawable.h"
+#include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 
 namespace eng {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/render/draw_system.h"
-#include "engine/scene/object.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/object.h"
 
 namespace eng {
 

@@ -2,20 +2,20 @@
 // turned and scaled with it, tinted and optionally mirrored.
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/render/drawable.h"
+#include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 
 namespace eng {
 
 class SpriteRenderer : public Component, public WorldDrawable {
-public:
-    AssetPath sprite;        // e.g. "art/player/rest.svg"
-    Rgba color;              // tint, multiplied with the picture
+  public:
+    AssetPath sprite;  // e.g. "art/player/rest.svg"
+    Rgba color;        // tint, multiplied with the picture
     bool flipX = false;
     bool flipY = false;
     int sortingOrder = 0;
-    Vec2 size{1, 1};         // world units at scale 1
+    Vec2 size{1, 1};  // world units at scale 1
 
     int drawOrder() const override { return sortingOrder; }
     void draw(render::Renderer& renderer, const CameraView& view) override;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/scene/component.h"
 #include "engine/render/drawable.h"
+#include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 
 namespace eng {

@@ -21,16 +21,16 @@ class Collider2D;
 
 // What a contact report tells a component about the other side.
 struct Contact {
-    GameObject* other = nullptr;         // the other collider's object
+    GameObject* other = nullptr;  // the other collider's object
     Collider2D* otherCollider = nullptr;
     Collider2D* ownCollider = nullptr;
-    Vec2 normal;                         // solid contacts: from this side towards the other
+    Vec2 normal;  // solid contacts: from this side towards the other
     Vec2 point;
-    Vec2 relativeVelocity;               // solid contacts: other's velocity minus this side's
+    Vec2 relativeVelocity;  // solid contacts: other's velocity minus this side's
 };
 
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -91,7 +91,7 @@ public:
         return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
     }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;

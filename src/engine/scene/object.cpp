@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/component.h"
 #include "engine/base/log.h"
+#include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 

@@ -18,7 +18,7 @@ class World;
 
 // Placement of an object: local position, rotation and scale relative to its parent.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition;
@@ -47,12 +47,12 @@ public:
     void translate(Vec3 delta) { localPosition += delta; }
     GameObject& gameObject() const { return owner_; }
 
-private:
+  private:
     GameObject& owner_;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -99,7 +99,7 @@ public:
     // "Stage/ReviveObjects/Coin (3)" for log lines.
     std::string path() const;
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class SceneBuilder;
@@ -122,8 +122,8 @@ template <class T>
 Ref<T> GameObject::getComponent() const {
     for (const auto& c : components_) {
         if (auto* t = dynamic_cast<T*>(c.get()); t && detail::isAlive(c.get()))
-            return Ref<T>(std::static_pointer_cast<T>(c)).describe(
-                typeLabel(typeid(T)) + " on '" + path() + "'", "");
+            return Ref<T>(std::static_pointer_cast<T>(c))
+                .describe(typeLabel(typeid(T)) + " on '" + path() + "'", "");
     }
     Ref<T> none;
     none.describe("a " + typeLabel(typeid(T)) + " on '" + path() + "'", "");

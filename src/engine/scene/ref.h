@@ -33,7 +33,7 @@ T* standIn() {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT
     explicit Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
@@ -75,7 +75,7 @@ public:
     const std::string& who() const { return who_; }
     bool quiet() const { return quiet_; }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
     std::string what_;
     std::string who_;

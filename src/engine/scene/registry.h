@@ -17,9 +17,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/scene/component.h"
-#include "engine/content/value.h"
 #include "engine/base/math.h"
+#include "engine/content/value.h"
+#include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
 namespace eng {
@@ -55,7 +55,7 @@ struct Event {
 
 // Resolves links while a scene is built: object paths within the same file.
 class LinkResolver {
-public:
+  public:
     virtual ~LinkResolver() = default;
     // The object at `path` ("Name" anywhere in the file, or "Root/Child/Leaf" from a root).
     // Returns false (with err) when no such object is described. `out` may stay empty while
@@ -96,7 +96,7 @@ struct TypeInfo {
 };
 
 class Registry {
-public:
+  public:
     static Registry& instance();
     TypeInfo& add(std::string name, std::type_index type,
                   std::function<std::shared_ptr<Component>()> factory);
@@ -106,7 +106,7 @@ public:
     // Makes a component of a registered type with its name set.
     std::shared_ptr<Component> create(const TypeInfo& info) const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
 };
@@ -119,12 +119,12 @@ std::string typeLabel(const std::type_info& t);
 template <class T, class = void>
 struct FieldCodec;
 
-#define ENG_SIMPLE_CODEC(Type, Label)                                                        \
-    template <>                                                                              \
-    struct FieldCodec<Type> {                                                                \
-        static constexpr const char* label = Label;                                          \
+#define ENG_SIMPLE_CODEC(Type, Label)                                                              \
+    template <>                                                                                    \
+    struct FieldCodec<Type> {                                                                      \
+        static constexpr const char* label = Label;                                                \
         static bool read(Type& out, const ContentValue& v, const LinkResolver&, std::string& err); \
-        static void copy(Type& dst, const Type& src, const LinkResolver&) { dst = src; }     \
+        static void copy(Type& dst, const Type& src, const LinkResolver&) { dst = src; }           \
     };
 ENG_SIMPLE_CODEC(bool, "bool")
 ENG_SIMPLE_CODEC(int, "int")
@@ -141,7 +141,8 @@ ENG_SIMPLE_CODEC(AssetPath, "content path")
 template <>
 struct FieldCodec<ObjectRef> {
     static constexpr const char* label = "link to an object";
-    static bool read(ObjectRef& out, const ContentValue& v, const LinkResolver& r, std::string& err);
+    static bool read(ObjectRef& out, const ContentValue& v, const LinkResolver& r,
+                     std::string& err);
     static void copy(ObjectRef& dst, const ObjectRef& src, const LinkResolver& r);
 };
 
@@ -160,8 +161,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
                 err))
             return false;
         out = c ? Ref<C>(std::static_pointer_cast<C>(c)) : Ref<C>();
-        out.describe("the linked " + typeLabel(typeid(C)) + " at '" + v.scalar + "'",
-                     v.where());
+        out.describe("the linked " + typeLabel(typeid(C)) + " at '" + v.scalar + "'", v.where());
         return true;
     }
     static void copy(Ref<C>& dst, const Ref<C>& src, const LinkResolver& r) {
@@ -232,20 +232,20 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void copy(E& dst, const E& src, const LinkResolver&) { dst = src; }
 };
 
-#define ENG_ENUM(E, ...)                                             \
-    template <>                                                      \
-    struct eng::EnumNames<E> {                                       \
-        static const std::vector<std::string>& names() {             \
-            static const std::vector<std::string> n = __VA_ARGS__;   \
-            return n;                                                \
-        }                                                            \
+#define ENG_ENUM(E, ...)                                           \
+    template <>                                                    \
+    struct eng::EnumNames<E> {                                     \
+        static const std::vector<std::string>& names() {           \
+            static const std::vector<std::string> n = __VA_ARGS__; \
+            return n;                                              \
+        }                                                          \
     }
 
 // --- Building a type's description -------------------------------------------------------
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M, class C>
@@ -269,9 +269,8 @@ public:
     template <class C>
     TypeBuilder& op(const std::string& name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.ops[name] = {name, false, [fn](Component& c, const std::string*) {
-                               (static_cast<T&>(c).*fn)();
-                           }};
+        info_.ops[name] = {name, false,
+                           [fn](Component& c, const std::string*) { (static_cast<T&>(c).*fn)(); }};
         return *this;
     }
     template <class C, class A>
@@ -300,7 +299,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
@@ -308,18 +307,19 @@ namespace detail {
 template <class T>
 struct Registrar {
     Registrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
-        TypeInfo& info = Registry::instance().add(
-            name, typeid(T), [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); });
+        TypeInfo& info = Registry::instance().add(name, typeid(T), [] {
+            return std::static_pointer_cast<Component>(std::make_shared<T>());
+        });
         TypeBuilder<T> b(info);
         describe(b);
     }
 };
 }  // namespace detail
 
-#define ENG_REGISTER(Type, builder)                                                     \
-    static void engDescribe_##Type(::eng::TypeBuilder<Type>& builder);                  \
-    [[maybe_unused]] static ::eng::detail::Registrar<Type> engRegistrar_##Type(#Type,    \
-                                                                         engDescribe_##Type); \
+#define ENG_REGISTER(Type, builder)                                             \
+    static void engDescribe_##Type(::eng::TypeBuilder<Type>& builder);          \
+    [[maybe_unused]] static ::eng::detail::Registrar<Type> engRegistrar_##Type( \
+        #Type, engDescribe_##Type);                                             \
     static void engDescribe_##Type(::eng::TypeBuilder<Type>& builder)
 
 }  // namespace eng

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/content/catalog.h"
 #include "engine/base/log.h"
+#include "engine/content/catalog.h"
 
 namespace eng {
 

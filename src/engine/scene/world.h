@@ -14,11 +14,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "engine/base/store.h"
 #include "engine/input/pointer.h"
+#include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
-#include "engine/base/store.h"
 #include "engine/time/clock.h"
 #include "engine/time/tween.h"
 
@@ -30,7 +30,7 @@ class World;
 // Services that plug into the frame without the core knowing them: the window and the pointer,
 // physics, sound, drawing. Each is called at its fixed place in World::frame().
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     // Step 1: feed this frame's pointer events (and any platform events) into the input.
     virtual void pollInput(World&) {}
@@ -52,7 +52,7 @@ struct SceneSlot {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -144,7 +144,7 @@ public:
     // A missing object is reported once per (what, who) until the next scene load.
     void reportMissing(const std::string& what, const std::string& who);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -217,9 +217,17 @@ Ref<T> World::findObjectOfType() const {
 }
 
 // Shorthands for game code: the current world's services.
-inline World& world() { return *World::current(); }
-inline Time& time() { return World::current()->time(); }
-inline Input& input() { return World::current()->input(); }
-inline Store& store() { return World::current()->store(); }
+inline World& world() {
+    return *World::current();
+}
+inline Time& time() {
+    return World::current()->time();
+}
+inline Input& input() {
+    return World::current()->input();
+}
+inline Store& store() {
+    return World::current()->store();
+}
 
 }  // namespace eng

@@ -7,7 +7,7 @@
 namespace eng {
 
 struct Time {
-    static constexpr float kFixedStep = 0.02f;  // 50 physics steps per second
+    static constexpr float kFixedStep = 0.02f;   // 50 physics steps per second
     static constexpr int kMaxStepsPerFrame = 8;  // a stall slows the game instead of spiralling
 
     float timeScale = 1.0f;

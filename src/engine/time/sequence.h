@@ -35,7 +35,7 @@ struct SequenceState {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         co::coroutine_handle<> continuation;
         SequenceState* state = nullptr;
@@ -82,13 +82,13 @@ public:
     }
     bool valid() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 
 // Identifies a started sequence so it can be stopped; empty once it has ended.
 class SequenceHandle {
-public:
+  public:
     SequenceHandle() = default;
     explicit SequenceHandle(std::weak_ptr<SequenceState> s) : state_(std::move(s)) {}
     bool running() const {
@@ -97,7 +97,7 @@ public:
     }
     std::shared_ptr<SequenceState> state() const { return state_.lock(); }
 
-private:
+  private:
     std::weak_ptr<SequenceState> state_;
 };
 
@@ -125,7 +125,9 @@ inline detail::WaitAwaiter waitRealtime(float seconds) {
     return {SequenceState::Wait::Unscaled, seconds, nullptr};
 }
 // Resumes next frame.
-inline detail::WaitAwaiter nextFrame() { return {SequenceState::Wait::Frame, 0, nullptr}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {SequenceState::Wait::Frame, 0, nullptr};
+}
 // Resumes in the first later frame in which `condition` holds.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
     return {SequenceState::Wait::Until, 0, std::move(condition)};

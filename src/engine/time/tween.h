@@ -27,8 +27,8 @@ struct TweenState {
     bool killed = false;
     bool finished = false;
     uint64_t createdFrame = 0;
-    std::weak_ptr<void> target;       // the object or component it animates
-    std::function<void()> begin;      // captures the start value on the first advance
+    std::weak_ptr<void> target;        // the object or component it animates
+    std::function<void()> begin;       // captures the start value on the first advance
     std::function<void(float)> apply;  // eased progress 0..1
     std::function<void()> onComplete;
     bool begun = false;
@@ -36,7 +36,7 @@ struct TweenState {
 
 // Returned by every tween call, to change its easing, chain a completion or kill it.
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<TweenState> s) : state_(std::move(s)) {}
     Tween& setEase(Ease e);
@@ -45,12 +45,12 @@ public:
     void kill();
     bool active() const;
 
-private:
+  private:
     std::shared_ptr<TweenState> state_;
 };
 
 class Tweens {
-public:
+  public:
     Tween scaleTo(GameObject& obj, Vec3 target, float duration);
     Tween localMoveTo(GameObject& obj, Vec3 target, float duration);
     Tween moveY(GameObject& obj, float worldY, float duration);
@@ -69,7 +69,7 @@ public:
     size_t count() const { return tweens_.size(); }
     void clear() { tweens_.clear(); }
 
-private:
+  private:
     Tween add(std::shared_ptr<TweenState> s);
     std::vector<std::shared_ptr<TweenState>> tweens_;
     uint64_t frame_ = 0;

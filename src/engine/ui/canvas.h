@@ -7,8 +7,8 @@
 // a drawing layer of its own at its `sortingOrder` (a label above the scene cover).
 #pragma once
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 

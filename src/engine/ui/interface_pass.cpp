@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_control.h"
-#include "engine/scene/world.h"
 
 namespace eng {
 

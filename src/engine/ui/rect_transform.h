@@ -16,8 +16,8 @@
 
 #include <array>
 
-#include "engine/scene/component.h"
 #include "engine/base/math.h"
+#include "engine/scene/component.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/scene/object.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {

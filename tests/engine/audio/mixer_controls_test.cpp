@@ -1,10 +1,11 @@
 // The mixers come from content: each exposed parameter drives a group's volume, or none; a
 // malformed mixers file names its line and changes nothing.
+#include "engine/audio/mixer_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/audio/mixer_controls.h"
 #include "support/test_support.h"
 
 namespace {
@@ -39,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioMixers, ParametersDriveTheirGroupsAndKeepTheirValuesOverAReload) {
     std::vector<std::pair<eng::audio::Group, float>> heard;
-    eng::AudioMixer::setGroupListener([&](eng::audio::Group g, float dB) { heard.push_back({g, dB}); });
+    eng::AudioMixer::setGroupListener([&](eng::audio::Group g, float dB) {
+        heard.push_back({g, dB});
+    });
     testing_support::TempDir dir;
     dir.write("content/catalog.yaml", "scenes: {}\n");
     dir.write("content/mixers.yaml", "TestMixer:\n  Music: music\n  Fx: effects\n  Other: none\n");

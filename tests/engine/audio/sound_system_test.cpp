@@ -1,13 +1,14 @@
 // Audio sources through the game's mixer: the "SE" and "BGM" volumes set by the game reach the
 // mixer's groups, and a played sound is heard at that level and ends on time.
+#include "engine/audio/sound_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/audio/mixer_controls.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/mixer_controls.h"
 #include "engine/base/log.h"
-#include "engine/audio/sound_system.h"
 #include "support/test_support.h"
 
 namespace {
@@ -111,7 +112,8 @@ TEST(EngineSound, TheDiskDriverHearsTheEffectsGroupAtItsLevel) {
     testing_support::mainMixer().reset();
     std::ifstream in(file, std::ios::binary);
     std::vector<float> out(std::filesystem::file_size(file) / sizeof(float));
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
+    in.read(reinterpret_cast<char*>(out.data()),
+            static_cast<std::streamsize>(out.size() * sizeof(float)));
     float peak = 0;
     for (float v : out) peak = std::max(peak, std::fabs(v));
     EXPECT_NEAR(peak, 0.5f * 0.201f, 0.005f);

@@ -9,7 +9,7 @@
 namespace {
 
 class Part : public eng::Component {
-public:
+  public:
     float power = 1;
     int count = 0;
     eng::ObjectRef target;
@@ -48,19 +48,20 @@ class ContentErrors : public testing::TestWithParam<BadCase> {};
 
 TEST_P(ContentErrors, AreRefusedWithFileLineAndTheNameAtFault) {
     testing_support::TempDir dir;
-    auto content = testing_support::makeContent(
-        dir, {{"catalog.yaml", kCatalog}, {"templates/coin.yaml", kCoin},
-              {"scenes/level.yaml", GetParam().scene}});
+    auto content = testing_support::makeContent(dir, {{"catalog.yaml", kCatalog},
+                                                      {"templates/coin.yaml", kCoin},
+                                                      {"scenes/level.yaml", GetParam().scene}});
     eng::World world;
     world.setContent(content);
     eng::log::Capture cap;
     EXPECT_FALSE(world.loadSceneNow("Level"));
-    EXPECT_TRUE(cap.contains(GetParam().expected))
-        << "log was:\n" << [&] {
-               std::string all;
-               for (auto& l : cap.lines()) all += l.text + "\n";
-               return all;
-           }();
+    EXPECT_TRUE(cap.contains(GetParam().expected)) << "log was:\n"
+                                                   << [&] {
+                                                          std::string all;
+                                                          for (auto& l : cap.lines())
+                                                              all += l.text + "\n";
+                                                          return all;
+                                                      }();
     EXPECT_TRUE(cap.contains("level.yaml:")) << "the file is named";
     EXPECT_TRUE(world.allObjects().empty()) << "a refused scene builds nothing";
 }
@@ -68,33 +69,40 @@ TEST_P(ContentErrors, AreRefusedWithFileLineAndTheNameAtFault) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, ContentErrors,
     testing::Values(
-        BadCase{"misspelt field", "objects:\n  - name: A\n    components:\n      - Part: {powr: 3}\n",
+        BadCase{"misspelt field",
+                "objects:\n  - name: A\n    components:\n      - Part: {powr: 3}\n",
                 "level.yaml:4: unknown field 'powr' on Part"},
         BadCase{"unknown component", "objects:\n  - name: A\n    components:\n      - Prat: {}\n",
                 "level.yaml:4: unknown component 'Prat'"},
-        BadCase{"wrong type", "objects:\n  - name: A\n    components:\n      - Part:\n          count: lots\n",
+        BadCase{"wrong type",
+                "objects:\n  - name: A\n    components:\n      - Part:\n          count: lots\n",
                 "level.yaml:5: field 'count' of Part on 'A': expected a whole number"},
-        BadCase{"dangling link", "objects:\n  - name: A\n    components:\n      - Part: {target: Nobody}\n",
+        BadCase{"dangling link",
+                "objects:\n  - name: A\n    components:\n      - Part: {target: Nobody}\n",
                 "level.yaml:4: field 'target' of Part on 'A': no object named 'Nobody'"},
         BadCase{"ambiguous link",
-                "objects:\n  - name: B\n  - name: B\n  - name: A\n    components:\n      - Part: {target: B}\n",
+                "objects:\n  - name: B\n  - name: B\n  - name: A\n    components:\n      - Part: "
+                "{target: B}\n",
                 "2 objects are named 'B'"},
-        BadCase{"unknown template", "objects:\n  - template: Coyn\n", "level.yaml:2: unknown template 'Coyn'"},
+        BadCase{"unknown template", "objects:\n  - template: Coyn\n",
+                "level.yaml:2: unknown template 'Coyn'"},
         BadCase{"unknown object key", "objects:\n  - name: A\n    positon: [1, 2]\n",
                 "level.yaml:3: unknown key 'positon'"},
-        BadCase{"bad vector", "objects:\n  - name: A\n    position: [1]\n", "level.yaml:3: position of 'A'"},
+        BadCase{"bad vector", "objects:\n  - name: A\n    position: [1]\n",
+                "level.yaml:3: position of 'A'"},
         BadCase{"no name", "objects:\n  - tag: Coin\n", "level.yaml:2: an object needs a name"},
         BadCase{"syntax error", "objects:\n  - name: [A\n", "level.yaml:"},
-        BadCase{"duplicate key", "objects:\n  - name: A\n    name: B\n", "level.yaml:3: duplicate key 'name'"},
-        BadCase{"unknown template field", "objects:\n  - name: A\n    components:\n      - Part: {effect: Nope}\n",
+        BadCase{"duplicate key", "objects:\n  - name: A\n    name: B\n",
+                "level.yaml:3: duplicate key 'name'"},
+        BadCase{"unknown template field",
+                "objects:\n  - name: A\n    components:\n      - Part: {effect: Nope}\n",
                 "level.yaml:4: field 'effect' of Part on 'A'"}));
 
 TEST(EngineContent, LinksByNameAndPathTemplatesAndOverrides) {
     testing_support::TempDir dir;
-    auto content = testing_support::makeContent(
-        dir, {{"catalog.yaml", kCatalog},
-              {"templates/coin.yaml", kCoin},
-              {"scenes/level.yaml", R"(objects:
+    auto content = testing_support::makeContent(dir, {{"catalog.yaml", kCatalog},
+                                                      {"templates/coin.yaml", kCoin},
+                                                      {"scenes/level.yaml", R"(objects:
   - name: Stage
     children:
       - name: Gem

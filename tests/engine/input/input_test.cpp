@@ -12,12 +12,17 @@ struct Step {
 
 TEST(EngineInput, PressedHeldAndReleasedFollowTheFrames) {
     const Step steps[] = {
-        {"", false, false, false, false},  {"d", true, true, false, false},
-        {"m", false, true, false, false},  {"", false, true, false, false},
-        {"u", false, false, true, false},  {"", false, false, false, false},
+        {"", false, false, false, false},
+        {"d", true, true, false, false},
+        {"m", false, true, false, false},
+        {"", false, true, false, false},
+        {"u", false, false, true, false},
+        {"", false, false, false, false},
         // A tap inside one frame: the release waits for the next frame.
-        {"du", true, true, false, false},  {"", false, false, true, false},
-        {"d", true, true, false, false},   {"c", false, false, false, true},
+        {"du", true, true, false, false},
+        {"", false, false, true, false},
+        {"d", true, true, false, false},
+        {"c", false, false, false, true},
         {"u", false, false, false, false},
     };
     eng::Input in;

@@ -11,7 +11,7 @@ namespace {
 using testing_support::runFrames;
 
 class ContactLog : public eng::Component {
-public:
+  public:
     std::vector<std::string> seen;  // "enter Zone", "stay Zone", "exit Zone", "hit Floor"
     bool hideOtherOnEnter = false;
     void onTriggerEnter(const eng::Contact& c) override {
@@ -20,10 +20,16 @@ public:
     }
     void onTriggerStay(const eng::Contact& c) override { seen.push_back("stay " + c.other->name); }
     void onTriggerExit(const eng::Contact& c) override { seen.push_back("exit " + c.other->name); }
-    void onCollisionEnter(const eng::Contact& c) override { seen.push_back("hit " + c.other->name); }
-    int count(const std::string& s) const { return static_cast<int>(std::count(seen.begin(), seen.end(), s)); }
+    void onCollisionEnter(const eng::Contact& c) override {
+        seen.push_back("hit " + c.other->name);
+    }
+    int count(const std::string& s) const {
+        return static_cast<int>(std::count(seen.begin(), seen.end(), s));
+    }
 };
-ENG_REGISTER(ContactLog, t) { t.field("hideOtherOnEnter", &ContactLog::hideOtherOnEnter); }
+ENG_REGISTER(ContactLog, t) {
+    t.field("hideOtherOnEnter", &ContactLog::hideOtherOnEnter);
+}
 
 const char* kScene = R"(objects:
   - name: Ball
@@ -48,7 +54,8 @@ struct PhysicsScene {
     eng::World world;
     PhysicsScene(const char* scene = kScene) {
         world.setContent(testing_support::makeContent(
-            dir, {{"catalog.yaml", "scenes:\n  Test: scenes/test.yaml\n"}, {"scenes/test.yaml", scene}}));
+            dir, {{"catalog.yaml", "scenes:\n  Test: scenes/test.yaml\n"},
+                  {"scenes/test.yaml", scene}}));
         EXPECT_TRUE(world.loadSceneNow("Test"));
     }
     eng::GameObject& obj(const char* name) { return *world.find(name); }

@@ -1,8 +1,8 @@
 // The advertising stand-in: loads after a delay, reports its events, shows a house ad that
 // closes by its close control or by itself, and fails on demand.
-#include <gtest/gtest.h>
-
 #include "engine/platform/ads.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

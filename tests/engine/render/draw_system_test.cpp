@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/render/camera.h"
 #include "engine/base/log.h"
 #include "engine/platform/display.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
@@ -30,7 +30,6 @@ using testing_support::Shot;
 constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kYellow{255, 255, 0},
     kGrey{32, 32, 32};
 const Rgba kBackground{32 / 255.0f, 32 / 255.0f, 32 / 255.0f, 1};
-
 
 // A headless screen with a world and a camera.
 struct Stage {

@@ -10,9 +10,9 @@ namespace {
 using testing_support::runFrames;
 
 class Counter : public eng::Component {
-public:
-    int speed = 3;             // configured
-    eng::ObjectRef partner;    // configured link
+  public:
+    int speed = 3;           // configured
+    eng::ObjectRef partner;  // configured link
     int loads = 0, enables = 0, disables = 0, starts = 0, updates = 0, invoked = 0;
     bool hideSelfOnEnable = false;
     bool sequenceFinished = false;
@@ -187,9 +187,10 @@ const char* kBroken = R"(objects:
 
 TEST(EngineActivation, ScenesReplaceEachOtherButKeptObjectsSurvive) {
     testing_support::TempDir dir;
-    auto content = testing_support::makeContent(
-        dir, {{"catalog.yaml", kCatalog}, {"scenes/first.yaml", kFirst},
-              {"scenes/second.yaml", kSecond}, {"scenes/broken.yaml", kBroken}});
+    auto content = testing_support::makeContent(dir, {{"catalog.yaml", kCatalog},
+                                                      {"scenes/first.yaml", kFirst},
+                                                      {"scenes/second.yaml", kSecond},
+                                                      {"scenes/broken.yaml", kBroken}});
     eng::World world;
     world.setContent(content);
     ASSERT_TRUE(world.loadSceneNow("First"));

@@ -10,7 +10,7 @@ namespace {
 using testing_support::runFrames;
 
 class Stepper : public eng::Component {
-public:
+  public:
     std::vector<std::pair<int, uint64_t>> marks;  // step number, frame
     void mark(int step) { marks.emplace_back(step, eng::time().frameCount); }
     eng::Sequence scaled(float t) {

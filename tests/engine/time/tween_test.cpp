@@ -10,7 +10,7 @@ namespace {
 using testing_support::runFrames;
 
 class Holder : public eng::Component {
-public:
+  public:
     float value = 0;
 };
 
@@ -35,7 +35,9 @@ TEST(EngineTween, TweensFollowTheTimeScaleAndDelayedCallsDoNot) {
     auto& h = obj.addComponent<Holder>();
     int calls = 0;
     world.time().timeScale = 0;
-    world.tweens().value(h, [&] { return h.value; }, [&](float v) { h.value = v; }, 10, 0.5f)
+    world.tweens()
+        .value(
+            h, [&] { return h.value; }, [&](float v) { h.value = v; }, 10, 0.5f)
         .setEase(eng::Ease::Linear);
     world.tweens().delayedCall(h, 0.5f, [&] { ++calls; });
     runFrames(world, 31);
@@ -75,9 +77,9 @@ TEST(EngineTween, WorldYMovesOnlyTheHeight) {
 }
 
 TEST(EngineTween, EasesStartAtZeroAndEndAtOne) {
-    for (auto e : {eng::Ease::Linear, eng::Ease::InQuad, eng::Ease::OutQuad, eng::Ease::InOutQuad,
-                   eng::Ease::OutCubic, eng::Ease::OutBack, eng::Ease::OutElastic,
-                   eng::Ease::OutBounce}) {
+    for (auto e :
+         {eng::Ease::Linear, eng::Ease::InQuad, eng::Ease::OutQuad, eng::Ease::InOutQuad,
+          eng::Ease::OutCubic, eng::Ease::OutBack, eng::Ease::OutElastic, eng::Ease::OutBounce}) {
         EXPECT_NEAR(eng::applyEase(e, 0), 0, 1e-5);
         EXPECT_NEAR(eng::applyEase(e, 1), 1, 1e-5);
     }

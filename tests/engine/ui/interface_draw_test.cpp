@@ -7,17 +7,17 @@
 
 #include <string>
 
+#include "engine/platform/display.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_system.h"
-#include "engine/platform/display.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_control.h"
-#include "engine/scene/world.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 
@@ -34,7 +34,6 @@ bool near(Rgb c, Rgb want, int tolerance = 3) {
     return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
            std::abs(c.b - want.b) <= tolerance;
 }
-
 
 // A 320x180 headless screen, black, with a canvas whose reference resolution is the screen's.
 struct Screen {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "engine/render/draw_system.h"
 #include "engine/base/log.h"
+#include "engine/render/draw_system.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/scene/world.h"
 #include "support/test_support.h"
 
 namespace {

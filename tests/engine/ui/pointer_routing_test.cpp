@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/render/draw_system.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_control.h"
-#include "engine/scene/world.h"
 #include "support/test_support.h"
 
 namespace {

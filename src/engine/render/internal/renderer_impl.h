@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/render/cpu_raster.h"
-#include "engine/render/renderer.h"
 #include "engine/render/internal/text_cache.h"
 #include "engine/render/internal/texture.h"
+#include "engine/render/renderer.h"
 
 namespace eng::render {
 
