@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libbox2d-dev libyaml-cpp-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-format
   fonts-vlgothic
 )
 # Window tests and screenshots under a virtual display.

@@ -46,9 +46,9 @@ shot stage5.png 4515 "$root/tests/replays/stage5-clear.txt" --scene Stage5
 shot result.png 3900 "$shots/result.txt" --scene Stage1
 shot charging.png 255 "$shots/charging.txt" --scene Stage1
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
-shot boss-attack.png 240 "$shots/boss.txt" --scene Boss
-shot boss-death.png 1046 "$shots/boss_death.txt" --scene Boss
-shot wind.png 210 "$shots/wind.txt" --scene Wind
+shot boss-attack.png 240 "$shots/boss.txt" --more-content "$root/tests/content" --scene Boss
+shot boss-death.png 1046 "$shots/boss_death.txt" --more-content "$root/tests/content" --scene Boss
+shot wind.png 210 "$shots/wind.txt" --more-content "$root/tests/content" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
 shot journey-stage-select.png 5700 "$root/tests/replays/journey.txt"
 

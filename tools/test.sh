@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice: in a normal build,
-# and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Benchmarks run in a short
-# smoke mode so that they keep building and running.
+# Installs what is missing, checks that every C++ file keeps the committed .clang-format, then
+# builds (warnings are errors) and runs the whole test suite twice: in a normal build, and in a
+# build with AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. Benchmarks run
+# in a short smoke mode so that they keep building and running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 CHARGEBALL_WINDOW_TESTS=1 "$root/tools/install-deps.sh"
@@ -15,12 +16,16 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 | grep -vE '^ +Start |Passed +[0-9.]+ sec$')
 }
 
+echo "== format check =="
+"$root/tools/format.sh" --check
+
 echo "== normal build =="
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHARGEBALL_WERROR=ON
 if [[ -x "$root/build-test/bench/chargeball_bench" ]]; then
   echo "== benchmark smoke run =="
   "$root/build-test/bench/chargeball_bench" --benchmark_min_time=0.01 >/dev/null
 fi
 echo "== sanitizer build =="
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCHARGEBALL_SANITIZE=ON -DCHARGEBALL_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCHARGEBALL_SANITIZE=ON -DCHARGEBALL_BENCH=OFF \
+  -DCHARGEBALL_WERROR=ON

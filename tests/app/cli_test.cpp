@@ -106,7 +106,7 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(h.status, 0);
     for (const char* opt :
          {"--headless", "--frames", "--scene", "--input", "--record", "--size", "--save-dir",
-          "--seed", "--log", "--content", "--print-prefs", "--version"})
+          "--seed", "--log", "--content", "--more-content", "--print-prefs", "--version"})
         EXPECT_NE(h.output.find(opt), std::string::npos) << opt;
     auto v = runGame({"--version"});
     EXPECT_EQ(v.status, 0);

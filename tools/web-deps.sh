@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Builds the game's libraries for WebAssembly with Debian's emscripten, from Debian's own source
+# packages: SDL2, SDL2_image (stb_image and nanosvg), FreeType, SDL2_ttf, Box2D, yaml-cpp and
+# googletest. Nothing comes from anywhere but Debian's archive.
+#
+# Usage: tools/web-deps.sh BUILD_DIR
+#   Sources, builds and logs go under BUILD_DIR/deps, the installed libraries into
+#   BUILD_DIR/deps/prefix. A library already installed there with the same settings is skipped,
+#   so a second run takes a second.
+# Needs: emscripten node-acorn dpkg-dev googletest (tools/web.sh installs them).
+set -euo pipefail
+build_dir=${1:?usage: tools/web-deps.sh BUILD_DIR}
+mkdir -p "$build_dir"
+deps=$(cd "$build_dir" && pwd)/deps
+prefix=$deps/prefix
+src=$deps/src
+work=$deps/build
+logs=$deps/logs
+stamps=$prefix/stamps
+mkdir -p "$src" "$work" "$logs" "$stamps"
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+jobs=$(nproc)
+
+for tool in emcmake apt-get dpkg-source; do
+  command -v "$tool" >/dev/null || { echo "web-deps: $tool is missing (tools/web.sh installs it)" >&2; exit 1; }
+done
+[[ -f /usr/src/googletest/CMakeLists.txt ]] ||
+  { echo "web-deps: /usr/src/googletest is missing (Debian package googletest)" >&2; exit 1; }
+
+# Debian source package -> the folder `apt-get source` unpacks it into.
+declare -A source_glob=(
+  [libsdl2]='libsdl2-2.*'
+  [libsdl2-image]='libsdl2-image-*'
+  [libsdl2-ttf]='libsdl2-ttf-*'
+  [freetype]='freetype-*'
+  [box2d]='box2d-*'
+  [yaml-cpp]='yaml-cpp-*'
+)
+source_dir() {  # the unpacked folder of a source package, or nothing
+  compgen -G "$src/${source_glob[$1]}/" | head -n1 | sed 's:/$::' || true
+}
+
+# 1. The sources, through a private apt configuration: the system's sources and lists stay as
+#    they are. Debian's own entries, turned from binary (deb) into source (deb-src) ones.
+fetch_sources() {
+  local missing=() p
+  for p in "${!source_glob[@]}"; do [[ -n $(source_dir "$p") ]] || missing+=("$p"); done
+  ((${#missing[@]})) || return 0
+  local apt=$deps/apt
+  mkdir -p "$apt/parts" "$apt/lists/partial"
+  local found=0 f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ -f $f ]] || continue
+    sed 's/^Types: deb$/Types: deb-src/' "$f" > "$apt/parts/$(basename "$f")"
+    found=1
+  done
+  ((found)) || { echo "web-deps: no /etc/apt/sources.list.d/*.sources to take Debian's archive from" >&2; exit 1; }
+  local opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
+              -o "Dir::State::Lists=$apt/lists" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
+  local log=$logs/sources.log
+  echo "web-deps: fetching Debian sources: ${missing[*]} (log: $log)"
+  if ! { apt-get "${opts[@]}" update && (cd "$src" && apt-get "${opts[@]}" source "${missing[@]}"); } > "$log" 2>&1; then
+    echo "web-deps: fetching the sources FAILED; the end of $log:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
+}
+
+# 2. One library: configure, build and install with emcmake, all into its own log. Skipped when
+#    its stamp (the settings it was built with) and its library file are both there.
+common=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$prefix" -DBUILD_SHARED_LIBS=OFF
+        "-DCMAKE_FIND_ROOT_PATH=$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH)
+build_lib() {
+  local name=$1 dir=$2 artefact=$3; shift 3
+  local stamp=$stamps/$name log=$logs/$name.log
+  local settings
+  settings=$(printf '%s\n' "$dir" "${common[@]}" "$@")
+  if [[ -f $prefix/$artefact && -f $stamp && $(cat "$stamp") == "$settings" ]]; then
+    printf 'web-deps: %-10s up to date (%s)\n' "$name" "$(basename "$dir")"
+    return 0
+  fi
+  rm -f "$stamp"
+  local start=$SECONDS step
+  : > "$log"
+  for step in configure build install; do
+    local ok=1
+    case $step in
+      configure) emcmake cmake -S "$dir" -B "$work/$name" "${common[@]}" "$@" >> "$log" 2>&1 || ok=0 ;;
+      build)     cmake --build "$work/$name" -j "$jobs" >> "$log" 2>&1 || ok=0 ;;
+      install)   { cmake --install "$work/$name" && after_install "$name"; } >> "$log" 2>&1 || ok=0 ;;
+    esac
+    if ((!ok)); then
+      {
+        printf 'web-deps: %-10s FAILED at %s; the end of %s:\n' "$name" "$step" "$log"
+        tail -n 30 "$log"
+      } >&2
+      return 1
+    fi
+  done
+  [[ -f $prefix/$artefact ]] || {
+    printf 'web-deps: %-10s FAILED: installed no %s (see %s)\n' "$name" "$artefact" "$log" >&2
+    return 1
+  }
+  printf '%s\n' "$settings" > "$stamp"
+  printf 'web-deps: %-10s built in %ds (%s)\n' "$name" $((SECONDS - start)) "$(basename "$dir")"
+}
+
+# Fixes made to an installed library before it counts as built.
+after_install() {
+  case $1 in
+    sdl2image)
+      # SDL2_image 2.6's installed config asks for libjpeg and libpng even when stb_image
+      # reads those formats: it should not when the stb backend is on.
+      local config=$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake
+      sed -i -e 's/if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_JPG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
+             -e 's/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
+             "$config"
+      grep -q 'SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB' "$config" ||
+        { echo "the libjpeg/libpng lines of $config were not found to fix" >&2; return 1; }
+      ;;
+  esac
+}
+
+# Runs the given library builds side by side; fails when any of them failed.
+in_parallel() {
+  local pids=() failed=0 pid
+  while (($#)); do
+    local call=$1; shift
+    eval "build_$call" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  return $failed
+}
+
+build_sdl2() {
+  build_lib sdl2 "$(source_dir libsdl2)" lib/libSDL2.a \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+}
+build_freetype() {
+  build_lib freetype "$(source_dir freetype)" lib/libfreetype.a \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+}
+build_box2d() {
+  build_lib box2d "$(source_dir box2d)" lib/libbox2d.a \
+    -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+build_yamlcpp() {  # the game catches yaml-cpp's exceptions: build it with them
+  build_lib yaml-cpp "$(source_dir yaml-cpp)" lib/libyaml-cpp.a \
+    -DCMAKE_CXX_FLAGS=-fexceptions -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+    -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF
+}
+build_gtest() {  # Debian's googletest package ships its sources in /usr/src
+  build_lib gtest /usr/src/googletest lib/libgtest.a -DBUILD_GMOCK=ON -DCMAKE_CXX_FLAGS=-fexceptions
+}
+build_sdl2image() {
+  build_lib sdl2image "$(source_dir libsdl2-image)" lib/libSDL2_image.a \
+    "-DSDL2_DIR=$prefix/lib/cmake/SDL2" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_AVIF=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
+}
+build_sdl2ttf() {
+  build_lib sdl2ttf "$(source_dir libsdl2-ttf)" lib/libSDL2_ttf.a \
+    "-DSDL2_DIR=$prefix/lib/cmake/SDL2" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF
+}
+
+fetch_sources
+# SDL2 and FreeType first: SDL2_image and SDL2_ttf are built against them.
+in_parallel sdl2 freetype box2d yamlcpp gtest
+in_parallel sdl2image sdl2ttf
+echo "web-deps: libraries in $prefix"
