@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -23,9 +26,15 @@
 #include "engine/content/catalog.h"
 #include "engine/input/pointer_feed.h"
 #include "engine/platform/ads.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/display.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "ui/menu_button.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #ifndef CHARGEBALL_VERSION
 #define CHARGEBALL_VERSION "dev"
@@ -56,11 +65,44 @@ int usageError(const std::string& error) {
     return 2;
 }
 
-}  // namespace
+// Everything a run of the game holds, on the heap: a browser calls the frames one at a time
+// from its own loop, long after the function that set the run up has returned.
+class GameRun {
+  public:
+    // Reads the command line and sets everything up. A status to exit with when the run ends
+    // here (help, version, --print-prefs, --render-sound, an error); nullopt when frames follow.
+    std::optional<int> setUp(int argc, char** argv);
+    // One frame of the game; false once the run should stop.
+    bool frame();
+    // Native windows: waits for the next frame's time. A machine that falls behind slows the
+    // game rather than skipping frames.
+    void pace();
+    // The exit status; a clean exit keeps every written value, flushed or not.
+    int finish() { return store_->flush() ? 0 : 1; }
 
-int runApp(int argc, char** argv) {
+    bool windowed() const { return window_; }
+
+  private:
+    void handle(const eng::platform::Event& e);
+
+    Options opt_;
+    std::shared_ptr<eng::Store> store_;
+    eng::platform::Display display_;
+    eng::World world_;
+    std::shared_ptr<eng::PointerFeed> feed_;
+    std::shared_ptr<eng::DrawSystem> draw_;
+    std::shared_ptr<eng::SoundSystem> sound_;
+    std::shared_ptr<Autoplay> bot_;
+    eng::ads::Service* ads_ = nullptr;
+    bool window_ = false, drawing_ = false, quit_ = false;
+    uint64_t frames_ = 0;
+    std::vector<eng::platform::Event> events_;
+    std::chrono::steady_clock::time_point nextFrameAt_ = std::chrono::steady_clock::now();
+};
+
+std::optional<int> GameRun::setUp(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    Options opt;
+    Options& opt = opt_;
     std::string error;
     if (!parseOptions(args, opt, error)) return usageError(error);
     if (opt.help) {
@@ -75,14 +117,16 @@ int runApp(int argc, char** argv) {
     if (!opt.logFile.empty() && !eng::log::openFile(opt.logFile))
         return usageError("cannot write the log file '" + opt.logFile + "'");
 
-    auto store = std::make_shared<eng::Store>();
+    store_ = std::make_shared<eng::Store>();
+    auto& store = store_;
     std::string saveDir = opt.saveDir.empty() ? eng::Store::defaultFolder() : opt.saveDir;
     store->open(saveDir);
+    // In a browser the save folder lives in the page's storage: copied out after each write.
+    if (eng::platform::inBrowser()) store->setAfterWrite(eng::platform::persistSaveFolder);
     if (opt.printPrefs) {
         for (const auto& [k, v] : store->entries()) std::cout << k << "=" << v << "\n";
         return 0;
     }
-
     std::string contentDir = opt.contentDir.empty()
                                  ? eng::ContentLibrary::findDefaultFolder(executablePath(argv[0]))
                                  : opt.contentDir;
@@ -122,9 +166,10 @@ int runApp(int argc, char** argv) {
         opt.seed ? *opt.seed : (opt.headless ? eng::Random::kDefaultSeed : std::random_device{}()));
 
     // A window, or headless an invisible frame when screenshots are asked for.
-    const bool window = !opt.headless;
-    const bool drawing = window || !opt.screenshots.empty();
-    eng::platform::Display display;
+    window_ = !opt.headless;
+    drawing_ = window_ || !opt.screenshots.empty();
+    const bool window = window_, drawing = drawing_;
+    eng::platform::Display& display = display_;
     if (drawing) {
         eng::platform::DisplayOptions d;
         d.width = opt.width;
@@ -137,12 +182,13 @@ int runApp(int argc, char** argv) {
         }
     }
 
-    auto& ads = eng::ads::Service::instance();
+    ads_ = &eng::ads::Service::instance();
+    auto& ads = *ads_;
     ads.setMode(opt.ads == "fail"  ? eng::ads::Mode::Fail
                 : opt.ads == "off" ? eng::ads::Mode::Off
                                    : eng::ads::Mode::House);
 
-    eng::World world;
+    eng::World& world = world_;
     world.setStore(store);
     world.setContent(content);
     // Started somewhere else than the title: the keeper of the save data comes first, as it
@@ -152,7 +198,8 @@ int runApp(int argc, char** argv) {
         world.loadSceneNow("Boot");
         world.frame(0);
     }
-    auto feed = std::make_shared<eng::PointerFeed>();
+    feed_ = std::make_shared<eng::PointerFeed>();
+    auto& feed = feed_;
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<eng::InputScript>();
         if (!script->load(opt.inputFile, error)) return usageError(error);
@@ -163,13 +210,15 @@ int runApp(int argc, char** argv) {
         if (!rec->open(opt.recordFile, error)) return usageError(error);
         feed->setRecorder(std::move(rec));
     }
-    auto draw = std::make_shared<eng::DrawSystem>(drawing ? &display.renderer() : nullptr,
-                                                  opt.width, opt.height);
-    auto sound = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
+    draw_ = std::make_shared<eng::DrawSystem>(drawing ? &display.renderer() : nullptr, opt.width,
+                                              opt.height);
+    sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
+    auto& draw = draw_;
+    auto& sound = sound_;
     world.addSystem(feed);
     world.addSystem(draw);
     world.addSystem(sound);
-    std::shared_ptr<Autoplay> bot;
+    auto& bot = bot_;
     if (opt.autoplay) {
         // Started at a stage, the bot plays that stage; started anywhere else, it goes on
         // through the screens between stages and plays the game stage after stage.
@@ -181,8 +230,9 @@ int runApp(int argc, char** argv) {
         };
         world.addSystem(bot);
     }
-    draw->overlays.push_back(
-        [&](eng::render::Renderer& r) { ads.draw(r, draw->screenWidth(), draw->screenHeight()); });
+    draw->overlays.push_back([this](eng::render::Renderer& r) {
+        ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
+    });
 
     bool loaded = isStageName(first) ? world.loadSceneNow(names::scene::InGame) &&
                                            world.loadSceneNow(first, /*additive=*/true)
@@ -194,78 +244,136 @@ int runApp(int argc, char** argv) {
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    using Clock = std::chrono::steady_clock;
-    const float frameSeconds = 1.0f / 60.0f;  // every frame advances the game by exactly this
-    auto nextFrameAt = Clock::now();
-    uint64_t frames = 0;
     // The bot's log names the frames as --frames and --screenshot count them (ads included).
-    if (bot) bot->frameNumber = [&frames] { return frames; };
-    std::vector<eng::platform::Event> events;
-    bool quit = false;
-    while (!quit && !g_stopRequested && (!opt.frames || frames < *opt.frames)) {
-        events.clear();
-        if (window) display.pollEvents(events);
-        for (const auto& e : events) {
-            using K = eng::platform::Event::Kind;
-            const eng::Vec2 at{e.x, e.y};
-            switch (e.kind) {
-                case K::Quit:
-                    quit = true;
-                    break;
-                case K::Resized:
-                    draw->setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
-                    break;
-                case K::PointerDown:
-                    if (ads.showing())
-                        ads.pointerDown(at, draw->screenWidth(), draw->screenHeight());
-                    else
-                        feed->push(eng::PointerEvent::Kind::Down, e.x, e.y);
-                    break;
-                case K::PointerMove:
-                    if (!ads.showing()) feed->push(eng::PointerEvent::Kind::Move, e.x, e.y);
-                    break;
-                case K::PointerUp:
-                    if (ads.showing())
-                        ads.pointerUp(at, draw->screenWidth(), draw->screenHeight());
-                    else
-                        feed->push(eng::PointerEvent::Kind::Up, e.x, e.y);
-                    break;
-                case K::PointerCancel:
-                    feed->pushCancel();
-                    break;
-            }
-        }
-        if (ads.showing()) {
-            // The game waits behind an advertisement, as on a phone; only the ad moves.
-            ads.tick(frameSeconds);
-            if (drawing) draw->draw(world);
-        } else {
-            world.frame(frameSeconds);
-            ads.tick(frameSeconds);
-        }
-        if (drawing) {
-            display.present();
-            for (const auto& shot : opt.screenshots)
-                if (shot.frame == frames && !display.screenshot(shot.file))
-                    eng::log::error("screenshot of frame " + std::to_string(frames) +
-                                    " was not saved");
-        }
-        ++frames;
-        if (window) {
-            // Paced to the target frame rate; a machine that falls behind slows the game
-            // rather than skipping frames.
-            int fps = std::max(1, world.time().targetFrameRate);
-            nextFrameAt += std::chrono::microseconds(1000000 / fps);
-            auto now = Clock::now();
-            if (nextFrameAt > now)
-                std::this_thread::sleep_until(nextFrameAt);
-            else if (now - nextFrameAt > std::chrono::milliseconds(250))
-                nextFrameAt = now;
+    if (bot) bot->frameNumber = [this] { return frames_; };
+    return std::nullopt;
+}
+
+void GameRun::handle(const eng::platform::Event& e) {
+    using K = eng::platform::Event::Kind;
+    eng::ads::Service& ads = *ads_;
+    const eng::Vec2 at{e.x, e.y};
+    switch (e.kind) {
+        case K::Quit:
+            quit_ = true;
+            break;
+        case K::Resized:
+            draw_->setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
+            break;
+        case K::PointerDown:
+            if (ads.showing())
+                ads.pointerDown(at, draw_->screenWidth(), draw_->screenHeight());
+            else
+                feed_->push(eng::PointerEvent::Kind::Down, e.x, e.y);
+            break;
+        case K::PointerMove:
+            if (!ads.showing()) feed_->push(eng::PointerEvent::Kind::Move, e.x, e.y);
+            break;
+        case K::PointerUp:
+            if (ads.showing())
+                ads.pointerUp(at, draw_->screenWidth(), draw_->screenHeight());
+            else
+                feed_->push(eng::PointerEvent::Kind::Up, e.x, e.y);
+            break;
+        case K::PointerCancel:
+            feed_->pushCancel();
+            break;
+        case K::Hidden:
+            feed_->pushCancel();
+            PauseWhileAway(world_);
+            break;
+    }
+}
+
+bool GameRun::frame() {
+    if (quit_ || g_stopRequested || (opt_.frames && frames_ >= *opt_.frames)) return false;
+    const float frameSeconds = 1.0f / 60.0f;  // every frame advances the game by exactly this
+    events_.clear();
+    if (window_) display_.pollEvents(events_);
+    eng::platform::takePageEvents(events_);
+    for (const auto& e : events_) handle(e);
+    eng::ads::Service& ads = *ads_;
+    if (ads.showing()) {
+        // The game waits behind an advertisement, as on a phone; only the ad moves.
+        ads.tick(frameSeconds);
+        if (drawing_) draw_->draw(world_);
+    } else {
+        world_.frame(frameSeconds);
+        ads.tick(frameSeconds);
+    }
+    if (drawing_) {
+        display_.present();
+        for (const auto& shot : opt_.screenshots)
+            if (shot.frame == frames_ && !display_.screenshot(shot.file))
+                eng::log::error("screenshot of frame " + std::to_string(frames_) +
+                                " was not saved");
+    }
+    ++frames_;
+    return true;
+}
+
+void GameRun::pace() {
+    if (!window_) return;
+    using Clock = std::chrono::steady_clock;
+    int fps = std::max(1, world_.time().targetFrameRate);
+    nextFrameAt_ += std::chrono::microseconds(1000000 / fps);
+    auto now = Clock::now();
+    if (nextFrameAt_ > now)
+        std::this_thread::sleep_until(nextFrameAt_);
+    else if (now - nextFrameAt_ > std::chrono::milliseconds(250))
+        nextFrameAt_ = now;
+}
+
+#ifdef __EMSCRIPTEN__
+
+// The browser calls this once a display refresh. Game frames stay exactly 1/60 s, so a 120 Hz
+// screen runs one every other refresh and a 30 Hz screen two a refresh: the game plays at the
+// same speed everywhere, and recorded input replays the same. A long gap (a hidden tab, a
+// stall) is dropped, not caught up.
+struct BrowserLoop {
+    std::unique_ptr<GameRun> run;
+    double lastMs = 0;
+    double owedMs = 0;
+};
+
+void browserFrame(void* arg) {
+    constexpr double kFrameMs = 1000.0 / 60.0;
+    constexpr int kMostFramesPerCall = 4;
+    auto* loop = static_cast<BrowserLoop*>(arg);
+    double now = emscripten_get_now();
+    double elapsed = loop->lastMs == 0 ? kFrameMs : now - loop->lastMs;
+    loop->lastMs = now;
+    loop->owedMs = std::min(loop->owedMs + elapsed, kFrameMs * kMostFramesPerCall);
+    // A quarter-frame of slack keeps a 60 Hz screen at one frame a refresh despite jitter.
+    while (loop->owedMs >= kFrameMs * 0.75) {
+        loop->owedMs -= kFrameMs;
+        if (!loop->run->frame()) {
+            int status = loop->run->finish();
+            emscripten_cancel_main_loop();
+            delete loop;
+            emscripten_force_exit(status);
+            return;
         }
     }
-    // A clean exit keeps every written value, flushed or not.
-    bool saved = store->flush();
-    return saved ? 0 : 1;
+}
+
+#endif
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+    auto run = std::make_unique<GameRun>();
+    if (std::optional<int> status = run->setUp(argc, argv)) return *status;
+#ifdef __EMSCRIPTEN__
+    if (run->windowed()) {
+        // The page's loop runs the frames from here on; main returns and the run lives on.
+        auto* loop = new BrowserLoop{std::move(run)};
+        emscripten_set_main_loop_arg(browserFrame, loop, 0, false);
+        return 0;
+    }
+#endif
+    while (run->frame()) run->pace();
+    return run->finish();
 }
 
 }  // namespace chargeball

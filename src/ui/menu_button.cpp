@@ -3,6 +3,7 @@
 
 #include "core/stage_manager.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "ui/overlay_toggle.h"
 
 void MenuButton::OnPointerDown() {
@@ -17,6 +18,15 @@ void MenuButton::OnPointerUp() {
         menuPanel->setActive(false);
         StageManager::Instance()->menuMode = false;
     });
+}
+
+bool PauseWhileAway(eng::World& world) {
+    eng::Ref<MenuButton> menu = world.findObjectOfType<MenuButton>();
+    StageManager* flow = StageManager::Instance().get();
+    if (!menu.get() || !flow || !flow->isPlayable || !flow->buttonPlayable) return false;
+    menu->OnPointerDown();
+    menu->OnPointerUp();
+    return true;
 }
 
 ENG_REGISTER(MenuButton, t) {

@@ -18,3 +18,8 @@ class MenuButton : public eng::Component {
   private:
     eng::Tween tween_;
 };
+
+// The page or window went out of sight mid-stage: the pause menu opens as a press and release of
+// its button would open it, so the player comes back to a game that waited. Does nothing when
+// no stage is being played. True when the menu opened.
+bool PauseWhileAway(eng::World& world);

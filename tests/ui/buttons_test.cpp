@@ -53,6 +53,22 @@ TEST(UiButtons, ThePauseMenuOpensOnAPressAndClosesOnTheReleaseOfTheNext) {
     EXPECT_TRUE(f.isPlayable);
 }
 
+TEST(UiButtons, APageOutOfSightPausesAPlayedStageAsTheMenuButtonWould) {
+    InGameScene s;
+    s.run(1);
+    EXPECT_FALSE(PauseWhileAway(s.world)) << "before play opens there is nothing to pause";
+    s.startPlaying();
+    StageManager& f = *s.flow;
+    EXPECT_TRUE(PauseWhileAway(s.world));
+    EXPECT_TRUE(f.menuMode);
+    EXPECT_TRUE(s.shown("PausePanel"));
+    EXPECT_EQ(timeScale(s), 0);
+    EXPECT_FALSE(PauseWhileAway(s.world)) << "already paused";
+    s.tap("MenuButton");  // the player closes it as usual
+    EXPECT_FALSE(s.shown("PausePanel"));
+    EXPECT_EQ(timeScale(s), 1);
+}
+
 TEST(UiButtons, APressWhileTheButtonsAreOffOnlyAnimatesTheButton) {
     InGameScene s;
     s.run(100);  // the cover is gone; the lead-in still keeps the buttons off

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/base/float_chars.h"
 #include "engine/base/quoted.h"
 
 namespace eng::audio {
@@ -17,7 +18,7 @@ std::optional<float> parseNumber(std::string_view word) {
     const char* first = word.data();
     const char* last = word.data() + word.size();
     if (first != last && *first == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, last, value);
+    auto [ptr, ec] = floatFromChars(first, last, value);
     if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
     return value;
 }

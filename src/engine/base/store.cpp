@@ -317,6 +317,7 @@ bool Store::flush() {
         return false;
     }
     dirty_ = false;
+    if (afterWrite_) afterWrite_();
     return true;
 }
 

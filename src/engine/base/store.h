@@ -34,6 +34,9 @@ class Store {
     // leaves the old file untouched, keeps the data in memory and stays dirty.
     bool flush();
     bool dirty() const { return dirty_; }
+    // Called after every flush that wrote the file (the web build copies the folder out to the
+    // browser's storage then).
+    void setAfterWrite(std::function<void()> afterWrite) { afterWrite_ = std::move(afterWrite); }
 
     std::vector<std::pair<std::string, int32_t>> entries() const;  // sorted by key
     const std::string& filePath() const { return filePath_; }
@@ -52,6 +55,7 @@ class Store {
     std::string filePath_;
     bool usable_ = false;  // false: the folder could not be used, the store lives in memory
     bool dirty_ = false;
+    std::function<void()> afterWrite_;
 };
 
 }  // namespace eng

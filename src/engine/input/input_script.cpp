@@ -1,6 +1,7 @@
-// Reading and writing pointer scripts. Numbers go through from_chars/to_chars, which ignore the
-// locale and print the shortest text that reads back to the same float, so a recording replays
-// to exactly the positions that were seen.
+// Reading and writing pointer scripts. Numbers go through from_chars/to_chars (or their
+// stand-ins where the library lacks them), which ignore the locale and print the shortest text
+// that reads back to the same float, so a recording replays to exactly the positions that were
+// seen.
 #include "engine/input/input_script.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/base/float_chars.h"
 #include "engine/base/log.h"
 #include "engine/base/quoted.h"
 #include "engine/base/word_lines.h"
@@ -30,7 +32,7 @@ std::optional<float> parseCoordinate(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     float v = 0;
     const char* end = word.data() + word.size();
-    auto [p, ec] = std::from_chars(word.data(), end, v);
+    auto [p, ec] = floatFromChars(word.data(), end, v);
     if (ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -79,7 +81,7 @@ const char* verbName(PointerEvent::Kind kind) {
 
 std::string shortest(float v) {
     char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [p, ec] = floatToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, p) : std::string("0");
 }
 

@@ -1,11 +1,12 @@
 // What the window tells the game each frame: the pointer (the mouse's left button or the first
-// finger on a touch screen), the request to quit, and a change of size.
+// finger on a touch screen), the request to quit, a change of size, and the page being hidden
+// (the web build: another tab, the phone locked).
 #pragma once
 
 namespace eng::platform {
 
 struct Event {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Quit, Resized };
+    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Quit, Resized, Hidden };
     Kind kind = Kind::PointerMove;
     // Pointer events: the position in drawable pixels, origin bottom-left, y up.
     // Resized: the new drawable width and height.

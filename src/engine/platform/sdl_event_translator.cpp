@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/browser.h"
+
 namespace eng::platform {
 
 void SdlEventTranslator::setGeometry(int windowW, int windowH, int drawableW, int drawableH) {
@@ -70,9 +72,13 @@ void SdlEventTranslator::translate(const SDL_Event& event, std::vector<Event>& o
                 emit(Event::Kind::PointerDown, x, y, out);
             } else if (ours && event.type == SDL_FINGERMOTION) {
                 emit(Event::Kind::PointerMove, x, y, out);
-            } else if (ours) {
+            } else if (event.type == SDL_FINGERUP) {
+                // The page says which releases were cancelled touches (a system gesture took
+                // the finger): the press ends without a release, so nothing is launched.
+                bool cancelled = takeCancelledRelease();
+                if (!ours) return;
                 owner_ = Owner::None;
-                emit(Event::Kind::PointerUp, x, y, out);
+                emit(cancelled ? Event::Kind::PointerCancel : Event::Kind::PointerUp, x, y, out);
             }
             return;
         }

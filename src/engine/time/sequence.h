@@ -46,15 +46,31 @@ class Sequence {
         co::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+            // Without WebAssembly's tail calls a handed-over resume (symmetric transfer) would
+            // grow the stack anyway: resume the awaiting sequence from here. The stack then
+            // grows with the nesting of awaited sequences, which is shallow in this game.
+            void await_suspend(co::coroutine_handle<promise_type> h) noexcept {
+                promise_type& p = h.promise();
+                if (p.continuation) {
+                    p.continuation.resume();
+                    return;  // `h` may be gone now: touch nothing
+                }
+                if (p.state) p.state->finished = true;
+            }
+#else
             co::coroutine_handle<> await_suspend(co::coroutine_handle<promise_type> h) noexcept {
                 promise_type& p = h.promise();
                 if (p.continuation) return p.continuation;
                 if (p.state) p.state->finished = true;
                 return co::noop_coroutine();
             }
+#endif
             void await_resume() noexcept {}
         };
-        FinalAwaiter final_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept {
+            return {};
+        }
         void return_void() {}
         void unhandled_exception();
     };
@@ -62,17 +78,29 @@ class Sequence {
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}
-    Sequence(Sequence&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    Sequence(Sequence&& o) noexcept : handle_(o.handle_) {
+        o.handle_ = nullptr;
+    }
     Sequence& operator=(Sequence&& o) noexcept;
     ~Sequence();
 
     // Awaiting a sequence inside another runs it to its end, then continues.
-    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    bool await_ready() const noexcept {
+        return !handle_ || handle_.done();
+    }
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+    void await_suspend(Handle parent) noexcept {
+        handle_.promise().continuation = parent;
+        handle_.promise().state = parent.promise().state;
+        handle_.resume();
+    }
+#else
     co::coroutine_handle<> await_suspend(Handle parent) noexcept {
         handle_.promise().continuation = parent;
         handle_.promise().state = parent.promise().state;
         return handle_;
     }
+#endif
     void await_resume() noexcept {}
 
     Handle release() {
@@ -80,7 +108,9 @@ class Sequence {
         handle_ = nullptr;
         return h;
     }
-    bool valid() const { return static_cast<bool>(handle_); }
+    bool valid() const {
+        return static_cast<bool>(handle_);
+    }
 
   private:
     Handle handle_;

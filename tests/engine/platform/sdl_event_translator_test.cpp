@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "engine/platform/browser.h"
+
 namespace {
 
 using eng::platform::Event;
@@ -160,6 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
              {quit(), window(SDL_WINDOWEVENT_SIZE_CHANGED), window(SDL_WINDOWEVENT_RESIZED)},
              {{Kind::Quit, 0, 0}, {Kind::Resized, 640, 400}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The page announces cancelled touches before their releases arrive: the primary finger's becomes
+// a cancel, a later finger's is used up without an event, and the next press is an ordinary one.
+TEST(PlatformPointerCancel, AnnouncedReleasesCancelThePressInsteadOfReleasingIt) {
+    SdlEventTranslator translator;
+    translator.setGeometry(640, 480, 640, 480);
+    std::vector<Event> out;
+    translator.translate(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), out);
+    translator.translate(finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f), out);
+    eng::platform::cancelNextReleases(2);  // a system gesture took both fingers
+    translator.translate(finger(SDL_FINGERUP, 2, 0.9f, 0.9f), out);
+    translator.translate(finger(SDL_FINGERUP, 1, 0.25f, 0.5f), out);
+    translator.translate(finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), out);
+    translator.translate(finger(SDL_FINGERUP, 3, 0.5f, 0.5f), out);
+    std::vector<Kind> kinds;
+    for (const Event& e : out) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::PointerDown, Kind::PointerCancel, Kind::PointerDown,
+                                        Kind::PointerUp}));
+    EXPECT_FALSE(eng::platform::takeCancelledRelease());
+}
 
 TEST(PlatformFullscreenKeys, F11AndAltEnterToggle) {
     struct Case {
