@@ -212,6 +212,7 @@ TEST(AutoplayBot, WaitsWhilePlayIsClosedAndGoesOnWhenItOpens) {
 using testing_support::savedValue;
 
 TEST(AutoplayGame, ClearsEveryStageFromTheCommandLine) {
+    NEEDS_PROCESSES_AND_THREADS();
     struct Case {
         int stage;
         int frames;  // a generous bound on the bot's clear
@@ -233,6 +234,7 @@ TEST(AutoplayGame, ClearsEveryStageFromTheCommandLine) {
 }
 
 TEST(AutoplayGame, PlaysTheWholeGameFromItsTitleThroughTheExtraStage) {
+    NEEDS_PROCESSES_AND_THREADS();
     testing_support::TempDir save;
     auto run = testing_support::runGame(
         {"--headless", "--autoplay", "--frames", "40000", "--save-dir", save.path()});
@@ -262,6 +264,7 @@ TEST(AutoplayGame, PlaysTheWholeGameFromItsTitleThroughTheExtraStage) {
 }
 
 TEST(AutoplayGame, ARecordingOfTheBotReplaysToTheSameRecords) {
+    NEEDS_PROCESSES_AND_THREADS();
     testing_support::TempDir botSave, replaySave;
     const std::string recording = botSave.path() + "/bot.txt";
     auto bot =

@@ -17,6 +17,7 @@ std::string prefs(const TempDir& save) {
 }
 
 TEST(CommandLine, FirstRunWritesExactlyTheFreshSet) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir save;
     auto r = runGame({"--headless", "--frames", "120", "--save-dir", save.path()});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -35,6 +36,7 @@ TEST(CommandLine, FirstRunWritesExactlyTheFreshSet) {
 }
 
 TEST(CommandLine, AStoreWithoutExistDataIsRewrittenAndKeepsThankYouViewed) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir save;
     ASSERT_EQ(runGame({"--headless", "--frames", "2", "--save-dir", save.path()}).status, 0);
     // Rebuild the file by hand: no ExistData, a changed record, and a ThankYouViewed flag.
@@ -67,6 +69,7 @@ TEST(CommandLine, AStoreWithoutExistDataIsRewrittenAndKeepsThankYouViewed) {
 }
 
 TEST(CommandLine, ASaveFileOfRandomBytesIsKeptAsideAndTheGameStartsFresh) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir save;
     std::string junk;
     for (int i = 0; i < 512; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
@@ -85,6 +88,7 @@ struct BadArgs {
 };
 
 TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
+    NEEDS_PROCESSES_AND_THREADS();
     const BadArgs cases[] = {
         {{"--no-such-flag"}, "unknown option '--no-such-flag'"},
         {{"--frames", "ten"}, "--frames needs a whole number"},
@@ -102,6 +106,7 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
 }
 
 TEST(CommandLine, HelpAndVersion) {
+    NEEDS_PROCESSES_AND_THREADS();
     auto h = runGame({"--help"});
     EXPECT_EQ(h.status, 0);
     for (const char* opt :
@@ -114,6 +119,7 @@ TEST(CommandLine, HelpAndVersion) {
 }
 
 TEST(CommandLine, AContentFileWithAMisspeltFieldIsRefusedWithFileAndLine) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir dir, save;
     dir.write("content/catalog.yaml", "scenes:\n  TitleScene: scenes/title.yaml\n");
     dir.write("content/scenes/title.yaml",
@@ -128,6 +134,7 @@ TEST(CommandLine, AContentFileWithAMisspeltFieldIsRefusedWithFileAndLine) {
 }
 
 TEST(CommandLine, TheLogGoesToAFileToo) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir save;
     save.write("prefs.txt", "garbage");
     std::string log = save.file("game.log");
@@ -138,6 +145,7 @@ TEST(CommandLine, TheLogGoesToAFileToo) {
 }
 
 TEST(CommandLine, ARecordedSessionReplaysTheSameEvents) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir dir;
     dir.write("in.txt", "# a drag\n3 down 100 200\n4 move 150 250\n9 up\n");
     ASSERT_EQ(runGame({"--headless", "--frames", "12", "--save-dir", dir.path(), "--input",
@@ -155,6 +163,7 @@ TEST(CommandLine, ARecordedSessionReplaysTheSameEvents) {
 namespace {
 
 TEST(CommandLine, AHeadlessScreenshotShowsTheScene) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir dir;
     std::string shot = dir.file("shot.png");
     auto r = runGame({"--headless", "--more-content", testing_support::testContentFolder(),
@@ -173,6 +182,7 @@ TEST(CommandLine, AHeadlessScreenshotShowsTheScene) {
 namespace {
 
 TEST(CommandLine, ASoundRendersToAWavFileWithItsLengthAndPeak) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir dir;
     auto r = runGame({"--render-sound", "sound/SE_COIN.sfx:" + dir.file("coin.wav")});
     ASSERT_EQ(r.status, 0) << r.output;

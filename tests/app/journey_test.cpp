@@ -28,6 +28,7 @@ std::string savedLine(const std::string& prefs, const std::string& key) {
 }
 
 TEST(JourneyReplay, AFreshSaveEndsWithTheStoryWatchedAndStage1Cleared) {
+    NEEDS_PROCESSES_AND_THREADS();
     TempDir save;
     auto run =
         runGame({"--headless", "--input", kJourney, "--frames", "5710", "--save-dir", save.path()});

@@ -16,6 +16,7 @@ bool have(const char* tool) {
 }
 
 TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
+    NEEDS_PROCESSES_AND_THREADS();
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
     testing_support::TempDir dir;
     // Xvfb picks a free display itself and writes its number, so parallel runs and leftover

@@ -77,6 +77,7 @@ TEST(StageCourses, EachLayoutHasItsDataCheckpointsCoinsAndARouteToTheGoal) {
 }
 
 TEST(StageCourses, EachRecordedClearReachesTheGoalWithRankS) {
+    NEEDS_PROCESSES_AND_THREADS();
     for (const Course& c : kCourses) {
         const std::string stage = sceneOf(c);
         SCOPED_TRACE(stage);

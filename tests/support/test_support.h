@@ -2,6 +2,8 @@
 // written into a temporary folder, and the repository's own content.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,15 @@
 #include "engine/audio/mixer_controls.h"
 #include "engine/content/catalog.h"
 #include "engine/scene/world.h"
+
+// Marks a test that starts the game as a child process, or that needs the sound device's own
+// thread: the web build's suite (WebAssembly under node) has neither and skips such a test there;
+// everywhere else it runs.
+#ifdef __EMSCRIPTEN__
+#define NEEDS_PROCESSES_AND_THREADS() GTEST_SKIP() << "needs child processes and threads"
+#else
+#define NEEDS_PROCESSES_AND_THREADS() static_cast<void>(0)
+#endif
 
 namespace testing_support {
 

@@ -15,6 +15,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/base/log.h"
+#include "support/test_support.h"
 
 namespace eng::audio {
 namespace {
@@ -62,6 +63,7 @@ class AudioMixerDevice : public testing::Test {
 };
 
 TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
+    NEEDS_PROCESSES_AND_THREADS();
     const fs::path file = folder_ / "out.raw";
     env_.set("SDL_AUDIODRIVER", "disk");
     env_.set("SDL_DISKAUDIOFILE", file.string());
@@ -95,6 +97,7 @@ TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
 }
 
 TEST_F(AudioMixerDevice, WithoutADeviceTheGameRunsSilent) {
+    NEEDS_PROCESSES_AND_THREADS();
     env_.set("SDL_AUDIODRIVER", "no-such-driver");
     log::Capture capture;
     Mixer mixer;

@@ -84,6 +84,7 @@ namespace {
 // What the sound card would have played, through SDL's disk driver: the tone at volume level 1
 // of the effects group comes out at 0.201 of its level.
 TEST(EngineSound, TheDiskDriverHearsTheEffectsGroupAtItsLevel) {
+    NEEDS_PROCESSES_AND_THREADS();
     if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio is already running";
     testing_support::TempDir dir;
     std::string file = dir.file("out.raw");
