@@ -40,6 +40,11 @@ std::string TempDir::read(const std::string& relative) const {
     return ss.str();
 }
 
+std::string scratchFile(const std::string& name) {
+    static TempDir folder;
+    return folder.file(name);
+}
+
 std::shared_ptr<eng::ContentLibrary> makeContent(
     const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& files) {
     for (const auto& [name, text] : files) dir.write("content/" + name, text);

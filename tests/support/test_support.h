@@ -37,6 +37,10 @@ class TempDir {
     std::string path_;
 };
 
+// A path for a scratch file in a folder of this process's own, made once and removed at exit:
+// unique even where process ids repeat (the web build's suite under node).
+std::string scratchFile(const std::string& name);
+
 // A content folder made of the given files (relative path → text), catalogue included.
 std::shared_ptr<eng::ContentLibrary> makeContent(
     const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& files);

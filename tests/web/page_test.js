@@ -116,9 +116,10 @@ async function main() {
       throw new Error(`${what}: no "${texts.join('" or "')}" line (last lines: ${tail || 'none'})`);
     }
   }
-  async function waitForExit() {
-    await page.waitForFunction(() => 'chargeballExitStatus' in Module, {timeout: RUN_MS, polling: 100});
-    return page.evaluate(() => Module.chargeballExitStatus);
+  // A run without a window is over when main returns; no error line may have been written.
+  async function waitForEnd() {
+    await page.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
+    return page.evaluate(() => Module.chargeballLog.filter((l) => l.text.startsWith('[error]')).map((l) => l.text));
   }
   async function shot(name) {
     const file = path.join(opt.shots, name + '.png');
@@ -198,15 +199,16 @@ async function main() {
   await check('address-replay-records', async () => {
     const args = opt['replay-args'].split(/\s+/).filter(Boolean);
     await open(args);
-    const status = await waitForExit();
-    expect(status === 0, 'the replay ended with status ' + status);
+    const errors = await waitForEnd();
+    expect(errors.length === 0, 'the replay reported: ' + errors.join(' / '));
     const asked = await page.evaluate(async () => {
       await Module.chargeballSavesIdle();
       return Module.chargeballSavesAsked;
     });
     expect(asked > 0, 'the game never asked for its saves to be written out');
     await open(['--print-prefs']);
-    expect(await waitForExit() === 0, '--print-prefs failed');
+    const printErrors = await waitForEnd();
+    expect(printErrors.length === 0, '--print-prefs reported: ' + printErrors.join(' / '));
     const printed = await page.evaluate(() => Module.chargeballLog.filter((l) => l.stream === 'out').map((l) => l.text).join('\n'));
     const got = prefsLines(printed), want = prefsLines(fs.readFileSync(opt['expect-prefs'], 'utf8'));
     expect(want.length > 0, 'the expected prefs are empty');
@@ -252,7 +254,7 @@ async function main() {
     });
     expect(Object.keys(before).length > 0, 'nothing was saved to keep');
     await open(['--print-prefs']);  // a new page: only what IndexedDB kept
-    await waitForExit();
+    await waitForEnd();
     const after = await page.evaluate(() => Module.chargeballSaveFiles());
     for (const [name, text] of Object.entries(before))
       expect(after[name] === text, `${name} ${name in after ? 'changed' : 'is gone'} after the reload`);

@@ -1,7 +1,6 @@
 // Loading clips from content files: recorded WAV files in the formats SDL reads, sound
 // definitions, and every way a file can be wrong.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "engine/audio/clip.h"
 #include "engine/base/log.h"
+#include "support/test_support.h"
 
 namespace eng::audio {
 namespace {
@@ -45,7 +45,7 @@ std::string pcmWav(int bits, int channels, int rate, int frames, int32_t value) 
 class AudioClipLoad : public testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("chargeball-clips-" + std::to_string(getpid()));
+        folder_ = testing_support::scratchFile("clips");
         fs::create_directories(folder_);
     }
     void TearDown() override {

@@ -3,7 +3,6 @@
 // machine without sound.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -50,7 +49,7 @@ class AudioMixerDevice : public testing::Test {
         // The driver is chosen when SDL's audio starts; someone else's running audio would keep
         // its own.
         if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio is already running";
-        folder_ = fs::temp_directory_path() / ("chargeball-audio-" + std::to_string(getpid()));
+        folder_ = testing_support::scratchFile("audio");
         fs::create_directories(folder_);
     }
     void TearDown() override {

@@ -6,7 +6,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <tuple>
 
 #include "engine/base/log.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -23,9 +23,7 @@ using eng::platform::Display;
 using eng::platform::DisplayOptions;
 
 std::string tempFile(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            ("platform_display_" + std::to_string(getpid()) + "_" + name))
-        .string();
+    return testing_support::scratchFile("platform_display_" + name);
 }
 
 // The colour (r, g, b, a) at y-up x, y of a fresh screenshot.

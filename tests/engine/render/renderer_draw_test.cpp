@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
 class Shot {
   public:
     explicit Shot(Display& display) {
-        std::string path = (std::filesystem::temp_directory_path() /
-                            ("render_draw_" + std::to_string(getpid()) + ".png"))
-                               .string();
+        std::string path = testing_support::scratchFile("render_draw.png");
         EXPECT_TRUE(display.screenshot(path));
         if (SDL_Surface* raw = IMG_Load(path.c_str())) {
             surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ struct Ink {
 };
 
 Ink inkOf(Display& display, SDL_Color background, SDL_Color text, SDL_Color outline) {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("render_text_" + std::to_string(getpid()) + ".png"))
-                           .string();
+    std::string path = testing_support::scratchFile("render_text.png");
     Ink ink;
     EXPECT_TRUE(display.screenshot(path));
     SDL_Surface* raw = IMG_Load(path.c_str());

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/display.h"
 #include "engine/render/renderer.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -25,9 +25,7 @@ const std::string kArt = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/content/ar
 const std::string kHalves = kArt + "halves.svg";  // 40 x 20: red left half, blue right half
 
 std::string tempFile(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            ("render_textures_" + std::to_string(getpid()) + "_" + name))
-        .string();
+    return testing_support::scratchFile("render_textures_" + name);
 }
 
 // The colour at y-up x, y of a fresh screenshot.
