@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/frame_stats.h"
 #include "app/options.h"
 #include "core/scene_names.h"
 #include "engine/audio/clip.h"
@@ -22,6 +23,7 @@
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
 #include "engine/input/pointer_feed.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/display.h"
 #include "engine/render/draw_system.h"
@@ -49,6 +51,23 @@ std::string executablePath(const char* argv0) {
 // "Stage3" opens the game scene with that stage beside it, as the stage select does.
 bool isStageName(const std::string& name) {
     return std::regex_match(name, std::regex("Stage[1-5]"));
+}
+
+// The world's drawing system, timed for --frame-stats: the wall time of every draw pass so far.
+class TimedDrawSystem : public eng::DrawSystem {
+  public:
+    using eng::DrawSystem::DrawSystem;
+    void draw(eng::World& world) override {
+        const auto started = std::chrono::steady_clock::now();
+        eng::DrawSystem::draw(world);
+        drawSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    double drawSeconds = 0;
+};
+
+double microsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
 }
 
 int usageError(const std::string& error) {
@@ -163,7 +182,10 @@ int runApp(int argc, char** argv) {
         if (!rec->open(opt.recordFile, error)) return usageError(error);
         feed->setRecorder(std::move(rec));
     }
-    auto draw = std::make_shared<eng::DrawSystem>(drawing ? &display.renderer() : nullptr,
+    FrameStatsFile frameStats;
+    if (!opt.frameStatsFile.empty() && !frameStats.open(opt.frameStatsFile, error))
+        return usageError(error);
+    auto draw = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr,
                                                   opt.width, opt.height);
     auto sound = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
     world.addSystem(feed);
@@ -203,6 +225,11 @@ int runApp(int argc, char** argv) {
     std::vector<eng::platform::Event> events;
     bool quit = false;
     while (!quit && !g_stopRequested && (!opt.frames || frames < *opt.frames)) {
+        const auto frameStarted = Clock::now();
+        const double drawBefore = draw->drawSeconds;
+        const auto* physics = world.system<eng::PhysicsSystem>();
+        const double physicsBefore = physics ? physics->stepWallSeconds() : 0;
+        double worldMicros = 0, presentMicros = 0;
         events.clear();
         if (window) display.pollEvents(events);
         for (const auto& e : events) {
@@ -235,6 +262,7 @@ int runApp(int argc, char** argv) {
                     break;
             }
         }
+        const auto worldStarted = Clock::now();
         if (ads.showing()) {
             // The game waits behind an advertisement, as on a phone; only the ad moves.
             ads.tick(frameSeconds);
@@ -243,12 +271,27 @@ int runApp(int argc, char** argv) {
             world.frame(frameSeconds);
             ads.tick(frameSeconds);
         }
+        worldMicros = microsSince(worldStarted);
         if (drawing) {
+            const auto presentStarted = Clock::now();
             display.present();
+            presentMicros = microsSince(presentStarted);
             for (const auto& shot : opt.screenshots)
                 if (shot.frame == frames && !display.screenshot(shot.file))
                     eng::log::error("screenshot of frame " + std::to_string(frames) +
                                     " was not saved");
+        }
+        if (frameStats.isOpen()) {
+            // The physics system may have been made during this frame, by the scene it loaded.
+            if (!physics) physics = world.system<eng::PhysicsSystem>();
+            FrameTimes t;
+            t.frame = frames;
+            t.physics = physics ? (physics->stepWallSeconds() - physicsBefore) * 1e6 : 0;
+            t.draw = (draw->drawSeconds - drawBefore) * 1e6;
+            t.update = std::max(0.0, worldMicros - t.physics - t.draw);
+            t.present = presentMicros;
+            t.total = microsSince(frameStarted);
+            frameStats.add(t);
         }
         ++frames;
         if (window) {
@@ -263,6 +306,7 @@ int runApp(int argc, char** argv) {
                 nextFrameAt = now;
         }
     }
+    frameStats.finish();
     // A clean exit keeps every written value, flushed or not.
     bool saved = store->flush();
     return saved ? 0 : 1;
