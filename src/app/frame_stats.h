@@ -22,8 +22,8 @@ struct FrameTimes {
 
 struct FrameSummary {
     size_t frames = 0;
-    FrameTimes median, p99;              // per column; their `frame` is unused
-    std::vector<FrameTimes> longest;     // by total, longest first, at most ten
+    FrameTimes median, p99;           // per column; their `frame` is unused
+    std::vector<FrameTimes> longest;  // by total, longest first, at most ten
 };
 
 // Nearest-rank percentiles (p in 0..100) of each column, and the longest frames.
