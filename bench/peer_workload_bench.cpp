@@ -1,7 +1,6 @@
 // One frame of the peer workload (bench/peer_workload_scene.h): world, physics steps and, with
 // drawing, the 500 sprites and 50 texts through the in-memory frame. Without drawing (the bodies
-// alone) it compares with the peer's run without graphics (PEER_NOGFX=1); the window's figures
-// come from
+// alone) it compares with the peer's run without graphics; the window's figures come from
 // bench/peer_workload.cpp under the frame timer.
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The peer workload as a scene of our own components, made in code: the same bodies, sprites
-// and texts at the same places as ../shared/peer-love/main.lua, so one frame of ours and one of
-// the peer's do the same work.
+// and texts at the same places as the peer's program, so one frame of ours and one of the
+// peer's do the same work.
 //
 // The world: 200 still boxes, 50 sensors and 30 bouncing circles (reset to the top when they fall
 // below y = -30), stepped at 50 Hz from frames of 1/60 s. The picture: 500 turned 64x64 sprites
@@ -22,7 +22,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 std::string discPicture();
 
 enum class Part {
-    Bodies,            // the bodies alone: the peer without graphics (PEER_NOGFX=1) draws nothing
+    Bodies,            // the bodies alone: the peer without graphics draws nothing
     BodiesAndPicture,  // and the sprites and texts with their driver
 };
 
