@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/frame_stats.h"
 #include "app/options.h"
 #include "core/scene_names.h"
 #include "engine/audio/clip.h"
@@ -25,6 +26,7 @@
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
 #include "engine/input/pointer_feed.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
@@ -60,6 +62,23 @@ bool isStageName(const std::string& name) {
     return std::regex_match(name, std::regex("Stage[1-5]"));
 }
 
+// The world's drawing system, timed for --frame-stats: the wall time of every draw pass so far.
+class TimedDrawSystem : public eng::DrawSystem {
+  public:
+    using eng::DrawSystem::DrawSystem;
+    void draw(eng::World& world) override {
+        const auto started = std::chrono::steady_clock::now();
+        eng::DrawSystem::draw(world);
+        drawSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    double drawSeconds = 0;
+};
+
+double microsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
+}
+
 int usageError(const std::string& error) {
     std::cerr << "chargeball: " << error << "\n\n" << usage();
     return 2;
@@ -78,7 +97,10 @@ class GameRun {
     // game rather than skipping frames.
     void pace();
     // The exit status; a clean exit keeps every written value, flushed or not.
-    int finish() { return store_->flush() ? 0 : 1; }
+    int finish() {
+        frameStats_.finish();
+        return store_->flush() ? 0 : 1;
+    }
 
     bool windowed() const { return window_; }
 
@@ -90,12 +112,13 @@ class GameRun {
     eng::platform::Display display_;
     eng::World world_;
     std::shared_ptr<eng::PointerFeed> feed_;
-    std::shared_ptr<eng::DrawSystem> draw_;
+    std::shared_ptr<TimedDrawSystem> draw_;
     std::shared_ptr<eng::SoundSystem> sound_;
     std::shared_ptr<Autoplay> bot_;
     eng::ads::Service* ads_ = nullptr;
     bool window_ = false, drawing_ = false, quit_ = false;
     uint64_t frames_ = 0;
+    FrameStatsFile frameStats_;
     std::vector<eng::platform::Event> events_;
     std::chrono::steady_clock::time_point nextFrameAt_ = std::chrono::steady_clock::now();
 };
@@ -210,7 +233,9 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         if (!rec->open(opt.recordFile, error)) return usageError(error);
         feed->setRecorder(std::move(rec));
     }
-    draw_ = std::make_shared<eng::DrawSystem>(drawing ? &display.renderer() : nullptr, opt.width,
+    if (!opt.frameStatsFile.empty() && !frameStats_.open(opt.frameStatsFile, error))
+        return usageError(error);
+    draw_ = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr, opt.width,
                                               opt.height);
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
     auto& draw = draw_;
@@ -287,12 +312,19 @@ void GameRun::handle(const eng::platform::Event& e) {
 
 bool GameRun::frame() {
     if (quit_ || g_stopRequested || (opt_.frames && frames_ >= *opt_.frames)) return false;
+    using Clock = std::chrono::steady_clock;
     const float frameSeconds = 1.0f / 60.0f;  // every frame advances the game by exactly this
+    const auto frameStarted = Clock::now();
+    const double drawBefore = draw_->drawSeconds;
+    const auto* physics = world_.system<eng::PhysicsSystem>();
+    const double physicsBefore = physics ? physics->stepWallSeconds() : 0;
+    double presentMicros = 0;
     events_.clear();
     if (window_) display_.pollEvents(events_);
     eng::platform::takePageEvents(events_);
     for (const auto& e : events_) handle(e);
     eng::ads::Service& ads = *ads_;
+    const auto worldStarted = Clock::now();
     if (ads.showing()) {
         // The game waits behind an advertisement, as on a phone; only the ad moves.
         ads.tick(frameSeconds);
@@ -301,12 +333,27 @@ bool GameRun::frame() {
         world_.frame(frameSeconds);
         ads.tick(frameSeconds);
     }
+    const double worldMicros = microsSince(worldStarted);
     if (drawing_) {
+        const auto presentStarted = Clock::now();
         display_.present();
+        presentMicros = microsSince(presentStarted);
         for (const auto& shot : opt_.screenshots)
             if (shot.frame == frames_ && !display_.screenshot(shot.file))
                 eng::log::error("screenshot of frame " + std::to_string(frames_) +
                                 " was not saved");
+    }
+    if (frameStats_.isOpen()) {
+        // The physics system may have been made during this frame, by the scene it loaded.
+        if (!physics) physics = world_.system<eng::PhysicsSystem>();
+        FrameTimes t;
+        t.frame = frames_;
+        t.physics = physics ? (physics->stepWallSeconds() - physicsBefore) * 1e6 : 0;
+        t.draw = (draw_->drawSeconds - drawBefore) * 1e6;
+        t.update = std::max(0.0, worldMicros - t.physics - t.draw);
+        t.present = presentMicros;
+        t.total = microsSince(frameStarted);
+        frameStats_.add(t);
     }
     ++frames_;
     return true;

@@ -40,6 +40,9 @@ options:
                         'FRAME up', one a line, '#' comments; frames count from 0, X and Y are
                         window pixels with y up from the bottom
   --record FILE         write this session's pointer to FILE in the same format
+  --frame-stats FILE    write each frame's update, physics, draw, present and total time in
+                        microseconds to FILE, a line a frame, and at the end their median, 99th
+                        percentile and the 10 longest frames
   --size WxH            window size in pixels (default 1280x720)
   --fullscreen          start in borderless fullscreen (F11 or Alt+Enter toggles)
   --save-dir DIR        keep the save file in DIR (default $XDG_DATA_HOME/chargeball,
@@ -118,6 +121,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.inputFile)) return false;
         } else if (a == "--record") {
             if (!value(out.recordFile)) return false;
+        } else if (a == "--frame-stats") {
+            if (!value(out.frameStatsFile)) return false;
         } else if (a == "--save-dir") {
             if (!value(out.saveDir)) return false;
         } else if (a == "--log") {

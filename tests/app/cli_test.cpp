@@ -96,6 +96,8 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
         {{"--size", "12"}, "--size needs WIDTHxHEIGHT"},
         {{"--headless", "--scene", "Nowhere"}, "unknown scene 'Nowhere'"},
         {{"--headless", "--input", "/nonexistent/script.txt"}, "script.txt"},
+        {{"--headless", "--frame-stats", "/nonexistent/stats.txt"},
+         "/nonexistent/stats.txt: cannot write the frame timings"},
     };
     for (const auto& c : cases) {
         auto r = runGame(c.args);
@@ -109,9 +111,9 @@ TEST(CommandLine, HelpAndVersion) {
     NEEDS_PROCESSES_AND_THREADS();
     auto h = runGame({"--help"});
     EXPECT_EQ(h.status, 0);
-    for (const char* opt :
-         {"--headless", "--frames", "--scene", "--input", "--record", "--size", "--save-dir",
-          "--seed", "--log", "--content", "--more-content", "--print-prefs", "--version"})
+    for (const char* opt : {"--headless", "--frames", "--scene", "--input", "--record",
+                            "--frame-stats", "--size", "--save-dir", "--seed", "--log", "--content",
+                            "--more-content", "--print-prefs", "--version"})
         EXPECT_NE(h.output.find(opt), std::string::npos) << opt;
     auto v = runGame({"--version"});
     EXPECT_EQ(v.status, 0);

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_system.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -229,11 +230,14 @@ void PhysicsSystem::syncBodiesToTransforms() {
 }
 
 void PhysicsSystem::physicsStep(World&, float stepSeconds) {
+    const auto started = std::chrono::steady_clock::now();
     syncTransformsToBodies();
     physics_.step(stepSeconds);
     syncBodiesToTransforms();
     deliver(physics_.takeEvents());
     std::erase_if(shapes_, [](const auto& kv) { return kv.second.retired; });
+    stepWallSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void PhysicsSystem::deliver(const std::vector<phys::ContactEvent>& events) {

@@ -24,6 +24,9 @@ class PhysicsSystem : public WorldSystem {
 
     phys::PhysicsWorld& physics() { return physics_; }
     void physicsStep(World& world, float stepSeconds) override;
+    // Wall time spent in physicsStep since the system was made, in seconds: the app's frame
+    // timings take the difference across a frame.
+    double stepWallSeconds() const { return stepWallSeconds_; }
 
     // Used by the components.
     void addBody(Rigidbody2D& rb);
@@ -55,6 +58,7 @@ class PhysicsSystem : public WorldSystem {
     std::map<uint32_t, BodyEntry> bodies_;          // body id → rigid body
     std::map<uint32_t, BodyEntry> colliderBodies_;  // still bodies of colliders without one
     std::map<uint32_t, ShapeEntry> shapes_;
+    double stepWallSeconds_ = 0;
 };
 
 }  // namespace eng

@@ -1,0 +1,107 @@
+#include "app/frame_stats.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/log.h"
+
+namespace chargeball {
+
+namespace {
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    // Nearest rank: the smallest value with at least p% of the values at or below it.
+    auto rank = static_cast<size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+FrameTimes columnPercentile(const std::vector<FrameTimes>& frames, double p) {
+    auto column = [&](double FrameTimes::*member) {
+        std::vector<double> v;
+        v.reserve(frames.size());
+        for (const auto& f : frames) v.push_back(f.*member);
+        return percentile(std::move(v), p);
+    };
+    FrameTimes out;
+    out.update = column(&FrameTimes::update);
+    out.physics = column(&FrameTimes::physics);
+    out.draw = column(&FrameTimes::draw);
+    out.present = column(&FrameTimes::present);
+    out.total = column(&FrameTimes::total);
+    return out;
+}
+
+std::string columns(const FrameTimes& t) {
+    char line[160];
+    std::snprintf(line, sizeof line, "update %.0f physics %.0f draw %.0f present %.0f total %.0f",
+                  t.update, t.physics, t.draw, t.present, t.total);
+    return line;
+}
+
+}  // namespace
+
+FrameSummary summarise(const std::vector<FrameTimes>& frames, size_t longestCount) {
+    FrameSummary s;
+    s.frames = frames.size();
+    s.median = columnPercentile(frames, 50);
+    s.p99 = columnPercentile(frames, 99);
+    s.longest = frames;
+    // Longest first; equal totals keep the earlier frame first.
+    std::stable_sort(s.longest.begin(), s.longest.end(),
+                     [](const FrameTimes& a, const FrameTimes& b) { return a.total > b.total; });
+    if (s.longest.size() > longestCount) s.longest.resize(longestCount);
+    return s;
+}
+
+FrameStatsFile::~FrameStatsFile() {
+    finish();
+}
+
+bool FrameStatsFile::open(const std::string& path, std::string& error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = path + ": cannot write the frame timings (" + std::strerror(errno) + ")";
+        eng::log::error(error);
+        return false;
+    }
+    std::fputs("# chargeball frame timings in microseconds\n", file_);
+    std::fputs("# frame update physics draw present total\n", file_);
+    return true;
+}
+
+void FrameStatsFile::add(const FrameTimes& t) {
+    if (!file_) return;
+    frames_.push_back(t);
+    std::fprintf(file_, "%llu %.1f %.1f %.1f %.1f %.1f\n", static_cast<unsigned long long>(t.frame),
+                 t.update, t.physics, t.draw, t.present, t.total);
+}
+
+void FrameStatsFile::finish() {
+    if (!file_) return;
+    FrameSummary s = summarise(frames_);
+    std::fprintf(file_, "# frames %zu\n", s.frames);
+    std::fprintf(file_, "# median %s\n", columns(s.median).c_str());
+    std::fprintf(file_, "# p99 %s\n", columns(s.p99).c_str());
+    std::string longest = "# longest (frame: total)";
+    for (const auto& f : s.longest) {
+        char item[64];
+        std::snprintf(item, sizeof item, " %llu: %.0f", static_cast<unsigned long long>(f.frame),
+                      f.total);
+        longest += item;
+    }
+    std::fprintf(file_, "%s\n", longest.c_str());
+    std::fclose(file_);
+    file_ = nullptr;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "frame timings: %zu frames, total median %.0f us, p99 %.0f us, longest %.0f us",
+                  s.frames, s.median.total, s.p99.total,
+                  s.longest.empty() ? 0.0 : s.longest.front().total);
+    eng::log::info(line);
+}
+
+}  // namespace chargeball
