@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every C++ file keeps the committed .clang-format, then
-# builds (warnings are errors) and runs the whole test suite twice: in a normal build, and in a
-# build with AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. Benchmarks run
-# in a short smoke mode so that they keep building and running.
+# builds (warnings are errors) and runs the whole test suite: in a normal build; as WebAssembly
+# under node, with the web page played in headless Chromium; and in a build with
+# AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. Benchmarks run in a short
+# smoke mode so that they keep building and running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 CHARGEBALL_WINDOW_TESTS=1 "$root/tools/install-deps.sh"
@@ -25,6 +26,13 @@ if [[ -x "$root/build-test/bench/chargeball_bench" ]]; then
   echo "== benchmark smoke run =="
   "$root/build-test/bench/chargeball_bench" --benchmark_min_time=0.01 >/dev/null
 fi
+echo "== web build =="
+"$root/tools/web.sh"
+echo "== web: the suite as WebAssembly under node =="
+cmake --build "$root/build-web/game" -j "$jobs" --target chargeball_tests
+(cd "$root/build-web/game" && ctest --output-on-failure -j "$jobs" --timeout 600 | grep -vE '^ +Start |Passed +[0-9.]+ sec$|Skipped +[0-9.]+ sec$')
+echo "== web: the page in headless Chromium, as a touch phone =="
+"$root/tests/web/run.sh" "$root/build-test/chargeball"
 echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCHARGEBALL_SANITIZE=ON -DCHARGEBALL_BENCH=OFF \

@@ -6,6 +6,7 @@
 
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
+#include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "player/operation_type.h"
 
@@ -39,7 +40,10 @@ void MoveController::update() {
     const eng::Input& in = eng::input();
     if (in.released()) Launch();
     // A press lost without a release (the window lost focus) launches nothing.
-    if (in.pointer().cancelled) EndCharge();
+    if (in.pointer().cancelled) {
+        if (isCharging) eng::log::debug("player: charge cancelled");
+        EndCharge();
+    }
     if (!in.held()) {
         rigidbody->setGravityScale(inSpace ? gravity * spaceGravityRate : gravity);
         return;
@@ -52,6 +56,7 @@ void MoveController::Launch() {
     SetMoveDirection();
     Move();
     se_jump->Play();
+    if (isCharging) eng::log::debug("player: launched");
     EndCharge();
     if (inSea) {
         eng::ObjectRef burst = eng::world().instantiate(moveBabble, transform().position());
@@ -77,6 +82,7 @@ void MoveController::ChargeStep() {
     // Any spin picked up in flight is taken away while aiming.
     transform().setRotation(defaultRotation);
     if (!isCharging) {
+        eng::log::debug("player: charge started");
         chargeMax = false;
         isCharging = true;
         se_charge->Play();

@@ -1,0 +1,98 @@
+// Serves the web build's folder over HTTP for playing and testing it: static files only, the
+// wasm as application/wasm (browsers compile it while it downloads only then), nothing cached
+// (a reload after a rebuild gets the new files). Node's own modules only.
+//
+// Usage: node tools/web-serve.js DIR [PORT] [--host ADDR]
+//   Port 8080 by default (0: any free port); 127.0.0.1 unless --host names another address,
+//   e.g. --host 0.0.0.0 to try the game on a phone in the same network.
+// Also a module: createServer(root, {mounts: {'/replays/': dir}}) for the page test.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ttf': 'font/ttf',
+};
+
+// The file a URL path names under `root`, or null when it would leave it.
+function fileFor(root, urlPath) {
+  let p;
+  try {
+    p = decodeURIComponent(urlPath);
+  } catch (e) {
+    return null;
+  }
+  if (p.includes('\0')) return null;
+  if (p.endsWith('/')) p += 'index.html';
+  const file = path.resolve(root, '.' + path.posix.normalize('/' + p));
+  return file === root || file.startsWith(root + path.sep) ? file : null;
+}
+
+function createServer(root, options = {}) {
+  const mounts = Object.entries(options.mounts || {}).map(([prefix, dir]) => [prefix, path.resolve(dir)]);
+  const top = path.resolve(root);
+  return http.createServer((req, res) => {
+    const fail = (status) => {
+      res.writeHead(status, {'Content-Type': 'text/plain'});
+      res.end(status === 404 ? 'not found\n' : 'not allowed\n');
+    };
+    if (req.method !== 'GET' && req.method !== 'HEAD') return fail(405);
+    const urlPath = req.url.split('?')[0];
+    const mount = mounts.find(([prefix]) => urlPath.startsWith(prefix));
+    const file = mount ? fileFor(mount[1], urlPath.slice(mount[0].length)) : fileFor(top, urlPath);
+    if (!file) return fail(404);
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) return fail(404);
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(file).toLowerCase()] || 'application/octet-stream',
+        'Content-Length': st.size,
+        'Cache-Control': 'no-cache',
+        'X-Content-Type-Options': 'nosniff',
+      });
+      if (req.method === 'HEAD') return res.end();
+      fs.createReadStream(file).pipe(res);
+    });
+  });
+}
+
+module.exports = {createServer};
+
+if (require.main === module) {
+  const args = process.argv.slice(2);
+  let host = '127.0.0.1';
+  const hostAt = args.indexOf('--host');
+  if (hostAt >= 0) {
+    host = args[hostAt + 1];
+    args.splice(hostAt, 2);
+  }
+  const [dir, portText = '8080'] = args;
+  const port = Number(portText);
+  if (!dir || !host || !Number.isInteger(port) || port < 0 || port > 65535) {
+    console.error('usage: node tools/web-serve.js DIR [PORT] [--host ADDR]');
+    process.exit(2);
+  }
+  if (!fs.existsSync(path.join(dir, 'index.html'))) {
+    console.error(`web-serve: no index.html in ${dir}; build it first with tools/web.sh`);
+    process.exit(1);
+  }
+  const server = createServer(dir);
+  server.on('error', (e) => {
+    console.error(`web-serve: ${e.message}`);
+    process.exit(1);
+  });
+  server.listen(port, host, () => {
+    const shown = host.includes(':') ? `[${host}]` : host;
+    console.log(`serving ${path.resolve(dir)} at http://${shown}:${server.address().port}/ (Ctrl+C stops)`);
+  });
+}
