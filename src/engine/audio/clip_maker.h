@@ -25,8 +25,9 @@ class ClipMaker {
         Frames,  // frame() makes a slice of work each frame, on the caller's thread
         AtOnce,  // make() makes the clip before it returns (the old way: for comparisons)
     };
-    // Tone frames made per frame() in Frames mode: about 2 ms of work on a desktop machine.
-    static constexpr size_t kSliceBudget = 48000;
+    // Tone frames made per frame() in Frames mode: about 2.5 ms of work on a desktop machine
+    // (48000 take 0.6 ms). Stage 4's tune, the longest, is then made in about 120 frames.
+    static constexpr size_t kSliceBudget = 192000;
 
     // Worker, except in a build without threads (Frames).
     static Mode defaultMode();

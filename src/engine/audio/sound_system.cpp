@@ -32,7 +32,22 @@ audio::Group mixerGroup(AudioGroup group) {
     return group == AudioGroup::Music ? audio::Group::Music : audio::Group::Effects;
 }
 
+// Opens the device when asked, and picks how tunes are made. A device comes with SDL's thread
+// that pulls the mix, so a worker beside it costs nothing more; a process without one would turn
+// multi-threaded for the worker alone, and every shared pointer copy of the game would then pay
+// for atomic counting (the headless whole game ran 70% longer that way).
+audio::ClipMaker::Mode openAndChoose(audio::Mixer& mixer, bool openDevice) {
+    if (openDevice && mixer.openDevice()) return audio::ClipMaker::defaultMode();
+    return audio::ClipMaker::Mode::Frames;
+}
+
 }  // namespace
+
+SoundSystem::SoundSystem(bool openDevice) : maker_(openAndChoose(mixer_, openDevice)) {
+    AudioMixer::setGroupListener(
+        [this](audio::Group group, float dB) { mixer_.setGroupVolumeDb(group, dB); });
+    AudioBackend::install(this);
+}
 
 SoundSystem::SoundSystem(bool openDevice, audio::ClipMaker::Mode tunes) : maker_(tunes) {
     if (openDevice) mixer_.openDevice();
@@ -162,6 +177,12 @@ void SoundSystem::endOfFrame(World& world) {
 void SoundSystem::finishTunes() {
     maker_.finishAll();
     startWaitingVoices();
+}
+
+size_t SoundSystem::tunesBeingMade() const {
+    size_t n = 0;
+    for (const auto& [path, t] : tunes_) n += t.job ? 1 : 0;
+    return n;
 }
 
 std::vector<std::string> SoundSystem::keptTunes() const {

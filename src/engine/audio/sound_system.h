@@ -28,8 +28,11 @@ namespace eng {
 class SoundSystem : public WorldSystem, public AudioBackend {
   public:
     // `openDevice` false: no sound device at all (headless); sounds still start and end on time.
-    explicit SoundSystem(bool openDevice,
-                         audio::ClipMaker::Mode tunes = audio::ClipMaker::defaultMode());
+    // With a device, tunes are made by a worker thread; without one (or where there are no
+    // threads) in slices over the frames: a process with no thread of its own (headless, the
+    // tests) stays single-threaded, which keeps its shared pointers cheap and its runs alike.
+    explicit SoundSystem(bool openDevice);
+    SoundSystem(bool openDevice, audio::ClipMaker::Mode tunes);
     ~SoundSystem() override;
 
     audio::Mixer& mixer() { return mixer_; }
@@ -50,6 +53,8 @@ class SoundSystem : public WorldSystem, public AudioBackend {
 
     // Waits until every tune asked for is made and gives it to its voices (benchmarks, tests).
     void finishTunes();
+    // How many tunes asked for are still being made.
+    size_t tunesBeingMade() const;
     // The tunes kept now (made or being made), by content path.
     std::vector<std::string> keptTunes() const;
 

@@ -14,13 +14,14 @@ namespace {
 
 using Mode = eng::audio::ClipMaker::Mode;
 
-// Half a second of a sine at volume 0.5, and four seconds of one (many slices of the game
+// Half a second of a sine at volume 0.5, and sixteen seconds of one (several slices of the game
 // thread's budget).
-const char* kShortTune = "instrument tone\nwave sine\nattack 0\nrelease 0\nvolume 0.5\n"
-                         "pattern a\ntone A4 - - -\n";
-const char* kLongTune = "instrument tone\nwave sine\nattack 0\nrelease 0\nvolume 0.5\n"
-                        "pattern a\ntone A4 - - - - - - - - - - - - - - - - - - - - - - - "
-                        "- - - - - - - -\n";
+const char* kShortTune =
+    "instrument tone\nwave sine\nattack 0\nrelease 0\nvolume 0.5\n"
+    "pattern a\ntone A4 - - -\n";
+const char* kLongTune =
+    "tempo 30\nsteps 1\ninstrument tone\nwave sine\nattack 0\nrelease 0\nvolume 0.5\n"
+    "pattern a\ntone A4 - - - - - - -\n";
 
 struct TuneScene {
     testing_support::TempDir dir;
@@ -29,10 +30,9 @@ struct TuneScene {
     eng::AudioSource* source = nullptr;
     explicit TuneScene(Mode mode, const char* clip = "sound/long.music", bool loop = true)
         : sound(std::make_shared<eng::SoundSystem>(false, mode)) {
-        world.setContent(testing_support::makeContent(
-            dir, {{"catalog.yaml", "scenes: {}\n"},
-                  {"sound/short.music", kShortTune},
-                  {"sound/long.music", kLongTune}}));
+        world.setContent(testing_support::makeContent(dir, {{"catalog.yaml", "scenes: {}\n"},
+                                                            {"sound/short.music", kShortTune},
+                                                            {"sound/long.music", kLongTune}}));
         world.addSystem(sound);
         world.createScene("Test");
         source = &world.createObject("BGM").addComponent<eng::AudioSource>();
@@ -101,7 +101,8 @@ TEST(EngineDeferredTune, AStopBeforeTheTuneIsMadeMeansItNeverSounds) {
 TEST(EngineDeferredTune, TunesTheOpenScenesNoLongerNameAreLetGo) {
     testing_support::TempDir dir;
     auto scene = [](const char* tune) {
-        return std::string("objects:\n  - name: BGM\n    components:\n      - AudioSource: {clip: ") +
+        return std::string(
+                   "objects:\n  - name: BGM\n    components:\n      - AudioSource: {clip: ") +
                tune + ", output: Music, loop: true, playOnAwake: true}\n";
     };
     eng::World world;
@@ -125,6 +126,16 @@ TEST(EngineDeferredTune, TunesTheOpenScenesNoLongerNameAreLetGo) {
     EXPECT_EQ(sound->keptTunes(), Paths{"sound/short.music"});
     auto bgm = world.find("BGM")->getComponent<eng::AudioSource>();
     EXPECT_TRUE(bgm->isPlaying()) << "a tune let go is made again when a scene plays it";
+}
+
+}  // namespace
+
+namespace {
+
+// Headless there is no device: tunes are made in slices, and the process keeps to one thread.
+TEST(EngineDeferredTune, WithoutADeviceTunesAreMadeOverTheFrames) {
+    eng::SoundSystem sound(false);
+    EXPECT_EQ(sound.clipMaker().mode(), Mode::Frames);
 }
 
 }  // namespace
