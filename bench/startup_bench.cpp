@@ -3,7 +3,8 @@
 //   (a display, the content with the test layouts, one scene, one frame);
 // - BM_StartupToFirstTitleFrame: from nothing to the first presented title frame, set up as the
 //   game sets itself up (save data, the pointer, drawing and sound systems);
-// - BM_StageEntry: a started game (content open, its keeper of the save data booted) entering
+// - BM_StageEntryToFirstDrawnFrame: a started game (content open, its keeper of the save data
+// booted) entering
 //   stage N as the stage select does, to the first presented frame of the stage. A fresh display
 //   each time, so the stage's pictures are made as on a first entry.
 #include <benchmark/benchmark.h>
@@ -79,7 +80,7 @@ void BM_StartupToFirstTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond);
 
-void BM_StageEntry(benchmark::State& state) {
+void BM_StageEntryToFirstDrawnFrame(benchmark::State& state) {
     const std::string stage = "Stage" + std::to_string(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,6 +108,10 @@ void BM_StageEntry(benchmark::State& state) {
     }
     state.SetLabel(stage);
 }
-BENCHMARK(BM_StageEntry)->ArgName("stage")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageEntryToFirstDrawnFrame)
+    ->ArgName("stage")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

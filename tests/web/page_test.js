@@ -32,6 +32,10 @@ try {
 const CHARGE_STARTED = 'player: charge started';
 const LAUNCHED = 'player: launched';
 const CHARGE_CANCELLED = 'player: charge cancelled';
+// The stage's own log lines with --verbose (StageManager, PauseWhileAway): play opens once the
+// start sequence is over; the pause menu opens by itself when the page was hidden mid-play.
+const PLAY_OPENED = 'stage: play opened';
+const PAUSED_AWAY = 'stage: paused while away';
 // In Stage1, played by touch: the stage, and the log lines above.
 const TOUCH_ARGS = '--scene Stage1 --verbose';
 // Where the drags start, in CSS pixels: the middle of the screen, clear of the buttons.
@@ -260,7 +264,28 @@ async function main() {
       expect(after[name] === text, `${name} ${name in after ? 'changed' : 'is gone'} after the reload`);
   });
 
-  // f. Nothing went wrong in the page all along.
+  // f. Another tab brought to the front mid-play hides the page, as a phone's home button or
+  //    lock does: the browser stops its frames, and when the page is shown again the stage has
+  //    paused itself (the pause menu is open) instead of playing on from where it was.
+  await check('hidden-tab-pauses', async () => {
+    await open(TOUCH_ARGS.split(' '));
+    await waitForLine(0, PLAY_OPENED, 'the stage start');
+    const since = await logLength();
+    const other = await browser.newPage();
+    try {
+      await other.bringToFront();
+      await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: LOAD_MS, polling: 50});
+      await page.bringToFront();
+    } finally {
+      await other.close();
+    }
+    await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: LOAD_MS, polling: 50});
+    await waitForLine(since, PAUSED_AWAY, 'back on the page');
+    await shot('paused-while-away');
+    expect(await countSince(since, PAUSED_AWAY) === 1, 'the stage paused more than once');
+  });
+
+  // g. Nothing went wrong in the page all along.
   await check('no-page-errors', async () => {
     expect(problems.length === 0, problems.slice(0, 5).join(' / '));
   });

@@ -144,6 +144,20 @@ VoiceId Mixer::play(std::shared_ptr<const Clip> clip, Group group, float volume,
         log::error("sound: asked to play a missing or empty clip");
         return 0;
     }
+    const size_t frames = clip->frames();
+    return start(std::move(clip), frames, group, volume, pitch, loop);
+}
+
+VoiceId Mixer::hold(size_t frames, Group group, float volume, float pitch, bool loop) {
+    if (frames == 0) {
+        log::error("sound: asked to play a missing or empty clip");
+        return 0;
+    }
+    return start(nullptr, frames, group, volume, pitch, loop);
+}
+
+VoiceId Mixer::start(std::shared_ptr<const Clip> clip, size_t frames, Group group, float volume,
+                     float pitch, bool loop) {
     std::vector<std::shared_ptr<const Clip>> released;  // freed after the lock is let go
     VoiceId id = 0;
     {
@@ -156,6 +170,7 @@ VoiceId Mixer::play(std::shared_ptr<const Clip> clip, Group group, float volume,
             id = impl_->lastId;
             *v = Voice{};
             v->clip = std::move(clip);
+            v->waitingFrames = frames;
             v->id = id;
             v->order = ++impl_->startCount;
             v->group = group;
@@ -167,6 +182,21 @@ VoiceId Mixer::play(std::shared_ptr<const Clip> clip, Group group, float volume,
     }
     if (id == 0) log::debug("sound: every voice holds a loop; a new sound is dropped");
     return id;
+}
+
+void Mixer::supply(VoiceId voice, std::shared_ptr<const Clip> clip) {
+    if (!clip) return;
+    std::lock_guard lock(impl_->mutex);
+    Voice* v = impl_->find(voice);
+    if (!v || !v->waiting() || clip->frames() != v->waitingFrames) return;
+    v->clip = std::move(clip);
+    if (impl_->device) v->position = 0;
+}
+
+void Mixer::releaseFinished() {
+    std::vector<std::shared_ptr<const Clip>> released;
+    std::lock_guard lock(impl_->mutex);
+    impl_->collectFinished(released);
 }
 
 void Mixer::stop(VoiceId voice) {

@@ -39,6 +39,18 @@ class Mixer {
     // voice holds a loop.
     VoiceId play(std::shared_ptr<const Clip> clip, Group group, float volume = 1, float pitch = 1,
                  bool loop = false);
+    // Takes a voice for a clip still being made, `frames` long once made (0: plays nothing, as
+    // play does without a clip). The voice counts as playing and takes stop, volume and pitch
+    // like any; it is silent until supply gives it its clip. Without a device it moves on through
+    // those frames meanwhile, so unheard sounds end when they would have, however long the
+    // making takes.
+    VoiceId hold(size_t frames, Group group, float volume = 1, float pitch = 1, bool loop = false);
+    // Gives a held voice its clip: with a device it is heard from the clip's start; without, it
+    // goes on from where time has brought it. A voice stopped or ended meanwhile is left alone.
+    void supply(VoiceId voice, std::shared_ptr<const Clip> clip);
+    // Lets go of the clips of voices that have ended, so memory is freed on this thread and a
+    // clip nothing else holds goes.
+    void releaseFinished();
     // Ends the voice with a fade of a few milliseconds, so it does not click; it stops counting
     // as playing at once. Unknown or finished voices are ignored by this and the calls below.
     void stop(VoiceId voice);
@@ -66,6 +78,8 @@ class Mixer {
     void advance(double seconds);
 
   private:
+    VoiceId start(std::shared_ptr<const Clip> clip, size_t frames, Group group, float volume,
+                  float pitch, bool loop);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -281,9 +282,38 @@ std::vector<Note> notesOf(const Song& song, size_t instrument) {
 
 }  // namespace
 
-std::shared_ptr<const Clip> parseMusic(std::string_view text, const std::string& fileName,
-                                       std::string& error) {
+struct TuneSynthesis::State {
     Song song;
+    double stepSeconds = 0;
+    size_t frames = 0;
+    std::vector<float> samples;  // made by the first makeSome, on the thread that makes the tune
+    size_t instrument = 0;       // the instrument being written
+    std::vector<Note> notes;     // its notes
+    size_t note = 0;             // the next of them
+    uint32_t seed = 0;
+    std::optional<ToneWriter> writer;  // the note in the middle of being written
+
+    bool done() const { return instrument >= song.instruments.size(); }
+
+    // Moves on to the next instrument that has notes (or to the end).
+    void settle() {
+        while (!done() && note >= notes.size() && !writer) {
+            if (++instrument >= song.instruments.size()) return;
+            startInstrument();
+        }
+    }
+    void startInstrument() {
+        notes = notesOf(song, instrument);
+        note = 0;
+        seed = static_cast<uint32_t>(instrument) * 7919u;
+    }
+};
+
+std::unique_ptr<TuneSynthesis> TuneSynthesis::read(std::string_view text,
+                                                   const std::string& fileName,
+                                                   std::string& error) {
+    auto state = std::make_unique<State>();
+    Song& song = state->song;
     MusicReader reader(song);
     for (const DefinitionLine& line : splitDefinition(text)) {
         std::string problem;
@@ -311,25 +341,61 @@ std::shared_ptr<const Clip> parseMusic(std::string_view text, const std::string&
                        " s long, at most " + formatNumber(kMaxSongSeconds) + " s");
         return nullptr;
     }
+    state->stepSeconds = stepSeconds;
+    state->frames =
+        static_cast<size_t>(std::llround(double(totalSteps) * stepSeconds * kMixerRate));
+    if (!song.instruments.empty()) state->startInstrument();
+    state->settle();
+    return std::unique_ptr<TuneSynthesis>(new TuneSynthesis(std::move(state)));
+}
 
-    std::vector<float> samples(
-        static_cast<size_t>(std::llround(double(totalSteps) * stepSeconds * kMixerRate)), 0.0f);
-    for (size_t i = 0; i < song.instruments.size(); ++i) {
-        const Instrument& instrument = song.instruments[i];
-        uint32_t seed = static_cast<uint32_t>(i) * 7919u;
-        for (const Note& note : notesOf(song, i)) {
+TuneSynthesis::TuneSynthesis(std::unique_ptr<State> state) : state_(std::move(state)) {}
+TuneSynthesis::~TuneSynthesis() = default;
+
+size_t TuneSynthesis::frames() const {
+    return state_->frames;
+}
+
+bool TuneSynthesis::done() const {
+    return state_->done();
+}
+
+bool TuneSynthesis::makeSome(size_t budget) {
+    State& s = *state_;
+    if (s.samples.size() != s.frames) s.samples.assign(s.frames, 0.0f);
+    while (!s.done() && budget > 0) {
+        if (!s.writer) {
+            const Instrument& instrument = s.song.instruments[s.instrument];
+            const Note& note = s.notes[s.note++];
             PitchGlide pitch{note.hz, note.hz, 0, true};
             if (instrument.slideSemitones != 0) {
                 pitch.to = note.hz * std::pow(2.0f, instrument.slideSemitones / 12.0f);
                 pitch.seconds = instrument.slideSeconds;
             }
             size_t start = static_cast<size_t>(
-                std::llround(double(note.startStep) * stepSeconds * kMixerRate));
-            addTone(instrument.shape, pitch, double(note.steps) * stepSeconds, start, samples, true,
-                    ++seed);
+                std::llround(double(note.startStep) * s.stepSeconds * kMixerRate));
+            s.writer.emplace(instrument.shape, pitch, double(note.steps) * s.stepSeconds, start,
+                             true, ++s.seed);
         }
+        // Every note costs a little even when it is short, so an empty budget always ends.
+        budget -= std::min(budget, std::max<size_t>(1, s.writer->write(s.samples, budget)));
+        if (s.writer->done()) s.writer.reset();
+        s.settle();
     }
-    return std::make_shared<const Clip>(1, std::move(samples));
+    return s.done();
+}
+
+std::shared_ptr<const Clip> TuneSynthesis::take() {
+    if (state_->samples.size() != state_->frames) state_->samples.assign(state_->frames, 0.0f);
+    return std::make_shared<const Clip>(1, std::move(state_->samples));
+}
+
+std::shared_ptr<const Clip> parseMusic(std::string_view text, const std::string& fileName,
+                                       std::string& error) {
+    auto tune = TuneSynthesis::read(text, fileName, error);
+    if (!tune) return nullptr;
+    tune->makeSome(SIZE_MAX);
+    return tune->take();
 }
 
 }  // namespace eng::audio

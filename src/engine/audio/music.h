@@ -30,4 +30,28 @@ namespace eng::audio {
 std::shared_ptr<const Clip> parseMusic(std::string_view text, const std::string& fileName,
                                        std::string& error);
 
+// A tune read and checked, whose samples are made a part at a time: reading is quick and finds
+// every mistake; making the samples is the slow part, which the sound system does away from the
+// game's frame. However the work is split, the clip is the one parseMusic returns.
+class TuneSynthesis {
+  public:
+    // nullptr with `error` set as parseMusic sets it.
+    static std::unique_ptr<TuneSynthesis> read(std::string_view text, const std::string& fileName,
+                                               std::string& error);
+    ~TuneSynthesis();
+
+    size_t frames() const;  // the length of the clip to be (mono)
+    // Makes at most about `budget` more frames of notes (a note is split where the budget ends);
+    // true once every note is in.
+    bool makeSome(size_t budget);
+    bool done() const;
+    // The finished clip (call once, after makeSome returned true).
+    std::shared_ptr<const Clip> take();
+
+  private:
+    struct State;
+    explicit TuneSynthesis(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
 }  // namespace eng::audio

@@ -1,13 +1,55 @@
 #include "engine/audio/sound_system.h"
 
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include "engine/audio/clip.h"
 #include "engine/audio/mixer_controls.h"
+#include "engine/audio/music.h"
 #include "engine/base/log.h"
 #include "engine/content/catalog.h"
+#include "engine/scene/object.h"
 
 namespace eng {
+namespace {
 
-SoundSystem::SoundSystem(bool openDevice) {
+bool isTune(const std::string& path) {
+    constexpr std::string_view kSuffix = ".music";
+    return path.size() >= kSuffix.size() &&
+           path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+}
+
+std::string resolve(const std::string& path) {
+    World* w = World::current();
+    ContentLibrary* content = w ? w->content() : nullptr;
+    std::string file = content ? content->resolve(path) : std::string();
+    if (file.empty()) log::error("sound '" + path + "' is not a file in the content folder");
+    return file;
+}
+
+audio::Group mixerGroup(AudioGroup group) {
+    return group == AudioGroup::Music ? audio::Group::Music : audio::Group::Effects;
+}
+
+// Opens the device when asked, and picks how tunes are made. A device comes with SDL's thread
+// that pulls the mix, so a worker beside it costs nothing more; a process without one would turn
+// multi-threaded for the worker alone, and every shared pointer copy of the game would then pay
+// for atomic counting (the headless whole game ran 70% longer that way).
+audio::ClipMaker::Mode openAndChoose(audio::Mixer& mixer, bool openDevice) {
+    if (openDevice && mixer.openDevice()) return audio::ClipMaker::defaultMode();
+    return audio::ClipMaker::Mode::Frames;
+}
+
+}  // namespace
+
+SoundSystem::SoundSystem(bool openDevice) : maker_(openAndChoose(mixer_, openDevice)) {
+    AudioMixer::setGroupListener(
+        [this](audio::Group group, float dB) { mixer_.setGroupVolumeDb(group, dB); });
+    AudioBackend::install(this);
+}
+
+SoundSystem::SoundSystem(bool openDevice, audio::ClipMaker::Mode tunes) : maker_(tunes) {
     if (openDevice) mixer_.openDevice();
     AudioMixer::setGroupListener(
         [this](audio::Group group, float dB) { mixer_.setGroupVolumeDb(group, dB); });
@@ -23,23 +65,54 @@ SoundSystem::~SoundSystem() {
 std::shared_ptr<const audio::Clip> SoundSystem::clip(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     std::shared_ptr<const audio::Clip> c;
-    World* w = World::current();
-    ContentLibrary* content = w ? w->content() : nullptr;
-    std::string file = content ? content->resolve(path) : std::string();
-    if (file.empty())
-        log::error("sound '" + path + "' is not a file in the content folder");
-    else
-        c = audio::loadClip(file);  // logs its own problem
-    clips_[path] = c;               // a broken clip is reported once
+    std::string file = resolve(path);
+    if (!file.empty()) c = audio::loadClip(file);  // logs its own problem
+    clips_[path] = c;                              // a broken clip is reported once
     return c;
+}
+
+SoundSystem::Tune* SoundSystem::tune(const std::string& path) {
+    if (auto it = tunes_.find(path); it != tunes_.end()) return &it->second;
+    if (brokenTunes_.count(path)) return nullptr;
+    std::string file = resolve(path);
+    std::unique_ptr<audio::TuneSynthesis> synthesis;
+    if (!file.empty()) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!in) {
+            log::error(file + ": cannot read the file");
+        } else if (!(synthesis = audio::TuneSynthesis::read(text.str(), file, error))) {
+            log::error(error);
+        }
+    }
+    if (!synthesis) {
+        brokenTunes_.insert(path);
+        return nullptr;
+    }
+    Tune& t = tunes_[path];
+    t.job = maker_.make(std::move(synthesis));
+    if (t.job->ready()) {
+        t.clip = t.job->clip();
+        t.job.reset();
+    }
+    return &t;
 }
 
 uint32_t SoundSystem::play(const std::string& clipPath, AudioGroup group, float volume, float pitch,
                            bool loop) {
+    if (isTune(clipPath)) {
+        Tune* t = tune(clipPath);
+        if (!t) return 0;
+        if (t->clip) return mixer_.play(t->clip, mixerGroup(group), volume, pitch, loop);
+        audio::VoiceId id = mixer_.hold(t->job->frames(), mixerGroup(group), volume, pitch, loop);
+        if (id) t->waiting.push_back(id);
+        return id;
+    }
     auto c = clip(clipPath);
     if (!c) return 0;
-    return mixer_.play(c, group == AudioGroup::Music ? audio::Group::Music : audio::Group::Effects,
-                       volume, pitch, loop);
+    return mixer_.play(c, mixerGroup(group), volume, pitch, loop);
 }
 
 void SoundSystem::stop(uint32_t voice) {
@@ -58,8 +131,64 @@ void SoundSystem::setMusicLowPass(float cutoffHz) {
     mixer_.setMusicLowPass(cutoffHz);
 }
 
+void SoundSystem::startWaitingVoices() {
+    for (auto& [path, t] : tunes_) {
+        if (!t.job || !t.job->ready()) continue;
+        t.clip = t.job->clip();
+        t.job.reset();
+        for (audio::VoiceId id : t.waiting) mixer_.supply(id, t.clip);
+        t.waiting.clear();
+    }
+}
+
+void SoundSystem::releaseUnusedTunes(World& world) {
+    std::vector<std::string> scenes = world.openSceneNames();
+    if (scenes == lastScenes_) return;
+    lastScenes_ = std::move(scenes);
+    std::set<std::string> named;
+    for (const auto& object : world.allObjects())
+        for (const auto& component : object->components())
+            if (auto* source = dynamic_cast<const AudioSource*>(component.get()))
+                named.insert(source->clip.path);
+    for (auto it = tunes_.begin(); it != tunes_.end();) {
+        Tune& t = it->second;
+        bool heard = false;
+        for (audio::VoiceId id : t.waiting) heard = heard || mixer_.isPlaying(id);
+        if (named.count(it->first) || heard) {
+            ++it;
+            continue;
+        }
+        // A voice still ending holds its clip until it ends; the rest goes now.
+        if (t.job) t.job->cancel();
+        it = tunes_.erase(it);
+    }
+}
+
 void SoundSystem::endOfFrame(World& world) {
-    if (!mixer_.hasDevice()) mixer_.advance(world.time().unscaledDeltaTime);
+    maker_.frame();
+    startWaitingVoices();
+    if (mixer_.hasDevice())
+        mixer_.releaseFinished();
+    else
+        mixer_.advance(world.time().unscaledDeltaTime);
+    releaseUnusedTunes(world);
+}
+
+void SoundSystem::finishTunes() {
+    maker_.finishAll();
+    startWaitingVoices();
+}
+
+size_t SoundSystem::tunesBeingMade() const {
+    size_t n = 0;
+    for (const auto& [path, t] : tunes_) n += t.job ? 1 : 0;
+    return n;
+}
+
+std::vector<std::string> SoundSystem::keptTunes() const {
+    std::vector<std::string> out;
+    for (const auto& [path, t] : tunes_) out.push_back(path);
+    return out;
 }
 
 }  // namespace eng

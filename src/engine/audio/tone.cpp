@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/audio/clip.h"
 #include "engine/audio/low_pass.h"
@@ -150,44 +151,74 @@ bool readLowPass(const DefinitionLine& line, ToneShape& shape, std::string& prob
 
 void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds, size_t start,
              std::vector<float>& out, bool wrap, uint32_t seed) {
-    if (out.empty()) return;
-    const double rate = kMixerRate;
-    const size_t frames = static_cast<size_t>(std::llround((gateSeconds + shape.release) * rate));
-    const float gateLevel = envelopeWhileHeld(shape, gateSeconds);
-    const bool filtered = shape.lowPassFrom > 0;
-    LowPassState filter;
-    LowPassCoefficients coefficients;
-    Oscillator osc{shape.wave, shape.duty, 0.0, NoiseSource{seed * 2654435761u + 12345u}, 0.0f};
-    osc.held = osc.noise.next();
-    double hz = pitch.from;
+    ToneWriter writer(shape, pitch, gateSeconds, start, wrap, seed);
+    writer.write(out, SIZE_MAX);
+}
 
-    for (size_t i = 0; i < frames; ++i) {
-        size_t index = start + i;
+ToneWriter::ToneWriter(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds,
+                       size_t start, bool wrap, uint32_t seed)
+    : shape_(shape),
+      pitch_(pitch),
+      gateSeconds_(gateSeconds),
+      start_(start),
+      wrap_(wrap),
+      frames_(static_cast<size_t>(std::llround((gateSeconds + shape.release) * kMixerRate))),
+      gateLevel_(envelopeWhileHeld(shape, gateSeconds)),
+      hz_(pitch.from) {
+    NoiseSource noise{seed * 2654435761u + 12345u};
+    held_ = noise.next();
+    noiseState_ = noise.state;
+}
+
+size_t ToneWriter::write(std::vector<float>& out, size_t maxFrames) {
+    if (done_) return 0;
+    if (out.empty()) {
+        done_ = true;
+        return 0;
+    }
+    const double rate = kMixerRate;
+    const bool filtered = shape_.lowPassFrom > 0;
+    Oscillator osc{shape_.wave, shape_.duty, phase_, NoiseSource{noiseState_}, held_};
+    const size_t first = next_;
+    const size_t end = frames_ - next_ > maxFrames ? next_ + maxFrames : frames_;
+    size_t i = next_;
+    for (; i < end; ++i) {
+        size_t index = start_ + i;
         if (index >= out.size()) {
-            if (!wrap) break;
+            if (!wrap_) {
+                i = frames_;
+                break;
+            }
             index %= out.size();
         }
         double t = static_cast<double>(i) / rate;
         if (i % kControlFrames == 0) {
-            hz = pitchAt(pitch, t);
-            if (shape.vibratoDepth > 0) {
-                hz *= 1.0 + shape.vibratoDepth * std::sin(kTwoPi * shape.vibratoRate * t);
+            hz_ = pitchAt(pitch_, t);
+            if (shape_.vibratoDepth > 0) {
+                hz_ *= 1.0 + shape_.vibratoDepth * std::sin(kTwoPi * shape_.vibratoRate * t);
             }
             if (filtered) {
-                double u = static_cast<double>(i) / static_cast<double>(frames);
-                coefficients = LowPassCoefficients::forCutoff(static_cast<float>(
-                    shape.lowPassFrom * std::pow(shape.lowPassTo / shape.lowPassFrom, u)));
+                double u = static_cast<double>(i) / static_cast<double>(frames_);
+                coefficients_ = LowPassCoefficients::forCutoff(static_cast<float>(
+                    shape_.lowPassFrom * std::pow(shape_.lowPassTo / shape_.lowPassFrom, u)));
             }
         }
-        float level = envelopeWhileHeld(shape, t);
-        if (t >= gateSeconds) {
-            double left = shape.release > 0 ? 1.0 - (t - gateSeconds) / shape.release : 0.0;
-            level = gateLevel * static_cast<float>(std::max(0.0, left));
+        float level = envelopeWhileHeld(shape_, t);
+        if (t >= gateSeconds_) {
+            double left = shape_.release > 0 ? 1.0 - (t - gateSeconds_) / shape_.release : 0.0;
+            level = gateLevel_ * static_cast<float>(std::max(0.0, left));
         }
-        float value = osc.sample(hz / rate) * level * shape.volume;
-        if (filtered) value = filter.process(value, coefficients);
+        float value = osc.sample(hz_ / rate) * level * shape_.volume;
+        if (filtered) value = filter_.process(value, coefficients_);
         out[index] += value;
     }
+    const size_t written = std::min(i, frames_) - first;
+    next_ = i;
+    done_ = next_ >= frames_;
+    phase_ = osc.phase;
+    noiseState_ = osc.noise.state;
+    held_ = osc.held;
+    return written;
 }
 
 ToneDirective applyToneDirective(const DefinitionLine& line, ToneShape& shape,

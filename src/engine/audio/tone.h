@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/definition_text.h"
+#include "engine/audio/low_pass.h"
 
 namespace eng::audio {
 
@@ -39,6 +40,36 @@ struct PitchGlide {
 // tune's last notes ring into its loop); without, it is cut at the end. `seed` fixes the noise.
 void addTone(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds, size_t start,
              std::vector<float>& out, bool wrap, uint32_t seed);
+
+// The same tone written a part at a time: a tune made over several frames stops in the middle of
+// a long note and goes on later with the oscillator, envelope and filter where they were. Any
+// split adds exactly the samples addTone adds.
+class ToneWriter {
+  public:
+    ToneWriter(const ToneShape& shape, const PitchGlide& pitch, double gateSeconds, size_t start,
+               bool wrap, uint32_t seed);
+    // Adds at most `maxFrames` more frames of the tone into `out` (which keeps its size between
+    // calls); returns how many it wrote.
+    size_t write(std::vector<float>& out, size_t maxFrames);
+    bool done() const { return done_; }
+
+  private:
+    ToneShape shape_;
+    PitchGlide pitch_;
+    double gateSeconds_;
+    size_t start_;
+    bool wrap_;
+    size_t frames_;
+    size_t next_ = 0;
+    bool done_ = false;
+    float gateLevel_;
+    LowPassState filter_;
+    LowPassCoefficients coefficients_;
+    double hz_;
+    double phase_ = 0;
+    uint32_t noiseState_;
+    float held_ = 0;
+};
 
 enum class ToneDirective { NotMine, Applied, Failed };
 

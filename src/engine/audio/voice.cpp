@@ -15,6 +15,10 @@ float approach(float value, float target, float step) {
 }  // namespace
 
 void Voice::mixInto(float* bus, int frames) {
+    if (waiting()) {
+        if (state == VoiceState::Stopping) state = VoiceState::Free;
+        return;
+    }
     const float* s = clip->samples().data();
     const size_t length = clip->frames();
     const size_t channels = static_cast<size_t>(clip->channels());
@@ -62,7 +66,7 @@ void Voice::skip(int64_t frames) {
     } else {
         gain = volume;
     }
-    const double length = static_cast<double>(clip->frames());
+    const double length = static_cast<double>(clip ? clip->frames() : waitingFrames);
     position += static_cast<double>(pitch) * static_cast<double>(frames);
     if (position >= length) {
         if (!loop) {

@@ -20,7 +20,8 @@ struct Voice {
     static constexpr float kGainStep = 1.0f / 480.0f;
     static constexpr float kStopStep = 1.0f / 240.0f;  // a stop fades out within 5 ms
 
-    std::shared_ptr<const Clip> clip;
+    std::shared_ptr<const Clip> clip;  // none yet: waiting for a clip still being made
+    size_t waitingFrames = 0;          // while waiting: the length the clip will have
     VoiceId id = 0;
     uint64_t order = 0;  // when it started; the oldest gives way first
     Group group = Group::Effects;
@@ -32,9 +33,12 @@ struct Voice {
     double position = 0;  // in clip frames, between samples when the pitch is not 1
 
     bool sounding() const { return state != VoiceState::Free; }
-    // Adds `frames` stereo frames of this voice to `bus` (interleaved L R).
+    bool waiting() const { return !clip; }
+    // Adds `frames` stereo frames of this voice to `bus` (interleaved L R). A waiting voice adds
+    // nothing and stays at its start; stopped, it ends at once.
     void mixInto(float* bus, int frames);
-    // Moves on by `frames` without producing sound.
+    // Moves on by `frames` without producing sound; a waiting voice moves on through the length
+    // its clip will have, so that unheard it ends when it would have been heard ending.
     void skip(int64_t frames);
 };
 
