@@ -244,11 +244,12 @@ int runApp(int argc, char** argv) {
             ads.tick(frameSeconds);
         }
         if (drawing) {
-            display.present();
+            // Read back before the frame is shown: after that a window's frame is gone.
             for (const auto& shot : opt.screenshots)
                 if (shot.frame == frames && !display.screenshot(shot.file))
                     eng::log::error("screenshot of frame " + std::to_string(frames) +
                                     " was not saved");
+            display.present();
         }
         ++frames;
         if (window) {
@@ -262,6 +263,17 @@ int runApp(int argc, char** argv) {
             else if (now - nextFrameAt > std::chrono::milliseconds(250))
                 nextFrameAt = now;
         }
+    }
+    if (drawing) {
+        eng::render::TextureStats t = display.renderer().textureStats();
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "textures at exit: %zu held (%.1f Mpx, %.1f MB), peak %.1f MB, %llu made, "
+                      "%llu released",
+                      t.textures, t.pixels / 1e6, t.bytes / 1e6, t.peakBytes / 1e6,
+                      static_cast<unsigned long long>(t.rasterised),
+                      static_cast<unsigned long long>(t.released));
+        eng::log::debug(line);
     }
     // A clean exit keeps every written value, flushed or not.
     bool saved = store->flush();
