@@ -96,11 +96,8 @@ class GameRun {
     // Native windows: waits for the next frame's time. A machine that falls behind slows the
     // game rather than skipping frames.
     void pace();
-    // The exit status; a clean exit keeps every written value, flushed or not.
-    int finish() {
-        frameStats_.finish();
-        return store_->flush() ? 0 : 1;
-    }
+    // Ends the run: the frame timings' summary, the texture figures, the saves. The exit status.
+    int finish();
 
     bool windowed() const { return window_; }
 
@@ -335,13 +332,14 @@ bool GameRun::frame() {
     }
     const double worldMicros = microsSince(worldStarted);
     if (drawing_) {
-        const auto presentStarted = Clock::now();
-        display_.present();
-        presentMicros = microsSince(presentStarted);
+        // Read back before the frame is shown: after that a window's frame is gone.
         for (const auto& shot : opt_.screenshots)
             if (shot.frame == frames_ && !display_.screenshot(shot.file))
                 eng::log::error("screenshot of frame " + std::to_string(frames_) +
                                 " was not saved");
+        const auto presentStarted = Clock::now();
+        display_.present();
+        presentMicros = microsSince(presentStarted);
     }
     if (frameStats_.isOpen()) {
         // The physics system may have been made during this frame, by the scene it loaded.
@@ -357,6 +355,23 @@ bool GameRun::frame() {
     }
     ++frames_;
     return true;
+}
+
+int GameRun::finish() {
+    frameStats_.finish();
+    if (drawing_) {
+        eng::render::TextureStats t = display_.renderer().textureStats();
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "textures at exit: %zu held (%.1f Mpx, %.1f MB), peak %.1f MB, %llu made, "
+                      "%llu released",
+                      t.textures, t.pixels / 1e6, t.bytes / 1e6, t.peakBytes / 1e6,
+                      static_cast<unsigned long long>(t.rasterised),
+                      static_cast<unsigned long long>(t.released));
+        eng::log::debug(line);
+    }
+    // A clean exit keeps every written value, flushed or not.
+    return store_->flush() ? 0 : 1;
 }
 
 void GameRun::pace() {

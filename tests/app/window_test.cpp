@@ -1,10 +1,13 @@
 // The game in a real window under a virtual X display: a mouse drag made from outside reaches
 // the game as press, moves and release, and a click presses an interface button. Skipped where
 // Xvfb or xdotool is missing (the test command installs them).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "support/test_support.h"
@@ -34,11 +37,11 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     std::string display = ":" + number;
     std::string env = "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
-    std::string game = env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) +
-                       "' --more-content '" + testing_support::testContentFolder() +
-                       "' --scene Showcase --frames 3600 --save-dir " + dir.path() + " --log " +
-                       dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " +
-                       dir.file("game.pid");
+    std::string game =
+        env + "timeout 30 '" + std::string(CHARGEBALL_BINARY) + "' --more-content '" +
+        testing_support::testContentFolder() + "' --scene Showcase --frames 3600 --save-dir " +
+        dir.path() + " --screenshot 20:" + dir.file("window.png") + " --log " +
+        dir.file("game.log") + " >/dev/null 2>&1 & echo $! > " + dir.file("game.pid");
     ASSERT_EQ(std::system(game.c_str()), 0);
     // Wait for the window, then drag and click as a player would.
     std::string wait = env +
@@ -67,6 +70,20 @@ TEST(GameWindow, AMouseDragUnderXvfbReachesTheGame) {
     EXPECT_NE(log.find("pointer move "), std::string::npos) << log;
     EXPECT_NE(log.find("pointer up 400 369"), std::string::npos) << log;
     EXPECT_NE(log.find("button clicked 1"), std::string::npos) << log;
+    // A frame of the window, read back before it was shown, at the window's size and not blank.
+    SDL_Surface* shot = IMG_Load(dir.file("window.png").c_str());
+    ASSERT_NE(shot, nullptr) << log;
+    EXPECT_EQ(shot->w, 1280);
+    EXPECT_EQ(shot->h, 720);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0);
+    const auto* p = static_cast<const uint8_t*>(rgb->pixels);
+    bool varied = false;
+    for (int y = 0; y < rgb->h && !varied; y += 16)
+        for (int x = 0; x < rgb->w && !varied; x += 16)
+            varied = std::memcmp(p + y * rgb->pitch + x * 3, p, 3) != 0;
+    EXPECT_TRUE(varied) << "the frame has a picture in it";
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(shot);
 }
 
 }  // namespace

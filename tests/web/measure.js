@@ -12,11 +12,13 @@
 //               game from the title for a while
 //
 // Usage: NODE_PATH=build-web/node-tools/node_modules node tests/web/measure.js [--site DIR]
-//          [--loads N] [--play-seconds S] [--game-seconds S] [--only start,play,120,memory]
+//          [--loads N] [--play-seconds S] [--game-seconds S] [--pixel-ratio R]
+//          [--only start,play,120,memory]
 //   --site          the built page (default build-web/site; tools/web.sh builds it)
 //   --loads         page loads for the start-up time (default 5; the median is printed)
 //   --play-seconds  how long each play measurement runs (default 10)
 //   --game-seconds  how long the bot plays the whole game for the memory figure (default 60)
+//   --pixel-ratio   the phone's pixel ratio (default 2: the canvas draws 1280x720 pixels)
 // The figures depend on the machine and on what else it runs: the load average is printed.
 'use strict';
 const fs = require('fs');
@@ -37,7 +39,7 @@ const STATS_FILE = '/tmp/frame-stats.txt';  // --frame-stats, in the page's in-m
 
 function options(argv) {
   const o = {site: path.join(__dirname, '../../build-web/site'), loads: 5, 'play-seconds': 10,
-             'game-seconds': 60, only: 'start,play,120,memory'};
+             'game-seconds': 60, 'pixel-ratio': 2, only: 'start,play,120,memory'};
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
     if (!argv[i].startsWith('--') || !(name in o) || i + 1 >= argv.length) throw new Error('bad argument ' + argv[i]);
@@ -152,7 +154,7 @@ async function main() {
   const server = createServer(opt.site, {});
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const origin = `http://127.0.0.1:${server.address().port}/`;
-  console.log(`machine: ${os.cpus().length} cores, load average ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+  console.log(`pixel ratio ${opt['pixel-ratio']}; machine: ${os.cpus().length} cores, load average ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 
   // A browser of its own with a fresh profile; the page set up as in the page test.
   async function withPage(hz, body) {
@@ -171,7 +173,7 @@ async function main() {
     });
     try {
       const page = await browser.newPage();
-      await page.setViewport({width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+      await page.setViewport({width: 640, height: 360, deviceScaleFactor: opt['pixel-ratio'], isMobile: true, hasTouch: true});
       await page.evaluateOnNewDocument(instrument, hz || 0);
       const cdp = await page.createCDPSession();
       return await body(page, cdp);

@@ -1,6 +1,6 @@
-// The window and its renderer. Window frames are drawn into a texture the size of the drawable
-// area and copied to the screen on present, so a screenshot can read back exactly the last
-// frame. Headless frames are drawn into a plain surface with no video device at all.
+// The window and its renderer. Window frames are drawn straight into the window, in one pass;
+// a screenshot reads the frame back before it is presented. Headless frames are drawn into a
+// plain surface with no video device at all.
 #include "engine/platform/display.h"
 
 #include <SDL2/SDL.h>
@@ -17,8 +17,7 @@ struct Display::Impl {
     SdlEventTranslator translator;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
-    SDL_Surface* frame = nullptr;   // headless
-    SDL_Texture* target = nullptr;  // window: where the frame is drawn
+    SDL_Surface* frame = nullptr;  // headless
     bool videoStarted = false;
     bool isFullscreen = false;
     int width = 0, height = 0;
@@ -75,21 +74,15 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
 
 void Display::Impl::updateGeometry() {
     if (!window) return;
-    SDL_SetRenderTarget(sdl, nullptr);
     // The window's own idea of its pixel size: the renderer's output can lag behind it (X
     // resizes a window leaving fullscreen only after SDL has told us the new size).
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetWindowSizeInPixels(window, &dw, &dh);
-    if (dw > 0 && dh > 0 && (dw != width || dh != height || !target)) {
-        if (target) SDL_DestroyTexture(target);
-        target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dw, dh);
-        if (!target)
-            log::debug(std::string("display: drawing straight to the window: ") + SDL_GetError());
+    if (dw > 0 && dh > 0) {
         width = dw;
         height = dh;
     }
-    if (target) SDL_SetRenderTarget(sdl, target);
     translator.setGeometry(ww, wh, width, height);
     drawing().resize(width, height);
 }
@@ -109,12 +102,10 @@ bool Display::open(const DisplayOptions& options) {
 void Display::close() {
     Impl& d = *impl_;
     d.drawing().detach();  // its textures go before the SDL renderer that made them
-    if (d.target) SDL_DestroyTexture(d.target);
     if (d.sdl) SDL_DestroyRenderer(d.sdl);
     if (d.window) SDL_DestroyWindow(d.window);
     if (d.frame) SDL_FreeSurface(d.frame);
     if (d.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    d.target = nullptr;
     d.sdl = nullptr;
     d.window = nullptr;
     d.frame = nullptr;
@@ -166,15 +157,8 @@ void Display::pollEvents(std::vector<Event>& out) {
 void Display::present() {
     Impl& d = *impl_;
     if (!d.sdl) return;
-    if (!d.target) {
-        SDL_RenderPresent(d.sdl);
-        return;
-    }
-    SDL_SetRenderTarget(d.sdl, nullptr);
-    SDL_RenderCopy(d.sdl, d.target, nullptr, nullptr);
     SDL_RenderPresent(d.sdl);
-    SDL_SetRenderTarget(d.sdl, d.target);
-    d.drawing().updateClipBox();  // SDL keeps the clip per target and forgets ours on the switch
+    d.drawing().endFrame();
 }
 
 bool Display::screenshot(const std::string& pngPath) {
@@ -187,12 +171,21 @@ bool Display::screenshot(const std::string& pngPath) {
     if (d.frame) {
         SDL_RenderFlush(d.sdl);
         shot = SDL_ConvertSurfaceFormat(d.frame, SDL_PIXELFORMAT_RGB24, 0);
-    } else if (SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, d.width, d.height, 32,
-                                                                  SDL_PIXELFORMAT_ARGB8888)) {
-        if (SDL_RenderReadPixels(d.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels,
-                                 read->pitch) == 0)
-            shot = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(read);
+    } else {
+        // The frame not yet presented, read back from the window at the size the renderer
+        // draws it (just after a resize that can still differ from the window's).
+        int w = d.width, h = d.height;
+        if (SDL_GetRendererOutputSize(d.sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
+            w = d.width;
+            h = d.height;
+        }
+        if (SDL_Surface* read =
+                SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            if (SDL_RenderReadPixels(d.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels,
+                                     read->pitch) == 0)
+                shot = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGB24, 0);
+            SDL_FreeSurface(read);
+        }
     }
     bool ok = shot && IMG_SavePNG(shot, pngPath.c_str()) == 0;
     if (!ok) log::error(pngPath + ": cannot save the screenshot: " + SDL_GetError());

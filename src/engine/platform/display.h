@@ -41,8 +41,10 @@ class Display {
 
     // Valid whether open or not; draws nothing while closed.
     render::Renderer& renderer();
+    // Shows the frame drawn; the next frame starts from nothing in particular, so draw it whole.
     void present();
-    // Saves what the last frame drew (opaque, as on the screen) as a PNG.
+    // Saves what this frame has drawn so far (opaque, as on the screen) as a PNG: call it after
+    // drawing and before present(). Only the frames saved are read back from the window.
     bool screenshot(const std::string& pngPath);
 
     void setFullscreen(bool on);

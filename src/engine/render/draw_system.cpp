@@ -1,6 +1,7 @@
 #include "engine/render/draw_system.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -40,6 +41,7 @@ struct DrawSystem::Impl {
     PointerRouter router;
     std::vector<Drawn> drawn;  // kept between frames for its memory
     Camera* camera = nullptr;
+    uint64_t sceneLoadsDrawn = 0;  // the world's scene loads as of the last frame drawn
 
     // Every shown, enabled world drawable in scene order, and the first camera on the way.
     void collect(GameObject& obj) {
@@ -163,6 +165,23 @@ void DrawSystem::draw(World& world) {
     r.setClip(std::nullopt);
     for (const auto& overlay : overlays)
         if (overlay) overlay(r);
+
+    // The first frame of other scenes: what the scenes before them drew and this frame did not
+    // goes now rather than waiting for the texture budget. Anything hidden for the moment is
+    // rasterised again when it shows.
+    if (world.sceneLoads() != impl_->sceneLoadsDrawn) {
+        impl_->sceneLoadsDrawn = world.sceneLoads();
+        render::TextureStats before = r.textureStats();
+        r.releaseUnusedTextures();
+        render::TextureStats after = r.textureStats();
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "textures: %zu held (%.1f Mpx, %.1f MB) when other scenes opened, "
+                      "%zu (%.1f MB) kept",
+                      before.textures, before.pixels / 1e6, before.bytes / 1e6, after.textures,
+                      after.bytes / 1e6);
+        log::debug(line);
+    }
 }
 
 }  // namespace eng

@@ -217,8 +217,8 @@ void ParticleSystem::draw(render::Renderer& renderer, const CameraView& view) {
     if (px <= 0) return;
     // One texture for the whole effect, rasterised for its largest particle.
     const render::TextureId tex = renderer.texture(resolvedSprite_, px, 0);
-    const Vec2 texSize = renderer.textureSize(tex);
-    const float heightPerWidth = texSize.x > 0 ? texSize.y / texSize.x : 1.0f;
+    const Vec2 own = renderer.pictureSize(resolvedSprite_);
+    const float heightPerWidth = own.x > 0 ? own.y / own.x : 1.0f;
     for (const auto& s : shown) {
         if (s.diameter <= 0 || s.color.a <= 0) continue;
         render::DrawQuad quad;

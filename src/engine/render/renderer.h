@@ -25,6 +25,17 @@ struct TextCacheStats {
     uint64_t renders = 0;  // strings rendered since the display opened (cache misses)
 };
 
+// What the texture cache holds now, and how much it has made and let go since the display opened.
+struct TextureStats {
+    size_t textures = 0;  // held now, the placeholder included
+    size_t pixels = 0;
+    size_t bytes = 0;         // their memory
+    size_t budgetBytes = 0;   // kept past the end of a frame at most
+    size_t peakBytes = 0;     // the most held at once
+    uint64_t rasterised = 0;  // textures made (SVG rasters and loaded files)
+    uint64_t released = 0;
+};
+
 class Renderer {
   public:
     Renderer();
@@ -32,14 +43,28 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // A texture from a content file. An .svg is rasterised to cover pixelW x pixelH (0, 0: its
-    // own size; 0 in one of them: keep its proportions) in steps of powers of two of its own
-    // size, so a somewhat larger request reuses the raster and a much larger one gets a sharper
-    // one. Other files (.png) load as they are. A file that fails logs "path: message" once and
-    // gives the placeholder (a magenta and black checker), never 0.
+    // A texture from a content file, for drawing it pixelW x pixelH on this screen. An .svg is
+    // rasterised at that size, stretched as it will be drawn (0, 0: its own size; 0 in one of
+    // them: keep its proportions), each side rounded up to an eighth of an octave so nearby
+    // sizes share a raster. A raster holds at most twice the screen's pixels and at most 4096
+    // a side: a picture drawn far larger than the screen is shown somewhat soft rather than
+    // held at full size. Other files (.png) load as they are. A file that fails logs "path:
+    // message" once and gives the placeholder (a magenta and black checker), never 0.
+    //
+    // Asking for a texture marks it used in this frame. Textures not used in a frame may be
+    // released after it (Display::present) when more than the budget is held; an id is valid
+    // for the frame it was asked for in, and a released one draws nothing.
     TextureId texture(const std::string& path, int pixelW = 0, int pixelH = 0);
     // Pixel size of the texture as loaded (for an .svg, of the raster chosen); 0, 0 for none.
     Vec2 textureSize(TextureId id) const;
+    // The picture's own size (an .svg's width and height, a .png's pixels), for keeping its
+    // proportions; 0, 0 for a file that cannot be read.
+    Vec2 pictureSize(const std::string& path);
+    // Releases every texture not asked for in this frame (after a scene change, what the
+    // scenes before it used).
+    void releaseUnusedTextures();
+    void setTextureBudget(size_t bytes);
+    TextureStats textureStats() const;
 
     void clear(Rgba colour);
     void drawTexture(TextureId id, const DrawQuad& quad);

@@ -1,15 +1,23 @@
-// Textures from content files: PNGs as they are, SVGs rasterised at the size they are drawn,
-// in power-of-two steps of their own size so one raster serves nearby sizes. Files that fail
-// are reported once and drawn as a checker that no one can miss.
+// Textures from content files: PNGs as they are, SVGs rasterised at the size they are drawn on
+// this screen (stretched as drawn, each side rounded up to an eighth of an octave so nearby
+// sizes share a raster, and capped so a picture drawn far larger than the screen does not hold
+// far more pixels than the screen has). Files that fail are reported once and drawn as a checker
+// that no one can miss. Textures not used in a frame go when more than the budget is held, and
+// all of them that a scene change left unused go at once when the draw system asks.
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/render/internal/renderer_impl.h"
@@ -18,9 +26,14 @@ namespace eng::render {
 namespace {
 
 constexpr int kMaxRasterEdge = 4096;
-constexpr int kMinBucket = -6;  // a sixty-fourth of the SVG's own size
-// A request up to this much above a bucket still uses it: slightly soft beats twice the memory.
-constexpr float kBucketSlack = 1.1f;
+// A raster holds at most this many times the screen's pixels.
+constexpr float kMaxScreensPerRaster = 2;
+// A held raster serves a request when each side is at least the asked size less this slack
+// (slightly soft beats another raster) and it holds at most this many times the pixels asked.
+constexpr float kReuseSlack = 1.1f;
+constexpr double kMaxReuseArea = 2.0;
+// Before the screen has a size, rasters are capped as for the game's usual window.
+constexpr int kDefaultScreenW = 1280, kDefaultScreenH = 720;
 
 bool isSvg(const std::string& path) {
     if (path.size() < 4) return false;
@@ -29,48 +42,167 @@ bool isSvg(const std::string& path) {
     return ext == ".svg";
 }
 
-// The power of two of its own size an SVG is rasterised at, for a request of w x h pixels.
-int svgBucket(int ownW, int ownH, int w, int h) {
-    float scale = 1;
-    if (w > 0 || h > 0) {
-        float sx = w > 0 ? static_cast<float>(w) / ownW : 0;
-        float sy = h > 0 ? static_cast<float>(h) / ownH : 0;
-        scale = std::max(sx, sy);
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The root <svg ...> tag: where it lies in the text and its attributes, as written.
+struct SvgTag {
+    size_t begin = 0, end = 0;  // from '<' to just past '>'
+    std::vector<std::pair<std::string, std::string>> attributes;
+
+    const std::string* find(std::string_view name) const {
+        for (const auto& [n, v] : attributes)
+            if (n == name) return &v;
+        return nullptr;
     }
-    int bucket = static_cast<int>(std::ceil(std::log2(scale / kBucketSlack)));
-    int largest = static_cast<int>(
-        std::floor(std::log2(static_cast<float>(kMaxRasterEdge) / std::max(ownW, ownH))));
-    return std::clamp(bucket, kMinBucket, std::max(largest, kMinBucket));
+};
+
+std::optional<SvgTag> rootTag(const std::string& text) {
+    size_t open = 0;
+    while ((open = text.find("<svg", open)) != std::string::npos) {
+        size_t after = open + 4;
+        if (after < text.size() && (isSpace(text[after]) || text[after] == '>')) break;
+        open = after;
+    }
+    if (open == std::string::npos) return std::nullopt;
+    SvgTag tag;
+    tag.begin = open;
+    size_t p = open + 4;
+    while (p < text.size()) {
+        while (p < text.size() && isSpace(text[p])) ++p;
+        if (p >= text.size()) return std::nullopt;
+        if (text[p] == '>' || text.compare(p, 2, "/>") == 0) {
+            tag.end = text.find('>', p) + 1;
+            return tag;
+        }
+        size_t nameBegin = p;
+        while (p < text.size() && !isSpace(text[p]) && text[p] != '=' && text[p] != '>' &&
+               text[p] != '/')
+            ++p;
+        std::string name = text.substr(nameBegin, p - nameBegin);
+        while (p < text.size() && isSpace(text[p])) ++p;
+        std::string value;
+        if (p < text.size() && text[p] == '=') {
+            ++p;
+            while (p < text.size() && isSpace(text[p])) ++p;
+            if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) return std::nullopt;
+            size_t close = text.find(text[p], p + 1);
+            if (close == std::string::npos) return std::nullopt;
+            value = text.substr(p + 1, close - p - 1);
+            p = close + 1;
+        }
+        if (name.empty()) return std::nullopt;
+        tag.attributes.emplace_back(std::move(name), std::move(value));
+    }
+    return std::nullopt;
 }
 
-// Whether the text has an <svg> element that gives a size. SDL_image fails on one without
-// (and leaks a little doing so), so such files are turned away first, with a clearer reason.
-bool svgHasSize(const std::string& text) {
-    size_t open = text.find("<svg");
-    if (open == std::string::npos) return false;
-    size_t close = text.find('>', open);
-    std::string_view tag(text.data() + open,
-                         (close == std::string::npos ? text.size() : close) - open);
-    return tag.find("width") != std::string_view::npos ||
-           tag.find("viewBox") != std::string_view::npos;
+// A length in pixels: a plain number or one in px; nothing for other units.
+std::optional<float> pixels(const std::string& value) {
+    char* rest = nullptr;
+    float v = std::strtof(value.c_str(), &rest);
+    if (rest == value.c_str() || !(v > 0)) return std::nullopt;
+    std::string_view unit(rest);
+    while (!unit.empty() && isSpace(unit.back())) unit.remove_suffix(1);
+    if (!unit.empty() && unit != "px") return std::nullopt;
+    return v;
 }
 
-// Reads an image file; on failure returns nullptr and says why in `why`.
-SDL_Surface* loadSurface(const std::string& path, bool svg, int rasterW, std::string& why) {
+// The viewBox's width and height.
+std::optional<Vec2> viewBoxSize(const SvgTag& tag) {
+    const std::string* box = tag.find("viewBox");
+    if (!box) return std::nullopt;
+    float v[4];
+    const char* p = box->c_str();
+    for (float& x : v) {
+        while (*p && (isSpace(*p) || *p == ',')) ++p;
+        char* rest = nullptr;
+        x = std::strtof(p, &rest);
+        if (rest == p) return std::nullopt;
+        p = rest;
+    }
+    if (!(v[2] > 0) || !(v[3] > 0)) return std::nullopt;
+    return Vec2{v[2], v[3]};
+}
+
+// The picture's own size as the SVG reader sees it: its width and height, or its viewBox's.
+// Nothing when written in units it would have to convert.
+std::optional<Vec2> svgOwnSize(const SvgTag& tag) {
+    std::optional<Vec2> box = viewBoxSize(tag);
+    const std::string* w = tag.find("width");
+    const std::string* h = tag.find("height");
+    std::optional<float> pw = w ? pixels(*w) : std::nullopt;
+    std::optional<float> ph = h ? pixels(*h) : std::nullopt;
+    if ((w && !pw) || (h && !ph)) return std::nullopt;
+    if (pw && ph) return Vec2{*pw, *ph};
+    if (!box) return std::nullopt;
+    return Vec2{pw ? *pw : box->x, ph ? *ph : box->y};
+}
+
+// The SVG's text with its root sized w x h and its picture stretched to fill exactly that, as
+// it will be drawn. Nothing when the picture has no viewBox to stretch and no plain size.
+std::optional<std::string> stretchedSvg(const std::string& text, const SvgTag& tag, Vec2 own, int w,
+                                        int h) {
+    std::string out = "<svg";
+    for (const auto& [name, value] : tag.attributes) {
+        if (name == "width" || name == "height" || name == "preserveAspectRatio") continue;
+        char quote = value.find('"') == std::string::npos ? '"' : '\'';
+        out += ' ' + name + '=' + quote + value + quote;
+    }
+    if (!tag.find("viewBox")) {
+        if (!(own.x > 0) || !(own.y > 0)) return std::nullopt;
+        out += " viewBox=\"0 0 " + std::to_string(own.x) + ' ' + std::to_string(own.y) + '"';
+    }
+    out += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" preserveAspectRatio=\"none\"";
+    const bool selfClosing = tag.end >= 2 && text[tag.end - 2] == '/';
+    out += selfClosing ? "/>" : ">";
+    return text.substr(0, tag.begin) + out + text.substr(tag.end);
+}
+
+// A side rounded up to the next eighth of an octave: 1 to 8 as they are, then 9, 10, 11, 12,
+// 14, 15, 17, ... at most about 9% above what was asked.
+int roundUpSide(float px) {
+    int n = std::max(1, static_cast<int>(std::ceil(px - 1e-3f)));
+    if (n <= 8) return n;
+    double step = std::ceil(8.0 * std::log2(static_cast<double>(n)) - 1e-9);
+    int rounded = static_cast<int>(std::ceil(std::exp2(step / 8.0) - 1e-9));
+    return std::max(n, rounded);
+}
+
+// The raster for a picture drawn w x h (rounded up) on a screen of the given size.
+std::pair<int, int> rasterSize(float w, float h, int screenW, int screenH) {
+    int rw = roundUpSide(w), rh = roundUpSide(h);
+    if (screenW <= 0 || screenH <= 0) {
+        screenW = kDefaultScreenW;
+        screenH = kDefaultScreenH;
+    }
+    double most = kMaxScreensPerRaster * static_cast<double>(screenW) * screenH;
+    double area = static_cast<double>(rw) * rh;
+    if (area > most) {
+        double shrink = std::sqrt(most / area);
+        rw = std::max(1, static_cast<int>(std::floor(rw * shrink)));
+        rh = std::max(1, static_cast<int>(std::floor(rh * shrink)));
+    }
+    rw = std::min(rw, kMaxRasterEdge);
+    rh = std::min(rh, kMaxRasterEdge);
+    return {rw, rh};
+}
+
+bool readFile(const std::string& path, std::string& data) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        why = "cannot open the file";
-        return nullptr;
-    }
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (svg && !svgHasSize(data)) {
-        why = "not an SVG image with a size (no <svg> element with width or viewBox)";
-        return nullptr;
-    }
+    if (!file) return false;
+    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Reads an image from memory (an SVG at its own size); on failure returns nullptr and says why.
+SDL_Surface* decode(const std::string& data, bool svg, std::string& why) {
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     SDL_Surface* s = nullptr;
     if (rw) {
-        s = svg ? IMG_LoadSizedSVG_RW(rw, rasterW, 0) : IMG_Load_RW(rw, 0);
+        s = svg ? IMG_LoadSizedSVG_RW(rw, 0, 0) : IMG_Load_RW(rw, 0);
         SDL_RWclose(rw);
     }
     if (!s) {
@@ -88,11 +220,18 @@ SDL_Surface* loadSurface(const std::string& path, bool svg, int rasterW, std::st
 
 TextureId Renderer::Impl::addTexture(const Texture& texture) {
     textures.push_back(texture);
+    textures.back().lastUsed = frameNumber;
+    textureBytes += texture.bytes();
+    peakTextureBytes = std::max(peakTextureBytes, textureBytes);
+    ++rasterised;
     return static_cast<TextureId>(textures.size());
 }
 
 TextureId Renderer::Impl::placeholderTexture() {
-    if (placeholder) return placeholder;
+    if (placeholder) {
+        textures[placeholder - 1].lastUsed = frameNumber;
+        return placeholder;
+    }
     constexpr int kSize = 16, kCheck = 4;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return 0;
@@ -104,55 +243,181 @@ TextureId Renderer::Impl::placeholderTexture() {
     Texture t;
     if (!makeTexture(sdl, cpuDrawing, s, t)) return 0;
     if (t.gpu) SDL_SetTextureScaleMode(t.gpu, SDL_ScaleModeNearest);
+    t.pinned = true;
     placeholder = addTexture(t);
     return placeholder;
+}
+
+void Renderer::Impl::releaseTexture(TextureId id) {
+    Texture& t = textures[id - 1];
+    if (t.empty() || t.pinned) return;
+    textureBytes -= t.bytes();
+    destroyTexture(t);
+    ++released;
+    if (auto it = keyOf.find(id); it != keyOf.end()) {
+        byKey.erase(it->second);
+        keyOf.erase(it);
+    }
+}
+
+void Renderer::Impl::releaseUnused(size_t keepBytes) {
+    if (textureBytes <= keepBytes) return;
+    std::vector<std::pair<uint64_t, TextureId>> unused;
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const Texture& t = textures[i];
+        if (!t.empty() && !t.pinned && t.lastUsed < frameNumber)
+            unused.emplace_back(t.lastUsed, static_cast<TextureId>(i + 1));
+    }
+    std::sort(unused.begin(), unused.end());
+    for (const auto& [lastUsed, id] : unused) {
+        if (textureBytes <= keepBytes) break;
+        releaseTexture(id);
+    }
+}
+
+void Renderer::Impl::endFrame() {
+    releaseUnused(textureBudget);
+    ++frameNumber;
 }
 
 void Renderer::Impl::freeTextures() {
     for (Texture& t : textures) destroyTexture(t);
     textures.clear();
     byKey.clear();
+    keyOf.clear();
+    ownSizes.clear();
     failedPaths.clear();
     placeholder = 0;
+    textureBytes = peakTextureBytes = 0;
+    rasterised = released = 0;
+    frameNumber = 1;
 }
 
 TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH) {
     Impl& m = *impl_;
     if (!m.attached()) return 0;
     if (m.failedPaths.count(path)) return m.placeholderTexture();
-
     const bool svg = isSvg(path);
-    auto load = [&](const std::string& key, int rasterW) -> TextureId {
-        if (auto it = m.byKey.find(key); it != m.byKey.end()) return it->second;
-        std::string why;
-        SDL_Surface* s = loadSurface(path, svg, rasterW, why);
-        Texture t;
-        if (!s || !makeTexture(m.sdl, m.cpuDrawing, s, t)) {
-            log::error(path + ": " + (why.empty() ? std::string(SDL_GetError()) : why));
-            m.failedPaths.insert(path);
-            return 0;
+    const bool ownSize = !svg || (pixelW <= 0 && pixelH <= 0);
+
+    // The size to rasterise at, and so the key, need the picture's own proportions only when
+    // one side is left to them.
+    int rw = 0, rh = 0;
+    if (!ownSize) {
+        float w = static_cast<float>(pixelW), h = static_cast<float>(pixelH);
+        if (pixelW <= 0 || pixelH <= 0) {
+            Vec2 own = pictureSize(path);
+            if (!(own.x > 0) || !(own.y > 0)) return m.placeholderTexture();
+            if (pixelW <= 0) w = h * own.x / own.y;
+            if (pixelH <= 0) h = w * own.y / own.x;
         }
-        TextureId id = m.addTexture(t);
-        m.byKey.emplace(key, id);
-        return id;
-    };
+        std::tie(rw, rh) = rasterSize(w, h, m.width, m.height);
+    }
+    std::string key = ownSize ? path : path + '#' + std::to_string(rw) + 'x' + std::to_string(rh);
+    if (auto it = m.byKey.find(key); it != m.byKey.end()) {
+        m.textures[it->second - 1].lastUsed = m.frameNumber;
+        return it->second;
+    }
+    // A raster already held that is near enough serves too: a picture whose size is animated
+    // is not rasterised again at every step, nor one drawn at a few sizes held at each.
+    if (!ownSize) {
+        const std::string prefix = path + '#';
+        TextureId best = 0;
+        double bestArea = kMaxReuseArea * static_cast<double>(rw) * rh;
+        for (auto it = m.byKey.lower_bound(prefix);
+             it != m.byKey.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+            const Texture& t = m.textures[it->second - 1];
+            double area = static_cast<double>(t.w) * t.h;
+            if (t.w * kReuseSlack >= rw && t.h * kReuseSlack >= rh && area <= bestArea) {
+                best = it->second;
+                bestArea = area;
+            }
+        }
+        if (best) {
+            m.textures[best - 1].lastUsed = m.frameNumber;
+            return best;
+        }
+    }
 
-    TextureId own = load(path + "#0", 0);  // an SVG at its own size, or the file as it is
-    if (!own) return m.placeholderTexture();
-    if (!svg || (pixelW <= 0 && pixelH <= 0)) return own;
+    std::string data, why;
+    SDL_Surface* s = nullptr;
+    std::optional<SvgTag> tag;
+    if (!readFile(path, data)) {
+        why = "cannot open the file";
+    } else if (svg && (!(tag = rootTag(data)) || (!tag->find("width") && !tag->find("viewBox")))) {
+        // SDL_image fails on an SVG without a size (and leaks a little doing so), so such
+        // files are turned away first, with a clearer reason.
+        why = "not an SVG image with a size (no <svg> element with width or viewBox)";
+    } else if (ownSize) {
+        s = decode(data, svg, why);
+    } else {
+        std::optional<Vec2> own = svgOwnSize(*tag);
+        if (auto stretched = stretchedSvg(data, *tag, own.value_or(Vec2{}), rw, rh))
+            s = decode(*stretched, true, why);
+        else
+            why = "an SVG image without a viewBox, in units that cannot be stretched";
+    }
+    Texture t;
+    if (!s || !makeTexture(m.sdl, m.cpuDrawing, s, t)) {
+        log::error(path + ": " + (why.empty() ? std::string(SDL_GetError()) : why));
+        m.failedPaths.insert(path);
+        return m.placeholderTexture();
+    }
+    TextureId id = m.addTexture(t);
+    m.byKey.emplace(key, id);
+    m.keyOf.emplace(id, std::move(key));
+    return id;
+}
 
-    const Texture& ownTexture = m.textures[own - 1];
-    int bucket = svgBucket(ownTexture.w, ownTexture.h, pixelW, pixelH);
-    if (bucket == 0) return own;
-    int rasterW = std::max(1, static_cast<int>(std::lround(std::ldexp(ownTexture.w, bucket))));
-    TextureId id = load(path + "#" + std::to_string(bucket), rasterW);
-    return id ? id : m.placeholderTexture();
+Vec2 Renderer::pictureSize(const std::string& path) {
+    Impl& m = *impl_;
+    if (auto it = m.ownSizes.find(path); it != m.ownSizes.end()) return it->second;
+    if (!m.attached() || m.failedPaths.count(path)) return {};
+    Vec2 size;
+    std::string data;
+    if (isSvg(path) && readFile(path, data)) {
+        std::optional<SvgTag> tag = rootTag(data);
+        std::optional<Vec2> own = tag ? svgOwnSize(*tag) : std::nullopt;
+        if (own) size = *own;
+    }
+    if (!(size.x > 0) || !(size.y > 0)) {
+        // Sizes the SVG reader works out itself, and other files: as they load.
+        TextureId id = texture(path);
+        if (m.failedPaths.count(path)) return {};
+        size = textureSize(id);
+    }
+    m.ownSizes[path] = size;
+    return size;
 }
 
 Vec2 Renderer::textureSize(TextureId id) const {
     if (id == 0 || id > impl_->textures.size()) return {};
     const Texture& t = impl_->textures[id - 1];
     return {static_cast<float>(t.w), static_cast<float>(t.h)};
+}
+
+void Renderer::releaseUnusedTextures() {
+    impl_->releaseUnused(0);
+}
+
+void Renderer::setTextureBudget(size_t bytes) {
+    impl_->textureBudget = bytes;
+}
+
+TextureStats Renderer::textureStats() const {
+    const Impl& m = *impl_;
+    TextureStats s;
+    for (const Texture& t : m.textures) {
+        if (t.empty()) continue;
+        ++s.textures;
+        s.pixels += static_cast<size_t>(t.w) * static_cast<size_t>(t.h);
+    }
+    s.bytes = m.textureBytes;
+    s.budgetBytes = m.textureBudget;
+    s.peakBytes = m.peakTextureBytes;
+    s.rasterised = m.rasterised;
+    s.released = m.released;
+    return s;
 }
 
 }  // namespace eng::render

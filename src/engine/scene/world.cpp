@@ -629,6 +629,7 @@ bool World::loadSceneNow(std::string_view name, bool additive) {
             physicsAccumulator_ = 0;
         }
         reported_.clear();
+        ++sceneLoads_;
         SceneSlot& slot = createScene(name);
         // Every object of the scene exists before the first on-load callback runs.
         for (const auto& r : roots) {

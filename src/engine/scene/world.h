@@ -97,6 +97,8 @@ class World {
     SceneSlot& createScene(std::string_view name);
     const std::deque<SceneSlot>& scenes() const { return scenes_; }
     std::vector<std::string> openSceneNames() const;
+    // Scenes loaded so far (each load, additive or not): a change means other scenes are open.
+    uint64_t sceneLoads() const { return sceneLoads_; }
     bool isSceneOpen(std::string_view name) const;
 
     // --- Objects -----------------------------------------------------------------------------
@@ -196,6 +198,7 @@ class World {
     std::vector<std::shared_ptr<WorldSystem>> systems_;
     std::deque<SceneSlot> scenes_;  // deque: slots stay put while scenes come and go
     SceneSlot persistent_;
+    uint64_t sceneLoads_ = 0;
     double physicsAccumulator_ = 0;
     std::vector<SequenceEntry> sequences_;
     std::vector<InvokeEntry> invokes_;

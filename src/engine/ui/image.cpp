@@ -27,11 +27,9 @@ void Image::drawInterface(render::Renderer& renderer, const RectTransform& rect,
     }
     std::string file = contentFile(*this, sprite);
     if (file.empty()) return;
-    int pixelW = static_cast<int>(std::lround(std::fabs(w)));
-    int pixelH = static_cast<int>(std::lround(std::fabs(h)));
-    render::TextureId id = renderer.texture(file, pixelW, pixelH);
     if (preserveAspect) {
-        Vec2 own = renderer.textureSize(id);
+        // Fitted inside the rectangle in the picture's own proportions.
+        Vec2 own = renderer.pictureSize(file);
         if (own.x > 0 && own.y > 0) {
             float ratio = own.x / own.y;
             if (std::fabs(w) > std::fabs(h) * ratio)
@@ -40,6 +38,10 @@ void Image::drawInterface(render::Renderer& renderer, const RectTransform& rect,
                 quad.h = std::copysign(std::fabs(w) / ratio, h);
         }
     }
+    // Rasterised at the size it is drawn.
+    int pixelW = static_cast<int>(std::lround(std::fabs(quad.w)));
+    int pixelH = static_cast<int>(std::lround(std::fabs(quad.h)));
+    render::TextureId id = renderer.texture(file, pixelW, pixelH);
     renderer.drawTexture(id, quad);
 }
 

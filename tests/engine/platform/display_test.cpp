@@ -107,6 +107,7 @@ TEST(PlatformDisplay, WindowUnderTheDummyVideoDriverDrawsAndScreenshots) {
     EXPECT_FALSE(display.headless());
     EXPECT_EQ(display.width(), 160);
     EXPECT_EQ(display.height(), 100);
+    // Drawn straight into the window: the screenshot reads the frame back before it is shown.
     for (int frame = 0; frame < 2; ++frame) {  // the second frame draws after a present
         std::vector<eng::platform::Event> events;
         display.pollEvents(events);
@@ -115,10 +116,10 @@ TEST(PlatformDisplay, WindowUnderTheDummyVideoDriverDrawsAndScreenshots) {
         display.renderer().drawRect({.cx = 20, .cy = 15, .w = 10, .h = 10, .tint = Rgba(1, 0, 0)});
         display.renderer().drawRect({.cx = 120, .cy = 15, .w = 10, .h = 10, .tint = Rgba(1, 0, 0)});
         display.renderer().setClip(std::nullopt);
-        display.present();
         EXPECT_EQ(pixel(display, 20, 15), kRed) << frame;
         EXPECT_EQ(pixel(display, 20, 100 - 1 - 15), kBlack) << frame << ": not mirrored";
         EXPECT_EQ(pixel(display, 120, 15), kBlack) << frame << ": outside the clip";
+        display.present();
     }
     display.close();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore) << "closing stops the video it started";

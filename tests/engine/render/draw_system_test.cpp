@@ -175,3 +175,36 @@ TEST(DrawSystemFrame, APictureOutsideTheContentFolderIsReportedOnceAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Textures held after the first frame of `second`, drawn after `first` (or on its own).
+eng::render::TextureStats afterFirstFrame(const char* first, const char* second) {
+    eng::platform::Display display;
+    EXPECT_TRUE(display.open({.width = 640, .height = 360, .headless = true}));
+    eng::World world;
+    world.setContent(testing_support::sourceContent());
+    world.addSystem(std::make_shared<eng::DrawSystem>(&display.renderer(), 640, 360));
+    if (first) {
+        EXPECT_TRUE(world.loadSceneNow(first));
+        for (int i = 0; i < 3; ++i) {
+            world.frame();
+            display.present();
+        }
+        EXPECT_GT(display.renderer().textureStats().textures, 1u) << first << " draws pictures";
+    }
+    EXPECT_TRUE(world.loadSceneNow(second));
+    world.frame();
+    display.present();
+    return display.renderer().textureStats();
+}
+
+TEST(DrawSystemFrame, TexturesOfScenesNoLongerOpenAreReleased) {
+    eng::render::TextureStats alone = afterFirstFrame(nullptr, "Wind");
+    eng::render::TextureStats after = afterFirstFrame("Showcase", "Wind");
+    EXPECT_GT(after.released, 0u);
+    EXPECT_EQ(after.textures, alone.textures) << "only what the open scene draws is held";
+    EXPECT_EQ(after.bytes, alone.bytes);
+}
+
+}  // namespace

@@ -54,29 +54,98 @@ class RenderTextures : public ::testing::Test {
     Display display;
 };
 
-TEST_F(RenderTextures, SvgRasterCoversTheAskedSizeInPowerOfTwoSteps) {
+TEST(RenderTextureSizes, SvgRasterFollowsTheDrawnSizeUpToTheCap) {
     struct Case {
-        int w, h;
+        const char* what;
+        int screenW, screenH, w, h;
         Vec2 raster;
     };
+    // Each side rounded up to an eighth of an octave; at most twice the screen's pixels (in the
+    // drawn proportions) and 4096 a side.
     const Case cases[] = {
-        {0, 0, {40, 20}},           // its own size
-        {44, 0, {40, 20}},          // within the slack of a bucket: reused
-        {0, 40, {80, 40}},          // height alone keeps the proportions
-        {81, 30, {80, 40}},         // the larger scale of the two decides
-        {100, 0, {160, 80}},        // much larger: a sharper raster
-        {10, 5, {10, 5}},           // smaller: a smaller raster
-        {20, 100, {320, 160}},      // covers both sides, in the SVG's own proportions
-        {100000, 0, {2560, 1280}},  // capped below 4096 pixels a side
+        {"its own size", 1280, 720, 0, 0, {40, 20}},
+        {"small sprite", 1280, 720, 10, 5, {11, 5}},
+        {"one side keeps the proportions", 1280, 720, 44, 0, {46, 23}},
+        {"the other side too", 1280, 720, 0, 40, {83, 42}},
+        {"stretched as drawn", 1280, 720, 100, 10, {108, 11}},
+        {"taller than its own shape", 1280, 720, 20, 100, {21, 108}},
+        {"a background ten screens wide", 1280, 720, 12480, 6240, {1920, 960}},
+        {"the same on a smaller screen", 640, 360, 12480, 6240, {960, 480}},
+        {"a thin edge far wider than the screen", 1280, 720, 100000, 8, {4096, 8}},
     };
     for (const Case& c : cases) {
-        TextureId id = r().texture(kHalves, c.w, c.h);
-        ASSERT_NE(id, 0u);
-        EXPECT_EQ(r().textureSize(id), c.raster) << c.w << "x" << c.h;
-        EXPECT_EQ(r().texture(kHalves, c.w, c.h), id) << "the same request is cached";
+        Display display;
+        ASSERT_TRUE(display.open({.width = c.screenW, .height = c.screenH, .headless = true}));
+        TextureId id = display.renderer().texture(kHalves, c.w, c.h);
+        ASSERT_NE(id, 0u) << c.what;
+        EXPECT_EQ(display.renderer().textureSize(id), c.raster) << c.what;
+        EXPECT_EQ(display.renderer().texture(kHalves, c.w, c.h), id) << c.what << ": cached";
     }
-    EXPECT_EQ(r().texture(kHalves, 150, 75), r().texture(kHalves, 160, 0));
-    EXPECT_NE(r().texture(kHalves, 160, 0), r().texture(kHalves, 0, 0));
+}
+
+TEST_F(RenderTextures, NearbySizesShareARasterAndALargerDrawingGetsANewOne) {
+    TextureId id = r().texture(kHalves, 100, 50);
+    EXPECT_EQ(r().textureSize(id), Vec2(108, 54));
+    EXPECT_EQ(r().texture(kHalves, 104, 52), id) << "the same rounded size";
+    EXPECT_EQ(r().texture(kHalves, 110, 55), id) << "slightly softer beats another raster";
+    EXPECT_EQ(r().texture(kHalves, 60, 30), r().texture(kHalves, 60, 30));
+    EXPECT_NE(r().texture(kHalves, 60, 30), id) << "far more pixels than needed: its own raster";
+    // Drawn larger (the window grew, or the picture did): rasterised again, sharper, as far as
+    // this 64 x 64 screen allows (twice its pixels).
+    TextureId larger = r().texture(kHalves, 200, 100);
+    EXPECT_NE(larger, id);
+    EXPECT_EQ(r().textureSize(larger), Vec2(128, 64));
+    EXPECT_EQ(r().pictureSize(kHalves), Vec2(40, 20)) << "the picture's own size stays";
+}
+
+TEST_F(RenderTextures, StretchedRasterShowsTheArtAsDrawn) {
+    // Drawn twice as tall as its own shape: the left half is still red to the middle.
+    TextureId id = r().texture(kHalves, 32, 64);
+    EXPECT_EQ(r().textureSize(id), Vec2(32, 64));
+    r().clear(Rgba::black());
+    r().drawTexture(id, {.cx = 32, .cy = 32, .w = 32, .h = 64, .tint = Rgba::white()});
+    for (int y : {2, 32, 61}) {
+        SDL_Color left = pixelAt(display, 18, y), right = pixelAt(display, 46, y);
+        EXPECT_EQ(left.r, 255) << y;
+        EXPECT_EQ(left.b, 0) << y;
+        EXPECT_EQ(right.r, 0) << y;
+        EXPECT_EQ(right.b, 255) << y;
+    }
+}
+
+TEST_F(RenderTextures, UnusedTexturesGoWhenAskedOrOverTheBudget) {
+    TextureId a = r().texture(kHalves, 32, 16);
+    TextureId b = r().texture(kHalves, 64, 32);
+    EXPECT_EQ(r().textureStats().textures, 2u);
+    EXPECT_EQ(r().textureStats().bytes, (32u * 16 + 64 * 32) * 4);
+    display.present();
+    // Only b is used in this frame: a goes when unused textures are let go.
+    EXPECT_EQ(r().texture(kHalves, 64, 32), b);
+    r().releaseUnusedTextures();
+    EXPECT_EQ(r().textureSize(a), Vec2(0, 0)) << "released";
+    EXPECT_EQ(r().textureSize(b), Vec2(64, 32)) << "used in this frame, kept";
+    r().drawTexture(a, {.cx = 4, .cy = 4, .w = 8, .h = 8, .tint = Rgba::white()});  // nothing
+    TextureId again = r().texture(kHalves, 32, 16);
+    EXPECT_NE(again, a) << "asked for again: rasterised again";
+    EXPECT_EQ(r().textureSize(again), Vec2(32, 16));
+
+    // Over the budget, what was not used in the frame goes at its end, the oldest use first.
+    r().setTextureBudget(64 * 32 * 4);
+    display.present();
+    EXPECT_EQ(r().texture(kHalves, 64, 32), b);
+    display.present();
+    eng::render::TextureStats s = r().textureStats();
+    EXPECT_EQ(s.textures, 1u);
+    EXPECT_EQ(s.bytes, 64u * 32 * 4);
+    EXPECT_EQ(s.rasterised, 3u);
+    EXPECT_EQ(s.released, 2u);
+    EXPECT_EQ(s.peakBytes, (32u * 16 + 64 * 32) * 4);
+    // The placeholder for a file that cannot be read stays whatever the budget.
+    r().setTextureBudget(0);
+    TextureId checker = r().texture(kArt + "missing.svg", 8, 8);
+    display.present();
+    display.present();
+    EXPECT_EQ(r().textureSize(checker), Vec2(16, 16));
 }
 
 TEST_F(RenderTextures, SvgDrawnAtTwoSizesShowsItsArtAtBoth) {

@@ -30,6 +30,8 @@ inline constexpr const char* kDefaultFontPath =
 inline constexpr size_t kTextCacheBytes = 16u << 20;
 inline constexpr size_t kTextCacheEntries = 1024;
 inline constexpr size_t kMaxOpenFonts = 16;
+// Texture memory kept past the end of a frame; beyond it the least recently used go.
+inline constexpr size_t kTextureBudgetBytes = 64u << 20;
 
 // A placed quad in SDL's terms: centre in pixels from the top-left, clockwise degrees.
 struct ScreenQuad {
@@ -46,10 +48,16 @@ struct Renderer::Impl {
     std::optional<Rect> clip;
     cpu::Box clipBox;  // the clip in SDL pixels, or the whole screen
 
-    std::vector<Texture> textures;           // by id - 1
-    std::map<std::string, TextureId> byKey;  // path + size bucket
+    std::vector<Texture> textures;           // by id - 1; a released one stays, empty
+    std::map<std::string, TextureId> byKey;  // path + raster size
+    std::map<TextureId, std::string> keyOf;  // and back, to forget a released texture
+    std::map<std::string, Vec2> ownSizes;    // each picture file's own size
     std::unordered_set<std::string> failedPaths;
     TextureId placeholder = 0;
+    uint64_t frameNumber = 1;  // counts presents; textures remember the frame they were used in
+    size_t textureBytes = 0, peakTextureBytes = 0;
+    size_t textureBudget = kTextureBudgetBytes;
+    uint64_t rasterised = 0, released = 0;
 
     struct Font {
         TTF_Font* font = nullptr;
@@ -84,6 +92,12 @@ struct Renderer::Impl {
     // Textures (textures.cpp).
     TextureId addTexture(const Texture& texture);
     TextureId placeholderTexture();
+    void releaseTexture(TextureId id);
+    // Releases what was not used in this frame, oldest use first, until at most `keepBytes`
+    // are held.
+    void releaseUnused(size_t keepBytes);
+    // The end of a frame (Display::present): holds textures to the budget, starts the next.
+    void endFrame();
     void freeTextures();
 
     // Text (text.cpp).

@@ -20,8 +20,11 @@ struct Texture {
     SDL_Surface* pixels = nullptr;     // ARGB8888, kept only for headless frames
     std::vector<uint16_t> rowExtents;  // with pixels: each row's visible part
     int w = 0, h = 0;
+    uint64_t lastUsed = 0;  // the renderer's frame in which it was last asked for
+    bool pinned = false;    // the placeholder: never released
 
     size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+    bool empty() const { return !gpu && !pixels; }
 };
 
 // Takes the surface: converts it to ARGB8888 and keeps it (headless) or uploads it to an SDL
