@@ -29,6 +29,7 @@ fi
 echo "== web build =="
 "$root/tools/web.sh"
 echo "== web: the suite as WebAssembly under node =="
+export NODE_PATH=/usr/share/nodejs  # where emscripten's tools find Debian's acorn
 cmake --build "$root/build-web/game" -j "$jobs" --target chargeball_tests
 (cd "$root/build-web/game" && ctest --output-on-failure -j "$jobs" --timeout 600 | grep -vE '^ +Start |Passed +[0-9.]+ sec$|Skipped +[0-9.]+ sec$')
 echo "== web: the page in headless Chromium, as a touch phone =="
