@@ -183,7 +183,10 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPlacement) {
         parent_ = newParent;
         scene_ = newParent->scene_;
         newParent->children_.push_back(self);
-        if (newParent->world_) newParent->world_->noteStructureChange();
+        if (newParent->world_) {
+            newParent->world_->noteStructureChange();
+            newParent->world_->noteInterfaceChangeUnder(*this);
+        }
     } else {
         parent_ = nullptr;
         if (world_) {
@@ -220,7 +223,10 @@ Component& GameObject::addComponent(std::shared_ptr<Component> c) {
         if (const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*c))))
             c->typeName_ = &info->name;
     components_.push_back(c);
-    if (world_) world_->noteStructureChange();
+    if (world_) {
+        world_->noteStructureChange();
+        world_->noteInterfaceChangeOn(*this);
+    }
     if (live(*this) && activeInHierarchy()) {
         if (!c->loaded_) {
             c->loaded_ = true;

@@ -11,6 +11,7 @@ namespace eng {
 
 namespace {
 World* g_current = nullptr;
+uint64_t g_interfaceStamp = 0;  // shared by every world: see World::interfaceVersion
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
@@ -23,6 +24,7 @@ void World::makeCurrent() {
 
 World::World() : previous_(g_current) {
     g_current = this;
+    interfaceVersion_ = ++g_interfaceStamp;
     persistent_.name = "DontDestroyOnLoad";
     persistent_.persistent = true;
 }
@@ -190,6 +192,32 @@ std::shared_ptr<const World::ComponentList> World::activeComponents() {
     activeListVersion_ = activeVersion_;
     activeAllLive_ = allLive;
     return active_;
+}
+
+void World::noteInterfaceChange() {
+    interfaceVersion_ = ++g_interfaceStamp;
+}
+
+void World::noteInterfaceChangeOn(const GameObject& obj) {
+    for (const auto& c : obj.components_)
+        if (c->isInterfacePart()) {
+            noteInterfaceChange();
+            return;
+        }
+}
+
+void World::noteInterfaceChangeUnder(const GameObject& obj) {
+    std::vector<const GameObject*> stack{&obj};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& c : o->components_)
+            if (c->isInterfacePart()) {
+                noteInterfaceChange();
+                return;
+            }
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
 }
 
 void World::runPendingStarts() {
@@ -363,6 +391,7 @@ SceneSlot* World::mainScene() {
 
 SceneSlot& World::createScene(std::string_view name) {
     noteStructureChange();
+    noteInterfaceChange();
     scenes_.push_back({});
     scenes_.back().name = std::string(name);
     return scenes_.back();
@@ -408,11 +437,13 @@ void World::adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, S
         o->scene_ = slot;
         for (const auto& k : o->children_) stack.push_back(k.get());
     }
+    noteInterfaceChangeUnder(*root);
     if (root->activeInHierarchy()) root->activateWalk();
 }
 
 void World::detachFromParentOrScene(GameObject& obj) {
     noteStructureChange();
+    noteInterfaceChangeUnder(obj);
     auto remove = [&](std::vector<std::shared_ptr<GameObject>>& v) {
         std::erase_if(v, [&](const auto& p) { return p.get() == &obj; });
     };
@@ -443,7 +474,7 @@ void World::dontDestroyOnLoad(GameObject& obj) {
     if (root->scene_ == &persistent_) return;
     noteStructureChange();
     auto self = root->shared_from_this();
-    detachFromParentOrScene(*root);
+    detachFromParentOrScene(*root);  // which notes the interface change too
     persistent_.roots.push_back(self);
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
@@ -550,6 +581,7 @@ ObjectRef World::instantiate(const GameObject& original, Vec3 position, Quat rot
 
 void World::markDestroyRequested(GameObject& obj) {
     noteStructureChange();
+    noteInterfaceChangeUnder(obj);
     std::vector<GameObject*> stack{&obj};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -578,6 +610,7 @@ void World::destroy(Component& c, float delay) {
     }
     c.destroyRequested_ = true;
     noteStructureChange();
+    if (c.object_) noteInterfaceChangeOn(*c.object_);
     stopSequences(c);
     destroys_.push_back({{}, c.weak_from_this(), 0});
 }
@@ -593,6 +626,7 @@ void World::destroyComponentNow(Component& c) {
     if (c.loaded_) c.onDestroy();
     cancelInvoke(c, "");
     if (GameObject* o = c.object_) {
+        noteInterfaceChangeOn(*o);
         std::erase_if(o->components_, [&](const auto& p) { return p.get() == &c; });
     }
     c.object_ = nullptr;
@@ -646,6 +680,7 @@ void World::endOfFrame() {
         } else if (auto c = d.component.lock()) {
             c->destroyRequested_ = true;
             noteStructureChange();
+            if (c->object_) noteInterfaceChangeOn(*c->object_);
             stopSequences(*c);
         }
         d.dueAt = 0;
@@ -687,6 +722,7 @@ void World::unloadNonPersistentScenes() {
             if (root->world_ == this) destroyNow(*root);
     scenes_.clear();
     noteStructureChange();
+    noteInterfaceChange();
 }
 
 bool World::loadSceneNow(std::string_view name, bool additive) {

@@ -139,6 +139,10 @@ class World {
     // (added, removed, re-parented, destroyed, scenes opened and closed). Systems that keep a
     // plan of the hierarchy (the interface layout) rebuild it only when this moves.
     uint64_t structureVersion() const { return structureVersion_; }
+    // Moves only when such a change touches a part of the interface (Component::isInterfacePart)
+    // or the object of one; unique across worlds, so a kept plan of one world never passes for
+    // another's.
+    uint64_t interfaceVersion() const { return interfaceVersion_; }
 
     // --- Used by components and sequences ----------------------------------------------------
     SequenceHandle startSequence(Component& owner, Sequence seq);
@@ -203,6 +207,10 @@ class World {
         ++structureVersion_;
         ++activeVersion_;
     }
+    void noteInterfaceChange();
+    // The interface changes when `obj`'s subtree (or, for a component, its object) holds a part.
+    void noteInterfaceChangeUnder(const GameObject& obj);
+    void noteInterfaceChangeOn(const GameObject& obj);
     void runPhysicsSteps();
     void resumeSequences();
     void runInvokes();
@@ -234,6 +242,7 @@ class World {
 
     uint64_t activeVersion_ = 1;
     uint64_t structureVersion_ = 1;
+    uint64_t interfaceVersion_ = 0;
     std::shared_ptr<ComponentList> active_;  // the kept list, made at activeListVersion_
     uint64_t activeListVersion_ = 0;
     bool activeAllLive_ = false;
