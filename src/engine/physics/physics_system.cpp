@@ -61,8 +61,11 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     def.bullet = rb.continuous;
     rb.body_ = physics_.createBody(def);
     if (rb.pendingVelocity_.sqrLength() > 0) physics_.setVelocity(rb.body_, rb.pendingVelocity_);
-    bodies_[rb.body_] = {std::static_pointer_cast<Rigidbody2D>(rb.shared_from_this()), obj,
-                         def.position, def.angle};
+    bodies_[rb.body_] = {std::static_pointer_cast<Rigidbody2D>(rb.shared_from_this()),
+                         obj,
+                         def.position,
+                         def.angle,
+                         {}};
     attachCollidersUnder(*obj, rb);
 }
 
@@ -104,7 +107,7 @@ uint32_t PhysicsSystem::staticBodyFor(Collider2D& c) {
     def.position = obj->transform.position().xy();
     def.angle = angleRadians(*obj);
     uint32_t id = physics_.createBody(def);
-    colliderBodies_[id] = {{}, obj, def.position, def.angle};
+    colliderBodies_[id] = {{}, obj, def.position, def.angle, {}};
     return id;
 }
 
