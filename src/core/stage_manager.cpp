@@ -150,6 +150,7 @@ eng::Sequence StageManager::StartSequence() {
 
     isPlayable = true;
     buttonPlayable = true;
+    eng::log::debug("stage: play opened");
     if (auto mover = componentOf<MoveController>(player)) mover->MoveStart();
 }
 

@@ -2,6 +2,7 @@
 #include "ui/menu_button.h"
 
 #include "core/stage_manager.h"
+#include "engine/base/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "ui/overlay_toggle.h"
@@ -26,6 +27,7 @@ bool PauseWhileAway(eng::World& world) {
     if (!menu.get() || !flow || !flow->isPlayable || !flow->buttonPlayable) return false;
     menu->OnPointerDown();
     menu->OnPointerUp();
+    eng::log::debug("stage: paused while away");
     return true;
 }
 

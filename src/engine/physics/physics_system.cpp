@@ -62,8 +62,11 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     def.bullet = rb.continuous;
     rb.body_ = physics_.createBody(def);
     if (rb.pendingVelocity_.sqrLength() > 0) physics_.setVelocity(rb.body_, rb.pendingVelocity_);
-    bodies_[rb.body_] = {std::static_pointer_cast<Rigidbody2D>(rb.shared_from_this()), obj,
-                         def.position, def.angle};
+    bodies_[rb.body_] = {std::static_pointer_cast<Rigidbody2D>(rb.shared_from_this()),
+                         obj,
+                         def.position,
+                         def.angle,
+                         {}};
     attachCollidersUnder(*obj, rb);
 }
 
@@ -78,10 +81,15 @@ void PhysicsSystem::attachCollidersUnder(GameObject& obj, Rigidbody2D& rb) {
 
 void PhysicsSystem::removeBody(Rigidbody2D& rb) {
     if (!rb.body_) return;
-    for (auto& [id, e] : shapes_) {
-        if (e.retired || physics_.bodyOf(id) != rb.body_) continue;
-        if (auto c = e.collider.lock()) c->shape_ = 0;
-        e.retired = true;
+    if (auto it = shapesOfBody_.find(rb.body_); it != shapesOfBody_.end()) {
+        for (uint32_t id : it->second) {
+            auto s = shapes_.find(id);
+            if (s == shapes_.end() || s->second.retired || physics_.bodyOf(id) != rb.body_)
+                continue;
+            if (auto c = s->second.collider.lock()) c->shape_ = 0;
+            s->second.retired = true;
+        }
+        shapesOfBody_.erase(it);
     }
     physics_.destroyBody(rb.body_);
     bodies_.erase(rb.body_);
@@ -100,7 +108,7 @@ uint32_t PhysicsSystem::staticBodyFor(Collider2D& c) {
     def.position = obj->transform.position().xy();
     def.angle = angleRadians(*obj);
     uint32_t id = physics_.createBody(def);
-    colliderBodies_[id] = {{}, obj, def.position, def.angle};
+    colliderBodies_[id] = {{}, obj, def.position, def.angle, {}};
     return id;
 }
 
@@ -164,11 +172,17 @@ void PhysicsSystem::addCollider(Collider2D& c) {
         return;
     }
     shapes_[c.shape_] = {std::static_pointer_cast<Collider2D>(c.shared_from_this()),
-                         obj->weak_from_this(), bodyObj->weak_from_this(), false};
+                         obj->weak_from_this(),
+                         bodyObj->weak_from_this(),
+                         false,
+                         {}};
+    shapesOfBody_[body].push_back(c.shape_);
 }
 
 void PhysicsSystem::removeCollider(Collider2D& c) {
     if (c.shape_) {
+        if (auto it = shapesOfBody_.find(physics_.bodyOf(c.shape_)); it != shapesOfBody_.end())
+            std::erase(it->second, c.shape_);
         physics_.removeShape(c.shape_);  // its exits wait in the next delivery
         if (auto it = shapes_.find(c.shape_); it != shapes_.end()) it->second.retired = true;
         c.shape_ = 0;
@@ -176,6 +190,7 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
     if (c.ownBody_) {
         physics_.destroyBody(c.ownBody_);
         colliderBodies_.erase(c.ownBody_);
+        shapesOfBody_.erase(c.ownBody_);
         c.ownBody_ = 0;
     }
     c.bodyObject_ = nullptr;
@@ -187,9 +202,32 @@ void PhysicsSystem::rebuildCollider(Collider2D& c) {
     addCollider(c);
 }
 
+bool PhysicsSystem::unchanged(const PlacementStamp& stamp, const GameObject& obj) {
+    size_t i = 0;
+    for (const GameObject* o = &obj; o; o = o->parent(), ++i) {
+        if (i == stamp.size()) return false;
+        const Placement& p = stamp[i];
+        const Transform& t = o->transform;
+        if (p.object != o || !(p.position == t.localPosition) || !(p.rotation == t.localRotation) ||
+            !(p.scale == t.localScale))
+            return false;
+    }
+    return i == stamp.size();
+}
+
+void PhysicsSystem::takeStamp(PlacementStamp& stamp, const GameObject& obj) {
+    stamp.clear();
+    for (const GameObject* o = &obj; o; o = o->parent())
+        stamp.push_back(
+            {o, o->transform.localPosition, o->transform.localRotation, o->transform.localScale});
+}
+
 void PhysicsSystem::syncTransformsToBodies() {
     auto sync = [&](uint32_t id, BodyEntry& e) {
         if (!detail::isAlive(e.object)) return;
+        // Placements as they were when the body last agreed with its object: the comparison
+        // below would find nothing to do.
+        if (unchanged(e.stamp, *e.object)) return;
         Vec2 p = e.object->transform.position().xy();
         float a = angleRadians(*e.object);
         if ((p - e.lastPosition).sqrLength() > 1e-12f || std::fabs(a - e.lastAngle) > 1e-6f) {
@@ -197,6 +235,7 @@ void PhysicsSystem::syncTransformsToBodies() {
             e.lastPosition = p;
             e.lastAngle = a;
         }
+        takeStamp(e.stamp, *e.object);
     };
     for (auto& [id, e] : bodies_) sync(id, e);
     for (auto& [id, e] : colliderBodies_) sync(id, e);
@@ -206,8 +245,12 @@ void PhysicsSystem::syncTransformsToBodies() {
         if (e.retired) continue;
         auto c = e.collider.lock();
         if (!c || !c->gameObject()) continue;
+        if (unchanged(e.stamp, *c->gameObject())) continue;
         Vec3 s = c->gameObject()->transform.lossyScale();
-        if ((s - c->builtScale_).length() > 1e-5f) resized.push_back(c);
+        if ((s - c->builtScale_).length() > 1e-5f)
+            resized.push_back(c);
+        else
+            takeStamp(e.stamp, *c->gameObject());
     }
     for (auto& c : resized) rebuildCollider(*c);
 }
@@ -226,6 +269,7 @@ void PhysicsSystem::syncBodiesToTransforms() {
         }
         e.lastPosition = e.object->transform.position().xy();
         e.lastAngle = angleRadians(*e.object);
+        takeStamp(e.stamp, *e.object);
     }
 }
 

@@ -36,17 +36,33 @@ class PhysicsSystem : public WorldSystem {
     void rebuildCollider(Collider2D& c);
 
   private:
+    // The local placements of an object and of each of its ancestors as last looked at. The
+    // placement fields are plain members that game code writes directly, so a body tells that
+    // its object has not moved by finding them all as they were: its world placement (and
+    // scale) is then what it was, and nothing needs computing.
+    struct Placement {
+        const GameObject* object;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    using PlacementStamp = std::vector<Placement>;
+    static bool unchanged(const PlacementStamp& stamp, const GameObject& obj);
+    static void takeStamp(PlacementStamp& stamp, const GameObject& obj);
+
     struct BodyEntry {
         std::weak_ptr<Rigidbody2D> rb;
         GameObject* object = nullptr;
         Vec2 lastPosition;
         float lastAngle = 0;
+        PlacementStamp stamp;  // taken when the body and its object last agreed
     };
     struct ShapeEntry {
         std::weak_ptr<Collider2D> collider;
         std::weak_ptr<GameObject> object;      // the collider's object
         std::weak_ptr<GameObject> bodyObject;  // the object of the body it joined
         bool retired = false;                  // removed; kept until its exits are delivered
+        PlacementStamp stamp;                  // taken when its scale was last found unchanged
     };
     void syncTransformsToBodies();
     void syncBodiesToTransforms();
@@ -58,6 +74,7 @@ class PhysicsSystem : public WorldSystem {
     std::map<uint32_t, BodyEntry> bodies_;          // body id → rigid body
     std::map<uint32_t, BodyEntry> colliderBodies_;  // still bodies of colliders without one
     std::map<uint32_t, ShapeEntry> shapes_;
+    std::map<uint32_t, std::vector<uint32_t>> shapesOfBody_;  // body id → its shapes' ids
     double stepWallSeconds_ = 0;
 };
 

@@ -28,6 +28,7 @@ std::string Component::describe() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (World* w = world()) w->noteActivityChange();
     if (!detail::isAlive(this) || !object_->activeInHierarchy()) return;
     if (on && !enableNotified_) {
         enableNotified_ = true;

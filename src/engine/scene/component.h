@@ -65,6 +65,9 @@ class Component : public std::enable_shared_from_this<Component> {
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool destroyRequested() const { return destroyRequested_; }
+    // True for the pieces of the interface layer (rectangles, canvases, pictures, texts,
+    // controls, groups): adding, removing or moving one changes what the layout goes through.
+    virtual bool isInterfacePart() const { return false; }
 
     // --- Sequences and delayed calls ---------------------------------------------------------
     // Runs the sequence's first steps at once, up to its first wait. It stops when this

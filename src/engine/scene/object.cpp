@@ -108,6 +108,7 @@ void GameObject::activateWalk() {
         if (c->destroyRequested_ || c->object_ != this) continue;
         if (!c->loaded_) {
             c->loaded_ = true;
+            world_->noteActivityChange();
             c->onLoad();
         }
         if (!activeInHierarchy() || !live(*this)) return;
@@ -144,6 +145,7 @@ void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
+    if (world_) world_->noteActivityChange();
     bool after = activeInHierarchy();
     if (!live(*this)) return;
     if (!before && after)
@@ -176,11 +178,15 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPlacement) {
     bool before = activeInHierarchy();
     auto self = shared_from_this();
 
-    if (world_) world_->detachFromParentOrScene(*this);
+    if (world_) world_->detachFromParentOrScene(*this);  // which notes the change
     if (newParent) {
         parent_ = newParent;
         scene_ = newParent->scene_;
         newParent->children_.push_back(self);
+        if (newParent->world_) {
+            newParent->world_->noteStructureChange();
+            newParent->world_->noteInterfaceChangeUnder(*this);
+        }
     } else {
         parent_ = nullptr;
         if (world_) {
@@ -217,9 +223,14 @@ Component& GameObject::addComponent(std::shared_ptr<Component> c) {
         if (const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*c))))
             c->typeName_ = &info->name;
     components_.push_back(c);
+    if (world_) {
+        world_->noteStructureChange();
+        world_->noteInterfaceChangeOn(*this);
+    }
     if (live(*this) && activeInHierarchy()) {
         if (!c->loaded_) {
             c->loaded_ = true;
+            world_->noteActivityChange();
             c->onLoad();
         }
         if (c->enabled_ && !c->enableNotified_ && !c->destroyRequested_ && activeInHierarchy()) {

@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "engine/base/log.h"
@@ -10,6 +11,7 @@ namespace eng {
 
 namespace {
 World* g_current = nullptr;
+uint64_t g_interfaceStamp = 0;  // shared by every world: see World::interfaceVersion
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
@@ -22,6 +24,7 @@ void World::makeCurrent() {
 
 World::World() : previous_(g_current) {
     g_current = this;
+    interfaceVersion_ = ++g_interfaceStamp;
     persistent_.name = "DontDestroyOnLoad";
     persistent_.persistent = true;
 }
@@ -134,38 +137,128 @@ std::vector<std::shared_ptr<GameObject>> World::allObjects() const {
     return out;
 }
 
-std::vector<std::shared_ptr<Component>> World::activeComponents() const {
-    std::vector<std::shared_ptr<Component>> out;
+void World::collectActive(const GameObject& obj, ComponentList& out, bool& allLive) const {
+    // An object hidden itself hides everything under it; a destroyed one only itself, as its
+    // children are marked as it is.
+    if (!obj.activeSelf_) return;
+    if (!obj.destroyRequested_) {
+        for (const auto& c : obj.components_) {
+            if (!c->enabled_ || c->destroyRequested_) continue;
+            out.push_back(c.get());
+            if (c->object_ != &obj || obj.world_ != this) allLive = false;
+        }
+    }
+    for (const auto& k : obj.children_) collectActive(*k, out, allLive);
+}
+
+std::vector<Component*> World::activeComponentsWalked() const {
+    std::vector<Component*> out;
     for (const auto& obj : allObjects()) {
         if (obj->destroyRequested() || !obj->activeInHierarchy()) continue;
         for (const auto& c : obj->components())
-            if (c->enabled_ && !c->destroyRequested_) out.push_back(c);
+            if (c->enabled_ && !c->destroyRequested_) out.push_back(c.get());
     }
     return out;
 }
 
+void World::keepWhileIterating(std::shared_ptr<const void> what) {
+    if (iterating_ > 0) graveyard_.push_back(std::move(what));
+}
+
+void World::endIteration() {
+    if (--iterating_ == 0) graveyard_.clear();
+}
+
+std::shared_ptr<const World::ComponentList> World::activeComponents() {
+    if (active_ && activeListVersion_ == activeVersion_) {
+#ifndef NDEBUG
+        // Debug builds hold the kept list to what a walk of the whole world finds, so that a
+        // change that forgot to say so is caught by any test that meets it.
+        if (*active_ != activeComponentsWalked()) {
+            log::error("the kept list of active components is out of date");
+            std::abort();
+        }
+#endif
+        return active_;
+    }
+    // A list still iterated by a callback further up is left to it; otherwise its memory is
+    // used again.
+    if (!active_ || active_.use_count() > 1) active_ = std::make_shared<ComponentList>();
+    active_->clear();
+    bool allLive = true;
+    for (const auto& s : scenes_)
+        for (const auto& r : s.roots) collectActive(*r, *active_, allLive);
+    for (const auto& r : persistent_.roots) collectActive(*r, *active_, allLive);
+    activeListVersion_ = activeVersion_;
+    activeAllLive_ = allLive;
+    return active_;
+}
+
+void World::noteInterfaceChange() {
+    interfaceVersion_ = ++g_interfaceStamp;
+}
+
+void World::noteInterfaceChangeOn(const GameObject& obj) {
+    for (const auto& c : obj.components_)
+        if (c->isInterfacePart()) {
+            noteInterfaceChange();
+            return;
+        }
+}
+
+void World::noteInterfaceChangeUnder(const GameObject& obj) {
+    std::vector<const GameObject*> stack{&obj};
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& c : o->components_)
+            if (c->isInterfacePart()) {
+                noteInterfaceChange();
+                return;
+            }
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
+}
+
 void World::runPendingStarts() {
+    // Nothing became active, enabled or loaded since a pass found nothing to start.
+    if (startsCheckedVersion_ == activeVersion_) return;
     // A start may switch on further objects (a stage card showing its record panel): they
     // start in the same pass of the frame, so they take part in its updates too. The passes
     // are bounded in case starts keep switching each other on.
     constexpr int kMaxPasses = 16;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         bool startedAny = false;
-        for (const auto& c : activeComponents()) {
-            if (c->started_ || !c->loaded_ || !c->isActiveAndEnabled()) continue;
+        auto list = activeComponents();
+        const uint64_t version = activeVersion_;
+        ++iterating_;
+        for (Component* c : *list) {
+            if (c->started_ || !c->loaded_) continue;
+            if (!snapshotUnchanged(version) && !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             c->start();
             startedAny = true;
         }
-        if (!startedAny) return;
+        endIteration();
+        if (!startedAny) {
+            startsCheckedVersion_ = activeVersion_;
+            return;
+        }
     }
 }
 
 void World::forEachActiveComponent(void (Component::*callback)()) {
-    for (const auto& c : activeComponents()) {
-        if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        ((*c).*callback)();
+    // The list as it is now: what a callback switches on or adds waits for the next pass, what
+    // it switches off or destroys is skipped when its turn comes.
+    auto list = activeComponents();
+    const uint64_t version = activeVersion_;
+    ++iterating_;
+    for (Component* c : *list) {
+        if (!c->started_) continue;
+        if (!snapshotUnchanged(version) && !c->isActiveAndEnabled()) continue;
+        (c->*callback)();
     }
+    endIteration();
 }
 
 // --- Sequences -------------------------------------------------------------------------------
@@ -297,6 +390,8 @@ SceneSlot* World::mainScene() {
 }
 
 SceneSlot& World::createScene(std::string_view name) {
+    noteStructureChange();
+    noteInterfaceChange();
     scenes_.push_back({});
     scenes_.back().name = std::string(name);
     return scenes_.back();
@@ -326,6 +421,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 
 void World::adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, SceneSlot* scene) {
     SceneSlot* slot = parent ? parent->scene_ : (scene ? scene : mainScene());
+    noteStructureChange();
     if (parent) {
         root->parent_ = parent;
         parent->children_.push_back(root);
@@ -341,10 +437,13 @@ void World::adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, S
         o->scene_ = slot;
         for (const auto& k : o->children_) stack.push_back(k.get());
     }
+    noteInterfaceChangeUnder(*root);
     if (root->activeInHierarchy()) root->activateWalk();
 }
 
 void World::detachFromParentOrScene(GameObject& obj) {
+    noteStructureChange();
+    noteInterfaceChangeUnder(obj);
     auto remove = [&](std::vector<std::shared_ptr<GameObject>>& v) {
         std::erase_if(v, [&](const auto& p) { return p.get() == &obj; });
     };
@@ -373,8 +472,9 @@ void World::dontDestroyOnLoad(GameObject& obj) {
     GameObject* root = &obj;
     while (root->parent_) root = root->parent_;
     if (root->scene_ == &persistent_) return;
+    noteStructureChange();
     auto self = root->shared_from_this();
-    detachFromParentOrScene(*root);
+    detachFromParentOrScene(*root);  // which notes the interface change too
     persistent_.roots.push_back(self);
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
@@ -480,6 +580,8 @@ ObjectRef World::instantiate(const GameObject& original, Vec3 position, Quat rot
 }
 
 void World::markDestroyRequested(GameObject& obj) {
+    noteStructureChange();
+    noteInterfaceChangeUnder(obj);
     std::vector<GameObject*> stack{&obj};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -507,12 +609,16 @@ void World::destroy(Component& c, float delay) {
         return;
     }
     c.destroyRequested_ = true;
+    noteStructureChange();
+    if (c.object_) noteInterfaceChangeOn(*c.object_);
     stopSequences(c);
     destroys_.push_back({{}, c.weak_from_this(), 0});
 }
 
 void World::destroyComponentNow(Component& c) {
     auto keep = c.shared_from_this();
+    keepWhileIterating(keep);
+    noteStructureChange();
     if (c.enableNotified_) {
         c.enableNotified_ = false;
         c.onDisable();
@@ -520,13 +626,17 @@ void World::destroyComponentNow(Component& c) {
     if (c.loaded_) c.onDestroy();
     cancelInvoke(c, "");
     if (GameObject* o = c.object_) {
+        noteInterfaceChangeOn(*o);
         std::erase_if(o->components_, [&](const auto& p) { return p.get() == &c; });
     }
     c.object_ = nullptr;
+    noteStructureChange();
 }
 
 void World::destroyNow(GameObject& obj) {
     auto keep = obj.shared_from_this();
+    keepWhileIterating(keep);
+    noteStructureChange();
     // Deactivation callbacks first, for everything that was active; then on-destroy.
     std::vector<GameObject*> order;
     std::vector<GameObject*> stack{&obj};
@@ -558,6 +668,7 @@ void World::destroyNow(GameObject& obj) {
         o->scene_ = nullptr;
     }
     obj.parent_ = nullptr;
+    noteStructureChange();
 }
 
 void World::endOfFrame() {
@@ -568,6 +679,8 @@ void World::endOfFrame() {
             if (!o->destroyRequested_ && o->world_ == this) markDestroyRequested(*o);
         } else if (auto c = d.component.lock()) {
             c->destroyRequested_ = true;
+            noteStructureChange();
+            if (c->object_) noteInterfaceChangeOn(*c->object_);
             stopSequences(*c);
         }
         d.dueAt = 0;
@@ -608,6 +721,8 @@ void World::unloadNonPersistentScenes() {
         for (const auto& root : std::vector(s.roots))
             if (root->world_ == this) destroyNow(*root);
     scenes_.clear();
+    noteStructureChange();
+    noteInterfaceChange();
 }
 
 bool World::loadSceneNow(std::string_view name, bool additive) {
@@ -630,7 +745,7 @@ bool World::loadSceneNow(std::string_view name, bool additive) {
         }
         reported_.clear();
         ++sceneLoads_;
-        SceneSlot& slot = createScene(name);
+        SceneSlot& slot = createScene(name);  // which also notes the change of structure
         // Every object of the scene exists before the first on-load callback runs.
         for (const auto& r : roots) {
             r->parent_ = nullptr;

@@ -6,6 +6,7 @@
 // destruction and scene loads, then drawing.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -136,6 +137,15 @@ class World {
     // Every object of every open scene, depth-first in scene order (snapshot).
     std::vector<std::shared_ptr<GameObject>> allObjects() const;
 
+    // Counts every change to which objects and components the world holds and where they hang
+    // (added, removed, re-parented, destroyed, scenes opened and closed). Systems that keep a
+    // plan of the hierarchy (the interface layout) rebuild it only when this moves.
+    uint64_t structureVersion() const { return structureVersion_; }
+    // Moves only when such a change touches a part of the interface (Component::isInterfacePart)
+    // or the object of one; unique across worlds, so a kept plan of one world never passes for
+    // another's.
+    uint64_t interfaceVersion() const { return interfaceVersion_; }
+
     // --- Used by components and sequences ----------------------------------------------------
     SequenceHandle startSequence(Component& owner, Sequence seq);
     void stopSequences(const Component& owner);
@@ -174,9 +184,35 @@ class World {
         bool additive;
     };
 
+    // Plain pointers: a component lives as long as its object holds it, and what a callback
+    // destroys while a list is being gone through is kept until that is over (graveyard_).
+    using ComponentList = std::vector<Component*>;
     void runPendingStarts();
     void forEachActiveComponent(void (Component::*callback)());
-    std::vector<std::shared_ptr<Component>> activeComponents() const;
+    // The active components in scene order, as they are now: kept between calls and made again
+    // only after something changed which components are active (see noteActivityChange).
+    std::shared_ptr<const ComponentList> activeComponents();
+    void collectActive(const GameObject& obj, ComponentList& out, bool& allLive) const;
+    std::vector<Component*> activeComponentsWalked() const;
+    // Keeps `what` alive until no list of active components is being gone through.
+    void keepWhileIterating(std::shared_ptr<const void> what);
+    void endIteration();
+    // True while nothing has changed since the list of `version` was made and every member was
+    // active and enabled then: each member is then still active and enabled.
+    bool snapshotUnchanged(uint64_t version) const {
+        return version == activeVersion_ && activeAllLive_;
+    }
+    // Called wherever a component may become or stop being active, or the order of objects may
+    // change: the kept list of active components is then made again when next needed.
+    void noteActivityChange() { ++activeVersion_; }
+    void noteStructureChange() {
+        ++structureVersion_;
+        ++activeVersion_;
+    }
+    void noteInterfaceChange();
+    // The interface changes when `obj`'s subtree (or, for a component, its object) holds a part.
+    void noteInterfaceChangeUnder(const GameObject& obj);
+    void noteInterfaceChangeOn(const GameObject& obj);
     void runPhysicsSteps();
     void resumeSequences();
     void runInvokes();
@@ -206,6 +242,16 @@ class World {
     std::vector<SceneRequest> sceneRequests_;
     std::vector<std::pair<std::string, std::string>> reported_;
     World* previous_ = nullptr;
+
+    uint64_t activeVersion_ = 1;
+    uint64_t structureVersion_ = 1;
+    uint64_t interfaceVersion_ = 0;
+    std::shared_ptr<ComponentList> active_;  // the kept list, made at activeListVersion_
+    uint64_t activeListVersion_ = 0;
+    bool activeAllLive_ = false;
+    uint64_t startsCheckedVersion_ = 0;  // nothing was left to start at this version
+    int iterating_ = 0;                  // lists of active components being gone through
+    std::vector<std::shared_ptr<const void>> graveyard_;
 };
 
 template <class T>

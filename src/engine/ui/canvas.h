@@ -14,6 +14,7 @@ namespace eng {
 
 class Canvas : public Component {
   public:
+    bool isInterfacePart() const override { return true; }
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
     int sortingOrder = 0;             // canvases draw in this order, after the world

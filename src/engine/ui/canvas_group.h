@@ -8,6 +8,7 @@ namespace eng {
 
 class CanvasGroup : public Component {
   public:
+    bool isInterfacePart() const override { return true; }
     float alpha = 1;            // multiplies the colour alpha of everything under it
     bool blocksPointer = true;  // false: the pointer passes through the whole subtree
     bool interactable = true;   // false: controls in the subtree take no events

@@ -14,6 +14,7 @@ class RectTransform;
 
 class Image : public Component {
   public:
+    bool isInterfacePart() const override { return true; }
     AssetPath sprite;             // empty: a flat rectangle in `color`
     Rgba color;                   // tint
     bool blocksPointer = false;   // a backdrop: the pointer stops here

@@ -27,7 +27,7 @@ bool InterfaceItem::catchesPointer() const {
 
 namespace {
 
-// What one object carries that the interface cares about.
+// What one object carries that the interface cares about, as found in this pass.
 struct Parts {
     RectTransform* rect = nullptr;
     Image* image = nullptr;
@@ -37,31 +37,6 @@ struct Parts {
     Canvas* canvas = nullptr;
     bool handlers = false;
 };
-
-Parts partsOf(const GameObject& obj) {
-    Parts p;
-    for (const auto& sp : obj.components()) {
-        Component* c = sp.get();
-        if (c->destroyRequested()) continue;
-        // Layout and grouping apply whether or not their components are switched off; what
-        // draws or reacts must be switched on.
-        if (auto* r = dynamic_cast<RectTransform*>(c)) {
-            if (!p.rect) p.rect = r;
-        } else if (auto* i = dynamic_cast<Image*>(c)) {
-            if (!p.image && c->enabled()) p.image = i;
-        } else if (auto* t = dynamic_cast<Text*>(c)) {
-            if (!p.text && c->enabled()) p.text = t;
-        } else if (auto* u = dynamic_cast<UIControl*>(c)) {
-            if (!p.control && c->enabled()) p.control = u;
-        } else if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
-            if (!p.group && c->enabled()) p.group = g;
-        } else if (auto* k = dynamic_cast<Canvas*>(c)) {
-            if (!p.canvas) p.canvas = k;
-        }
-        if (c->enabled() && dynamic_cast<PointerHandler*>(c)) p.handlers = true;
-    }
-    return p;
-}
 
 }  // namespace
 
@@ -74,13 +49,90 @@ size_t InterfacePass::newLayer(int sortingOrder) {
     return layerCount_++;
 }
 
+void InterfacePass::makePlan(World& world) {
+    planRoots_.clear();
+    plan_.clear();
+    planParts_.clear();
+    planHandlers_.clear();
+    for (const auto& obj : world.allObjects())
+        if (!obj->parent()) findCanvases(*obj);
+    planWorld_ = &world;
+    planVersion_ = world.interfaceVersion();
+}
+
+void InterfacePass::findCanvases(GameObject& obj) {
+    if (obj.destroyRequested()) return;
+    for (const auto& c : obj.components()) {
+        auto* canvas = dynamic_cast<Canvas*>(c.get());
+        if (!canvas || c->destroyRequested()) continue;
+        auto node = static_cast<uint32_t>(plan_.size());
+        addNode(obj);  // holds a canvas, so it stays
+        planRoots_.push_back({canvas, node});
+        return;
+    }
+    for (const auto& child : obj.children()) findCanvases(*child);
+}
+
+// Adds `obj` and its subtree depth first; an object without interface parts and with none
+// below it is left out, as a pass would find nothing to do there. False when left out.
+bool InterfacePass::addNode(GameObject& obj) {
+    if (obj.destroyRequested()) return false;
+    const size_t index = plan_.size();
+    PlanNode n;
+    n.object = &obj;
+    n.partsBegin = static_cast<uint32_t>(planParts_.size());
+    n.handlersBegin = static_cast<uint32_t>(planHandlers_.size());
+    for (const auto& sp : obj.components()) {
+        Component* c = sp.get();
+        if (c->destroyRequested()) continue;
+        // Layout and grouping apply whether or not their components are switched off; what
+        // draws or reacts must be switched on, which each pass reads.
+        if (auto* r = dynamic_cast<RectTransform*>(c)) {
+            if (!n.rect) n.rect = r;
+        } else if (dynamic_cast<Image*>(c)) {
+            planParts_.push_back({PartKind::Image, c});
+        } else if (dynamic_cast<Text*>(c)) {
+            planParts_.push_back({PartKind::Text, c});
+        } else if (dynamic_cast<UIControl*>(c)) {
+            planParts_.push_back({PartKind::Control, c});
+        } else if (dynamic_cast<CanvasGroup*>(c)) {
+            planParts_.push_back({PartKind::Group, c});
+        } else if (auto* k = dynamic_cast<Canvas*>(c)) {
+            if (!n.canvas) n.canvas = k;
+        }
+        if (dynamic_cast<PointerHandler*>(c)) planHandlers_.push_back(c);
+    }
+    n.partsEnd = static_cast<uint32_t>(planParts_.size());
+    n.handlersEnd = static_cast<uint32_t>(planHandlers_.size());
+    const bool ownParts = n.rect || n.canvas || n.partsEnd != n.partsBegin;
+    plan_.push_back(n);
+    bool anyBelow = false;
+    for (const auto& child : obj.children()) anyBelow = addNode(*child) || anyBelow;
+    if (!ownParts && !anyBelow) {
+        plan_.pop_back();
+        planHandlers_.resize(n.handlersBegin);
+        return false;
+    }
+    plan_[index].end = static_cast<uint32_t>(plan_.size());
+    return true;
+}
+
 void InterfacePass::run(World& world, int screenW, int screenH) {
     width_ = screenW;
     height_ = screenH;
+    if (planWorld_ != &world || planVersion_ != world.interfaceVersion()) makePlan(world);
     layerCount_ = 0;
     items_.clear();
-    for (const auto& obj : world.allObjects())
-        if (!obj->parent()) findCanvases(*obj, true);
+    for (const PlanRoot& root : planRoots_) {
+        bool parentShown = true;
+        for (GameObject* p = plan_[root.node].object->parent(); p && parentShown; p = p->parent())
+            parentShown = p->activeSelf();
+        root.canvas->fitScreen(width_, height_);
+        Inherited in;
+        in.shown = parentShown && root.canvas->enabled();  // walk() adds the object's own flag
+        walk(root.node, newLayer(root.canvas->sortingOrder), root.canvas->canvasSize(),
+             {0.5f, 0.5f}, in, true);
+    }
 
     order_.resize(layerCount_);
     std::iota(order_.begin(), order_.end(), size_t{0});
@@ -91,26 +143,34 @@ void InterfacePass::run(World& world, int screenW, int screenH) {
         items_.insert(items_.end(), layers_[i].items.begin(), layers_[i].items.end());
 }
 
-void InterfacePass::findCanvases(GameObject& obj, bool parentShown) {
-    if (obj.destroyRequested()) return;
-    bool shown = parentShown && obj.activeSelf();
-    for (const auto& c : obj.components()) {
-        auto* canvas = dynamic_cast<Canvas*>(c.get());
-        if (!canvas || c->destroyRequested()) continue;
-        canvas->fitScreen(width_, height_);
-        Inherited in;
-        in.shown = parentShown && canvas->enabled();  // walk() adds the object's own flag
-        walk(obj, newLayer(canvas->sortingOrder), canvas->canvasSize(), {0.5f, 0.5f}, in, true);
-        return;
-    }
-    for (const auto& child : obj.children()) findCanvases(*child, shown);
-}
-
-void InterfacePass::walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 parentPivot,
+void InterfacePass::walk(uint32_t node, size_t layer, Vec2 parentSize, Vec2 parentPivot,
                          Inherited in, bool rootCanvas) {
-    if (obj.destroyRequested()) return;
+    const PlanNode& n = plan_[node];
+    GameObject& obj = *n.object;
     in.shown = in.shown && obj.activeSelf();
-    Parts p = partsOf(obj);
+    Parts p;
+    p.rect = n.rect;
+    p.canvas = n.canvas;
+    for (uint32_t i = n.partsBegin; i < n.partsEnd; ++i) {
+        Component* c = planParts_[i].component;
+        if (!c->enabled()) continue;
+        switch (planParts_[i].kind) {
+            case PartKind::Image:
+                if (!p.image) p.image = static_cast<Image*>(c);
+                break;
+            case PartKind::Text:
+                if (!p.text) p.text = static_cast<Text*>(c);
+                break;
+            case PartKind::Control:
+                if (!p.control) p.control = static_cast<UIControl*>(c);
+                break;
+            case PartKind::Group:
+                if (!p.group) p.group = static_cast<CanvasGroup*>(c);
+                break;
+        }
+    }
+    for (uint32_t i = n.handlersBegin; i < n.handlersEnd && !p.handlers; ++i)
+        p.handlers = planHandlers_[i]->enabled();
 
     Vec2 size, pivot{0.5f, 0.5f};
     if (rootCanvas) {
@@ -145,7 +205,7 @@ void InterfacePass::walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 pa
         item.interactable = in.interactable;
         layers_[layer].items.push_back(item);
     }
-    for (const auto& child : obj.children()) walk(*child, layer, size, pivot, in, false);
+    for (uint32_t k = node + 1; k < n.end; k = plan_[k].end) walk(k, layer, size, pivot, in, false);
 }
 
 const InterfaceItem* InterfacePass::hit(Vec2 px) const {

@@ -2,9 +2,14 @@
 // (hidden ones too, so game code reads right positions when it shows them), and lists the
 // shown elements in drawing order: canvases and lifted subtrees by sorting value, and inside
 // each, depth first in the scene's object order. Hit tests walk the same list backwards.
+//
+// Which objects hold canvases and interface parts is kept between passes in a plan, made again
+// only when the world's interface version moves (a part added, removed or moved); each pass
+// then goes through the plan alone, reading the switches, fields and placements as they are.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +20,9 @@ namespace eng {
 
 class World;
 class GameObject;
+class Component;
+class Canvas;
+class CanvasGroup;
 class RectTransform;
 class Image;
 class Text;
@@ -57,9 +65,29 @@ class InterfacePass {
         bool interactable = true;
         bool shown = true;
     };
-    void walk(GameObject& obj, size_t layer, Vec2 parentSize, Vec2 parentPivot, Inherited from,
+    // An object of a canvas's subtree that holds interface parts, or has such below it.
+    struct PlanNode {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;                // the first, on or off
+        Canvas* canvas = nullptr;                     // the first, on or off
+        uint32_t partsBegin = 0, partsEnd = 0;        // pictures, texts, controls, groups
+        uint32_t handlersBegin = 0, handlersEnd = 0;  // PointerHandler components
+        uint32_t end = 0;                             // one past its subtree's last node
+    };
+    enum class PartKind : uint8_t { Image, Text, Control, Group };
+    struct PlanPart {
+        PartKind kind;
+        Component* component;
+    };
+    struct PlanRoot {
+        Canvas* canvas;
+        uint32_t node;
+    };
+    void makePlan(World& world);
+    void findCanvases(GameObject& obj);
+    bool addNode(GameObject& obj);
+    void walk(uint32_t node, size_t layer, Vec2 parentSize, Vec2 parentPivot, Inherited from,
               bool rootCanvas);
-    void findCanvases(GameObject& obj, bool shown);
     size_t newLayer(int sortingOrder);
 
     int width_ = 0, height_ = 0;
@@ -68,6 +96,13 @@ class InterfacePass {
     std::vector<size_t> order_;
     std::vector<InterfaceItem> items_;
     std::set<std::string> reportedNoRect_;  // content errors are reported once per object
+
+    const World* planWorld_ = nullptr;
+    uint64_t planVersion_ = 0;
+    std::vector<PlanRoot> planRoots_;  // root canvases in scene order
+    std::vector<PlanNode> plan_;       // depth first
+    std::vector<PlanPart> planParts_;
+    std::vector<Component*> planHandlers_;
 };
 
 }  // namespace eng

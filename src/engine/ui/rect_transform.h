@@ -25,6 +25,7 @@ class Canvas;
 
 class RectTransform : public Component {
   public:
+    bool isInterfacePart() const override { return true; }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -31,6 +31,7 @@ Vec2 anchorFraction(TextAnchor a);
 
 class Text : public Component {
   public:
+    bool isInterfacePart() const override { return true; }
     std::string text;
     float fontSize = 36;  // canvas units
     Rgba color;

@@ -10,6 +10,7 @@ namespace eng {
 
 class UIControl : public Component {
   public:
+    bool isInterfacePart() const override { return true; }
     Event onPointerDown;
     Event onPointerUp;
     Event onClick;
