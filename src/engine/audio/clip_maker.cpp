@@ -48,6 +48,7 @@ std::shared_ptr<ClipMaker::Job> ClipMaker::make(std::unique_ptr<TuneSynthesis> t
         job->work(SIZE_MAX);
         return job;
     }
+    if (mode_ == Mode::Unheard) return job;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(job);
@@ -66,6 +67,7 @@ void ClipMaker::frame() {
 }
 
 void ClipMaker::finishAll() {
+    if (mode_ == Mode::Unheard) return;
     if (mode_ == Mode::Frames) {
         for (auto& job : queue_)
             if (!job->cancelled()) job->work(SIZE_MAX);

@@ -21,9 +21,11 @@ namespace eng::audio {
 class ClipMaker {
   public:
     enum class Mode {
-        Worker,  // a thread of its own makes the clips
-        Frames,  // frame() makes a slice of work each frame, on the caller's thread
-        AtOnce,  // make() makes the clip before it returns (the old way: for comparisons)
+        Worker,   // a thread of its own makes the clips
+        Frames,   // frame() makes a slice of work each frame, on the caller's thread
+        AtOnce,   // make() makes the clip before it returns (the old way: for comparisons)
+        Unheard,  // nothing will ever hear the clips (no sound device): they are never made,
+                  // and a voice held for one lasts the clip's length all the same
     };
     // Tone frames made per frame() in Frames mode: about 2.5 ms of work on a desktop machine
     // (48000 take 0.6 ms). Stage 4's tune, the longest, is then made in about 120 frames.

@@ -33,12 +33,12 @@ audio::Group mixerGroup(AudioGroup group) {
 }
 
 // Opens the device when asked, and picks how tunes are made. A device comes with SDL's thread
-// that pulls the mix, so a worker beside it costs nothing more; a process without one would turn
-// multi-threaded for the worker alone, and every shared pointer copy of the game would then pay
-// for atomic counting (the headless whole game ran 70% longer that way).
+// that pulls the mix, so a worker beside it costs nothing more. Without a device nothing will
+// hear a tune: its samples are never made (a headless whole game spent most of its time making
+// them), while its voices still last its length, so the game sees the same.
 audio::ClipMaker::Mode openAndChoose(audio::Mixer& mixer, bool openDevice) {
     if (openDevice && mixer.openDevice()) return audio::ClipMaker::defaultMode();
-    return audio::ClipMaker::Mode::Frames;
+    return audio::ClipMaker::Mode::Unheard;
 }
 
 }  // namespace

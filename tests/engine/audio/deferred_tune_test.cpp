@@ -49,10 +49,10 @@ struct TuneScene {
     }
 };
 
-// However the tune is made, the game sees the same: a single play of half a second plays for
-// 30 frames, and then not.
+// However the tune is made, or if it is never made, the game sees the same: a single play of
+// half a second plays for 30 frames, and then not.
 TEST(EngineDeferredTune, WhatTheGameSeesIsTheSameHoweverTheTuneIsMade) {
-    for (Mode mode : {Mode::AtOnce, Mode::Frames, Mode::Worker}) {
+    for (Mode mode : {Mode::AtOnce, Mode::Frames, Mode::Worker, Mode::Unheard}) {
         TuneScene s(mode, "sound/short.music", /*loop=*/false);
         s.source->Play();
         std::string seen;
@@ -132,10 +132,11 @@ TEST(EngineDeferredTune, TunesTheOpenScenesNoLongerNameAreLetGo) {
 
 namespace {
 
-// Headless there is no device: tunes are made in slices, and the process keeps to one thread.
-TEST(EngineDeferredTune, WithoutADeviceTunesAreMadeOverTheFrames) {
+// Headless there is no device: nothing hears a tune, so none is made, and the process keeps to
+// one thread.
+TEST(EngineDeferredTune, WithoutADeviceTunesAreNeverMade) {
     eng::SoundSystem sound(false);
-    EXPECT_EQ(sound.clipMaker().mode(), Mode::Frames);
+    EXPECT_EQ(sound.clipMaker().mode(), Mode::Unheard);
 }
 
 }  // namespace
