@@ -26,13 +26,8 @@ const os = require('os');
 const path = require('path');
 const {createServer} = require('../../tools/web-serve.js');
 
-let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch (e) {
-  console.error('measure: puppeteer-core is missing; tools/web.sh installs it (NODE_PATH)');
-  process.exit(2);
-}
+const {loadPuppeteer, phoneViewport, launchPhoneBrowser} = require('./phone_browser.js');
+const puppeteer = loadPuppeteer('measure');
 
 const LOAD_MS = 120000;  // the longest a page may take to start the game
 const STATS_FILE = '/tmp/frame-stats.txt';  // --frame-stats, in the page's in-memory file system
@@ -158,22 +153,10 @@ async function main() {
 
   // A browser of its own with a fresh profile; the page set up as in the page test.
   async function withPage(hz, body) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chargeball-measure-'));
-    const browser = await puppeteer.launch({
-      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-      headless: true,
-      userDataDir: profile,
-      args: [
-        ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-        '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--no-first-run', '--no-default-browser-check',
-        '--autoplay-policy=document-user-activation-required',
-      ],
-    });
+    const {browser, profile} = await launchPhoneBrowser(puppeteer, 'chargeball-measure-');
     try {
       const page = await browser.newPage();
-      await page.setViewport({width: 640, height: 360, deviceScaleFactor: opt['pixel-ratio'], isMobile: true, hasTouch: true});
+      await page.setViewport(phoneViewport(opt['pixel-ratio']));
       await page.evaluateOnNewDocument(instrument, hz || 0);
       const cdp = await page.createCDPSession();
       return await body(page, cdp);

@@ -20,13 +20,8 @@ const path = require('path');
 const {createServer} = require('../../tools/web-serve.js');
 const {toAddress} = require('../../web/address.js');
 
-let puppeteer;
-try {
-  puppeteer = require('puppeteer-core');
-} catch (e) {
-  console.error('page_test: puppeteer-core is missing; tools/web.sh installs it (NODE_PATH)');
-  process.exit(2);
-}
+const {loadPuppeteer, phoneViewport, launchPhoneBrowser} = require('./phone_browser.js');
+const puppeteer = loadPuppeteer('page_test');
 
 // The log lines the game writes with --verbose about the ball (MoveController).
 const CHARGE_STARTED = 'player: charge started';
@@ -73,21 +68,9 @@ async function main() {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const origin = `http://127.0.0.1:${server.address().port}/`;
 
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chargeball-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: [
-      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',  // WebGL without a GPU
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--no-default-browser-check',
-      '--autoplay-policy=document-user-activation-required',  // sound waits for a touch, as on a phone
-    ],
-  });
+  const {browser, profile} = await launchPhoneBrowser(puppeteer, 'chargeball-chromium-');
   const page = await browser.newPage();
-  await page.setViewport({width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+  await page.setViewport(phoneViewport());
   const cdp = await page.createCDPSession();
 
   // Everything that went wrong in the page, for the last check.
