@@ -219,9 +219,11 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPlacement) {
 
 Component& GameObject::addComponent(std::shared_ptr<Component> c) {
     c->object_ = this;
-    if (!c->typeName_)
-        if (const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*c))))
+    if (!c->typeName_) {
+        const Component& added = *c;  // typeid of a plain reference: the dynamic type, no call
+        if (const TypeInfo* info = Registry::instance().find(std::type_index(typeid(added))))
             c->typeName_ = &info->name;
+    }
     components_.push_back(c);
     if (world_) {
         world_->noteStructureChange();

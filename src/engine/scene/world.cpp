@@ -370,7 +370,8 @@ void World::runInvokes() {
             continue;
         invokes_[i].cancelled = true;
         std::string op = invokes_[i].op;
-        const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*owner)));
+        const Component& target = *owner;
+        const TypeInfo* info = Registry::instance().find(std::type_index(typeid(target)));
         const OperationInfo* opInfo = info ? info->op(op) : nullptr;
         if (!opInfo) {
             log::error("delayed call '" + op + "' on " + owner->describe() + ": no such operation");
@@ -560,7 +561,8 @@ ObjectRef World::instantiate(const GameObject& original, Vec3 position, Quat rot
     for (const auto& [src, dst] : r.map) {
         for (const auto& c : src->components()) {
             if (c->destroyRequested()) continue;
-            const TypeInfo* info = Registry::instance().find(std::type_index(typeid(*c)));
+            const Component& original = *c;
+            const TypeInfo* info = Registry::instance().find(std::type_index(typeid(original)));
             if (!info) {
                 log::error("cannot copy " + c->describe() + ": its type is not registered");
                 continue;
