@@ -62,6 +62,7 @@ TEST(FrameStats, TheSummaryHoldsMedianP99AndTheLongestFrames) {
 }
 
 TEST(FrameStats, TheGameWritesALineAFrameAndASummary) {
+    NEEDS_PROCESSES_AND_THREADS();
     testing_support::TempDir dir;
     const std::string file = dir.file("frames.txt");
     auto r = testing_support::runGame({"--headless", "--scene", "Stage1", "--frames", "40",

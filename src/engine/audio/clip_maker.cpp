@@ -29,8 +29,18 @@ bool ClipMaker::Job::work(size_t budget) {
     return true;
 }
 
+namespace {
+// A build without threads (the browser's) makes a worker's clips over the frames instead.
+ClipMaker::Mode available(ClipMaker::Mode mode) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    if (mode == ClipMaker::Mode::Worker) return ClipMaker::Mode::Frames;
+#endif
+    return mode;
+}
+}  // namespace
+
 ClipMaker::ClipMaker(Mode mode, size_t sliceBudget)
-    : mode_(mode), sliceBudget_(sliceBudget > 0 ? sliceBudget : 1) {}
+    : mode_(available(mode)), sliceBudget_(sliceBudget > 0 ? sliceBudget : 1) {}
 
 ClipMaker::~ClipMaker() {
     {
