@@ -447,7 +447,40 @@ async function main() {
     }
   });
 
-  // j. A notch: with the screen's safe-area insets set, the canvas (and so the game's HUD)
+  // j. A new build waits while a game runs and takes over at the next start: the server gets
+  //    a worker of another version; the page playing goes on as it was (no reload), and the
+  //    next load of the page runs the new build's worker and keeps only its cache.
+  await check('new-build-next-start', async () => {
+    const file = path.join(opt.site, 'sw.js');
+    const built = fs.readFileSync(file, 'utf8');
+    const said = [];
+    const listen = (m) => said.push(m.text());
+    page.on('console', listen);
+    try {
+      fs.writeFileSync(file, built.replace(/^const VERSION = .*$/m, "const VERSION = 'next-build';"));
+      await page.evaluate(() => { window.chargeballStillHere = true; });
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+      });
+      const meanwhile = await page.evaluate(async () => ({here: window.chargeballStillHere === true,
+                                                          caches: await caches.keys()}));
+      expect(meanwhile.here, 'the page reloaded while the new build installed');
+      expect(meanwhile.caches.length === 2 && meanwhile.caches.includes('chargeball-next-build'),
+             'caches while the new build waits (the running one\'s and its own): ' + meanwhile.caches.join(', '));
+      await open([]);
+      await waitForTitle('the new build');
+      const after = await page.evaluate(() => caches.keys());
+      expect(after.join() === 'chargeball-next-build', 'caches after the next start: ' + after.join(', '));
+      expect(said.some((l) => l.startsWith('offline: a new build')), 'the page did not say it took the new build');
+    } finally {
+      page.off('console', listen);
+      fs.writeFileSync(file, built);
+    }
+  });
+
+  // k. A notch: with the screen's safe-area insets set, the canvas (and so the game's HUD)
   //    stays inside them, letterboxed in what is left; without them it fills the screen again.
   await check('notch-insets', async () => {
     const insets = {top: 12, left: 48, bottom: 20, right: 32};
@@ -473,7 +506,7 @@ async function main() {
                                {timeout: LOAD_MS, polling: 50});
   });
 
-  // k. The wasm asks for at most 256 MB: phones refuse a page that declares more.
+  // l. The wasm asks for at most 256 MB: phones refuse a page that declares more.
   await check('wasm-memory-max', async () => {
     const max = wasmMaximumMemory(fs.readFileSync(path.join(opt.site, 'chargeball.wasm')));
     const shown = max === null ? 'no maximum' : max / 2 ** 20 + ' MB';
@@ -481,7 +514,7 @@ async function main() {
     expect(max !== null && max <= 256 * 2 ** 20, 'the wasm declares ' + shown);
   });
 
-  // l. The server sends the compressed copies when asked: brotli, else gzip, else the file,
+  // m. The server sends the compressed copies when asked: brotli, else gzip, else the file,
   //    always as the file's own type and saying that it varies by Accept-Encoding.
   await check('precompressed-files', async () => {
     for (const name of ['chargeball.wasm', 'chargeball.data', 'chargeball.js', 'index.html']) {
@@ -504,7 +537,7 @@ async function main() {
     expect(wasm.headers['content-type'] === 'application/wasm', 'the wasm is ' + wasm.headers['content-type']);
   });
 
-  // m. Nothing went wrong in the page all along.
+  // n. Nothing went wrong in the page all along.
   await check('no-page-errors', async () => {
     expect(problems.length === 0, problems.slice(0, 5).join(' / '));
   });
