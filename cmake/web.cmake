@@ -13,8 +13,9 @@ target_link_options(chargeball PRIVATE
   # The save folder lives in the browser's IndexedDB (web/pre-saves.js mounts it before main).
   -lidbfs.js
   -sFORCE_FILESYSTEM=1
-  # Phones refuse a page that asks for too much; the game needs far less than this.
-  -sMAXIMUM_MEMORY=512MB
+  # Phones refuse a page that asks for too much (iOS Safari may refuse a 2 GB maximum at
+  # start); a whole game peaks near 100 MB. The page test reads the maximum back from the wasm.
+  -sMAXIMUM_MEMORY=256MB
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   # SDL built outside emscripten's own ports needs these from the runtime.
   # (The names start with a dollar sign, which no build tool passes on unharmed: from a file.)

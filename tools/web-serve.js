@@ -1,6 +1,8 @@
 // Serves the web build's folder over HTTP for playing and testing it: static files only, the
 // wasm as application/wasm (browsers compile it while it downloads only then), nothing cached
-// (a reload after a rebuild gets the new files). Node's own modules only.
+// (a reload after a rebuild gets the new files). A file's brotli or gzip copy beside it
+// (tools/web.sh writes FILE.br and FILE.gz) is sent instead when the browser accepts that
+// encoding, as the file's own type. Node's own modules only.
 //
 // Usage: node tools/web-serve.js DIR [PORT] [--host ADDR]
 //   Port 8080 by default (0: any free port); 127.0.0.1 unless --host names another address,
@@ -39,6 +41,22 @@ function fileFor(root, urlPath) {
   return file === root || file.startsWith(root + path.sep) ? file : null;
 }
 
+// The encodings an Accept-Encoding header allows, e.g. 'gzip, deflate, br' or 'br;q=0, *'.
+function accepted(header) {
+  const allowed = new Set();
+  let star = false;
+  for (const part of String(header || '').toLowerCase().split(',')) {
+    const [name, ...params] = part.trim().split(';').map((t) => t.trim());
+    const q = params.find((p) => p.startsWith('q='));
+    const ok = !q || Number(q.slice(2)) > 0;
+    if (name === '*') star = ok;
+    else if (name && ok) allowed.add(name);
+    else if (name) allowed.add('!' + name);
+  }
+  return (name) => allowed.has(name) || (star && !allowed.has('!' + name));
+}
+const encodings = [['br', '.br'], ['gzip', '.gz']];  // the better first
+
 function createServer(root, options = {}) {
   const mounts = Object.entries(options.mounts || {}).map(([prefix, dir]) => [prefix, path.resolve(dir)]);
   const top = path.resolve(root);
@@ -54,14 +72,32 @@ function createServer(root, options = {}) {
     if (!file) return fail(404);
     fs.stat(file, (err, st) => {
       if (err || !st.isFile()) return fail(404);
-      res.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': st.size,
         'Cache-Control': 'no-cache',
         'X-Content-Type-Options': 'nosniff',
-      });
+      };
+      // A copy only as new as the file itself: an older one belongs to an earlier build.
+      let send = file, size = st.size;
+      const accepts = accepted(req.headers['accept-encoding']);
+      for (const [name, suffix] of encodings) {
+        let copy;
+        try {
+          copy = fs.statSync(file + suffix);
+        } catch (e) {
+          continue;
+        }
+        headers.Vary = 'Accept-Encoding';
+        if (send === file && accepts(name) && copy.isFile() && copy.mtimeMs >= st.mtimeMs) {
+          send = file + suffix;
+          size = copy.size;
+          headers['Content-Encoding'] = name;
+        }
+      }
+      headers['Content-Length'] = size;
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') return res.end();
-      fs.createReadStream(file).pipe(res);
+      fs.createReadStream(send).pipe(res);
     });
   });
 }

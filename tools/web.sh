@@ -8,6 +8,8 @@
 #                                              address) lets other machines in, e.g. a phone on
 #                                              the same network: only when asked for
 # Everything comes from Debian's packages and the npm registry; nothing else is downloaded.
+# CHARGEBALL_JOBS caps the compile jobs (all the machine's cores by default), for a machine
+# others build on too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-web
@@ -30,10 +32,11 @@ fi
 (($# == 0)) || { echo "usage: tools/web.sh [--serve [PORT] [--host ADDR]]" >&2; exit 2; }
 
 # 1. Debian packages: the compiler, the library sources' unpacker, the font cutter, the
-#    browser the page test drives, the font itself and googletest's sources.
+#    browser the page test drives, the font itself, googletest's sources and the SVG renderer
+#    that draws the page's icons.
 packages=(
   cmake emscripten node-acorn dpkg-dev googletest
-  fonttools brotli fonts-vlgothic
+  fonttools brotli fonts-vlgothic librsvg2-bin
   chromium
 )
 command -v npm >/dev/null || packages+=(npm)
@@ -73,18 +76,53 @@ game_log=$out/game.log
 if ! { emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DCHARGEBALL_BENCH=OFF \
          "-DCMAKE_PREFIX_PATH=$out/deps/prefix" "-DCMAKE_FIND_ROOT_PATH=$out/deps/prefix" \
          "-DCHARGEBALL_WEB_FONT=$out/font/$(basename "$font_path")" "-DCHARGEBALL_WEB_FONT_PATH=$font_path" &&
-       cmake --build "$out/game" -j "$(nproc)" --target chargeball; } > "$game_log" 2>&1; then
+       cmake --build "$out/game" -j "${CHARGEBALL_JOBS:-$(nproc)}" --target chargeball; } > "$game_log" 2>&1; then
   echo "web: building the game FAILED; the end of $game_log:" >&2
   tail -n 30 "$game_log" >&2
   exit 1
 fi
 
 # 5. The page: our own files, then the game's beside them.
+rm -rf "$site"
 mkdir -p "$site"
-cp "$root/web/index.html" "$root/web/page.css" "$root/web/address.js" "$root/web/layout.js" \
-   "$root/web/touch.js" "$root/web/visibility.js" "$root/web/start.js" "$site/"
+page_files=(index.html page.css manifest.webmanifest address.js offline.js layout.js touch.js
+            visibility.js fullscreen.js start.js)
+for f in "${page_files[@]}"; do cp "$root/web/$f" "$site/"; done
 cp "$out/game/chargeball.js" "$out/game/chargeball.wasm" "$out/game/chargeball.data" "$site/"
+# The home screen's icons: the ball at rest, on the colour of its outline, small enough to
+# stay whole when a phone cuts the icon to a circle (a maskable icon's middle 80%).
+ball=$root/content/art/player/rest.svg
+{
+  echo '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">'
+  echo '<rect width="128" height="128" fill="#2a2340"/><g transform="translate(18 18) scale(0.72)">'
+  sed '1d;$d' "$ball"  # the ball's drawing without its own <svg> element
+  echo '</g></svg>'
+} > "$out/icon.svg"
+for size in 192 512; do
+  rsvg-convert -w "$size" -h "$size" -o "$site/icon-$size.png" "$out/icon.svg"
+done
 # The recorded clears, to watch in the page (?scene=Stage1&input=replays/stage1-clear.txt).
 mkdir -p "$site/replays"
 cp "$root"/tests/replays/*.txt "$site/replays/"
-echo "web: the page is in $site; tools/web.sh --serve serves it"
+
+# 6. The service worker, with the build's version (a hash of every file it keeps) and the list
+#    of those files: the page and the game, not the replays (fetched when online).
+cached=(./ "${page_files[@]}" chargeball.js chargeball.wasm chargeball.data icon-192.png icon-512.png)
+version=$(cd "$site" && sha256sum "${cached[@]:1}" | sha256sum | cut -c1-16)
+list=$(printf "'%s', " "${cached[@]}")
+sed -e "s|^const VERSION = .*|const VERSION = '$version';|" \
+    -e "s|^const FILES = .*|const FILES = [${list%, }];|" "$root/web/sw.js" > "$site/sw.js"
+grep -q "'$version'" "$site/sw.js" || { echo "web: the version was not written into sw.js" >&2; exit 1; }
+
+# 7. Every file also compressed beside itself (.br, .gz), for servers that send those as they
+#    are when the browser accepts them (tools/web-serve.js does).
+find "$site" -type f ! -name '*.br' ! -name '*.gz' ! -name '*.png' -print0 |
+  while IFS= read -r -d '' f; do
+    brotli -f -n -q 11 -o "$f.br" "$f"  # -n: dated now, as new as the file
+    gzip -9 -n -c "$f" > "$f.gz"
+  done
+for f in chargeball.wasm chargeball.data chargeball.js; do
+  printf 'web: %-16s %9d bytes, %9d brotli, %9d gzip\n' "$f" "$(stat -c %s "$site/$f")" \
+    "$(stat -c %s "$site/$f.br")" "$(stat -c %s "$site/$f.gz")"
+done
+echo "web: the page is in $site (build $version); tools/web.sh --serve serves it"

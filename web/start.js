@@ -108,5 +108,6 @@
   const script = document.createElement('script');
   script.src = 'chargeball.js';
   script.onerror = () => fail('ゲームを読み込めませんでした。\nThe game could not be loaded (chargeball.js).');
-  document.body.appendChild(script);
+  // After offline.js has let a newer build take over, if one is waiting (the page reloads then).
+  Promise.resolve(Module.chargeballBeforeStart).then(() => document.body.appendChild(script));
 })();

@@ -2,6 +2,9 @@
 // pixel ratio 2) plays the page served from the build folder, and each check prints
 // `ok NAME` or `FAIL NAME: why`, then `N passed, M failed`; the exit status is 1 on a failure.
 //
+// Beside the play: the first tap (full screen, sound), the page offline from its service
+// worker, a notch's insets, the wasm's memory maximum and the compressed copies served.
+//
 // Usage: node tests/web/page_test.js --site DIR --replays DIR --shots DIR
 //          --replay-args "ARGS" --expect-prefs FILE [--expect-save FILE]
 //   --site          the built page (tools/web.sh writes build-web/site)
@@ -15,8 +18,10 @@
 // Needs puppeteer-core (NODE_PATH; tools/web.sh installs it) and /usr/bin/chromium.
 'use strict';
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const {createServer} = require('../../tools/web-serve.js');
 const {toAddress} = require('../../web/address.js');
 
@@ -50,6 +55,64 @@ function options(argv) {
   for (const need of ['site', 'replays', 'shots', 'replay-args', 'expect-prefs'])
     if (!o[need]) throw new Error('--' + need + ' is needed');
   return o;
+}
+
+// The most memory a wasm module may grow to, in bytes, from its memory section or its imported
+// memory (null when it declares no maximum).
+function wasmMaximumMemory(bytes) {
+  let at = 8;
+  const u32 = () => {
+    let v = 0, shift = 0, b;
+    do {
+      b = bytes[at++];
+      v += (b & 0x7f) * 2 ** shift;
+      shift += 7;
+    } while (b & 0x80);
+    return v;
+  };
+  const limits = () => {
+    const flags = u32();
+    u32();  // the initial size
+    return flags & 1 ? u32() * 65536 : null;
+  };
+  const skipName = () => {
+    const n = u32();
+    at += n;
+  };
+  if (bytes.readUInt32LE(0) !== 0x6d736100) throw new Error('not a wasm file');
+  while (at < bytes.length) {
+    const id = bytes[at++], size = u32(), end = at + size;
+    if (id === 5) {  // memory: the first one is the heap
+      u32();
+      return limits();
+    }
+    if (id === 2) {  // imports: a memory among them
+      for (let n = u32(); n > 0; n--) {
+        skipName();
+        skipName();
+        const kind = bytes[at++];
+        if (kind === 2) return limits();
+        if (kind === 0) u32();                      // a function: its type
+        else if (kind === 1) (at++, limits());      // a table: its type, its limits
+        else if (kind === 3) at += 2;               // a global: its type, mutability
+        else if (kind === 4) (at++, u32());         // a tag
+        else throw new Error('an import of unknown kind ' + kind);
+      }
+    }
+    at = end;
+  }
+  return null;
+}
+
+// A GET to the page's server with these request headers: status, headers, body.
+function get(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, {headers}, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks)}));
+    }).on('error', reject);
+  });
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -181,7 +244,84 @@ async function main() {
     expect(size.join() === '1280,720,640,360', 'canvas is ' + size.join(','));
   });
 
-  // b. Options through the address: the recorded clear, replayed in the page, saves the same
+  // The page's title, drawn: the loading screen gone and the canvas showing a picture.
+  async function waitForTitle(what) {
+    await page.waitForFunction(() => document.getElementById('loading').classList.contains('hidden'),
+                               {timeout: LOAD_MS, polling: 50});
+    const canvas = await page.$('#canvas');
+    for (let tries = 0; tries < 100; tries++) {
+      const seen = await pictureOf(await canvas.screenshot({encoding: 'base64'}));
+      if (seen.colours >= 12 && seen.lit > 0.05) return;
+      await sleep(200);
+    }
+    throw new Error(what + ': the canvas stayed blank');
+  }
+  // The server down and up again at the same address (the service worker's origin).
+  const port = server.address().port;
+  const stopServer = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  const startServer = () => new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+
+  // puppeteer runs page.evaluate and waitForFunction as if the user had just tapped, which
+  // lets the page go full screen and play sound: the tap checks look with these instead.
+  async function quietly(expression) {
+    const r = await cdp.send('Runtime.evaluate', {expression, returnByValue: true, userGesture: false});
+    if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
+    return r.result.value;
+  }
+  async function quietlyWaitFor(expression, what) {
+    for (const end = Date.now() + LOAD_MS; Date.now() < end; await sleep(50))
+      if (await quietly(expression)) return;
+    throw new Error('no ' + what);
+  }
+
+  // b. The first tap asks for full screen (and landscape) from inside the tap, and starts the
+  //    sound, which the browser held suspended until then, as a phone does. A phone shows no
+  //    full-screen button. Headless Chromium may refuse full screen itself: then the request
+  //    made in the tap is what is checked, and the refusal is printed.
+  let soundBefore = null;
+  await check('fullscreen-first-tap', async () => {
+    await page.goto(origin, {waitUntil: 'load'});  // a new page, not touched yet
+    await quietlyWaitFor(`document.getElementById('loading').classList.contains('hidden') &&
+                          !!(Module.SDL2 && Module.SDL2.audioContext)`, 'title with sound');
+    const before = await quietly(`({
+      touched: navigator.userActivation.hasBeenActive, full: !!document.fullscreenElement,
+      asked: Module.chargeballFullscreenAsked, sound: Module.SDL2.audioContext.state,
+      button: getComputedStyle(document.getElementById('fullscreen')).display})`);
+    expect(!before.touched, 'the page counts as touched before the first tap');
+    soundBefore = before.sound;
+    expect(!before.full && before.asked === 0, 'full screen before any tap');
+    expect(before.button === 'none', 'the full-screen button shows on a touch screen');
+    const consoleLines = [];
+    const listen = (m) => consoleLines.push(m.text());
+    page.on('console', listen);
+    try {
+      await touch('touchStart', {x: 20, y: 340});  // a corner of the title, clear of its buttons
+      await touch('touchEnd');
+      await quietlyWaitFor('Module.chargeballFullscreenAsked > 0', 'request for full screen after the tap');
+      const said = () => consoleLines.find((l) => l.startsWith('fullscreen:'));
+      try {
+        await quietlyWaitFor('!!document.fullscreenElement', 'full screen');
+        await shot('fullscreen');
+        console.log('  full screen: ' + await quietly('document.fullscreenElement.tagName') + '; ' +
+                    (said() || 'landscape locked'));
+      } catch (e) {
+        console.log('  full screen: asked for in the tap; this browser refused: ' + (said() || 'no answer'));
+      }
+    } finally {
+      page.off('console', listen);
+    }
+  });
+
+  // c. The same tap started the sound.
+  await check('sound-after-first-tap', async () => {
+    expect(soundBefore === 'suspended', 'the sound was ' + soundBefore + ' before the first tap');
+    await quietlyWaitFor(`Module.SDL2.audioContext.state === 'running'`, 'sound running after the tap');
+  });
+
+  // d. Options through the address: the recorded clear, replayed in the page, saves the same
   //    records as the native build; read back after a reload, so out of IndexedDB.
   await check('address-replay-records', async () => {
     const args = opt['replay-args'].split(/\s+/).filter(Boolean);
@@ -209,7 +349,7 @@ async function main() {
     }
   });
 
-  // c. A real drag launches the ball: press, drag, hold, let go.
+  // e. A real drag launches the ball: press, drag, hold, let go.
   await check('touch-drag-launches', async () => {
     await open(TOUCH_ARGS.split(' '));
     const since = await pressAndDrag();
@@ -220,7 +360,7 @@ async function main() {
     expect(await countSince(since, LAUNCHED) === 1, 'one drag launched more than once');
   });
 
-  // d. A touch the browser cancels mid-charge launches nothing; the next drag still launches.
+  // f. A touch the browser cancels mid-charge launches nothing; the next drag still launches.
   await check('touchcancel-launches-nothing', async () => {
     const since = await pressAndDrag();
     await touch('touchCancel');
@@ -233,7 +373,7 @@ async function main() {
     expect(await countSince(since, LAUNCHED) === 1, 'launches after a cancel: ' + await countSince(since, LAUNCHED));
   });
 
-  // e. The saves outlive a reload of the page.
+  // g. The saves outlive a reload of the page.
   await check('reload-keeps-saves', async () => {
     const before = await page.evaluate(async () => {
       await Module.chargeballSavesIdle();
@@ -247,7 +387,7 @@ async function main() {
       expect(after[name] === text, `${name} ${name in after ? 'changed' : 'is gone'} after the reload`);
   });
 
-  // f. Another tab brought to the front mid-play hides the page, as a phone's home button or
+  // h. Another tab brought to the front mid-play hides the page, as a phone's home button or
   //    lock does: the browser stops its frames, and when the page is shown again the stage has
   //    paused itself (the pause menu is open) instead of playing on from where it was.
   await check('hidden-tab-pauses', async () => {
@@ -268,7 +408,136 @@ async function main() {
     expect(await countSince(since, PAUSED_AWAY) === 1, 'the stage paused more than once');
   });
 
-  // g. Nothing went wrong in the page all along.
+  // i. Installable: the manifest (full screen, landscape, icons that load) and the service
+  //    worker are found; offline: with the network cut off and the server stopped, the page
+  //    loads again from the worker's cache and reaches the title.
+  await check('installable-offline', async () => {
+    await open([]);
+    const manifest = await cdp.send('Page.getAppManifest');
+    expect(manifest.url.endsWith('/manifest.webmanifest'), 'no manifest linked: ' + manifest.url);
+    expect(manifest.errors.length === 0, 'manifest errors: ' + manifest.errors.map((e) => e.message).join(' / '));
+    const data = JSON.parse(manifest.data);
+    expect(data.display === 'fullscreen' && data.orientation === 'landscape',
+           `display ${data.display}, orientation ${data.orientation}`);
+    for (const size of ['192x192', '512x512']) {
+      const icon = data.icons.find((i) => i.sizes === size);
+      expect(icon, 'no icon of ' + size);
+      const got = await get(origin + icon.src, {});
+      expect(got.status === 200 && got.body.readUInt32BE(16) + 'x' + got.body.readUInt32BE(20) === size,
+             `icon ${icon.src}: HTTP ${got.status}, not a ${size} PNG`);
+    }
+    const worker = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      return registration.active.scriptURL;
+    });
+    expect(worker.endsWith('/sw.js'), 'the worker is ' + worker);
+    const before = await page.evaluate(() => caches.keys());
+    expect(before.length === 1 && /^chargeball-[0-9a-f]{16}$/.test(before[0]), 'caches: ' + before.join(', '));
+    await stopServer();
+    await page.setOfflineMode(true);
+    try {
+      await open([]);
+      await waitForTitle('offline');
+      await shot('offline-title');
+    } finally {
+      await page.setOfflineMode(false);
+      await startServer();
+    }
+  });
+
+  // j. A new build waits while a game runs and takes over at the next start: the server gets
+  //    a worker of another version; the page playing goes on as it was (no reload), and the
+  //    next load of the page runs the new build's worker and keeps only its cache.
+  await check('new-build-next-start', async () => {
+    const file = path.join(opt.site, 'sw.js');
+    const built = fs.readFileSync(file, 'utf8');
+    const said = [];
+    const listen = (m) => said.push(m.text());
+    page.on('console', listen);
+    try {
+      fs.writeFileSync(file, built.replace(/^const VERSION = .*$/m, "const VERSION = 'next-build';"));
+      await page.evaluate(() => { window.chargeballStillHere = true; });
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update();
+        while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+      });
+      const meanwhile = await page.evaluate(async () => ({here: window.chargeballStillHere === true,
+                                                          caches: await caches.keys()}));
+      expect(meanwhile.here, 'the page reloaded while the new build installed');
+      expect(meanwhile.caches.length === 2 && meanwhile.caches.includes('chargeball-next-build'),
+             'caches while the new build waits (the running one\'s and its own): ' + meanwhile.caches.join(', '));
+      await open([]);
+      await waitForTitle('the new build');
+      const after = await page.evaluate(() => caches.keys());
+      expect(after.join() === 'chargeball-next-build', 'caches after the next start: ' + after.join(', '));
+      expect(said.some((l) => l.startsWith('offline: a new build')), 'the page did not say it took the new build');
+    } finally {
+      page.off('console', listen);
+      fs.writeFileSync(file, built);
+    }
+  });
+
+  // k. A notch: with the screen's safe-area insets set, the canvas (and so the game's HUD)
+  //    stays inside them, letterboxed in what is left; without them it fills the screen again.
+  await check('notch-insets', async () => {
+    const insets = {top: 12, left: 48, bottom: 20, right: 32};
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+    try {
+      await page.waitForFunction((i) => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return r.left >= i.left && r.top >= i.top && r.right <= innerWidth - i.right && r.bottom <= innerHeight - i.bottom;
+      }, {timeout: LOAD_MS, polling: 50}, insets);
+      const r = await page.evaluate(() => {
+        const b = document.getElementById('canvas').getBoundingClientRect();
+        return {left: b.left, top: b.top, width: b.width, height: b.height, w: innerWidth, h: innerHeight};
+      });
+      await shot('notch');
+      const freeW = r.w - insets.left - insets.right, freeH = r.h - insets.top - insets.bottom;
+      expect(Math.abs(r.width / r.height - 16 / 9) < 0.02, `the canvas is ${r.width}x${r.height}, not 16:9`);
+      expect(r.width >= freeW - 2 || r.height >= freeH - 2, `the canvas ${r.width}x${r.height} does not fill ${freeW}x${freeH}`);
+      console.log(`  insets ${JSON.stringify(insets)}: canvas ${r.width}x${r.height} at ${r.left},${r.top}`);
+    } finally {
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {}});
+    }
+    await page.waitForFunction(() => document.getElementById('canvas').clientWidth === innerWidth,
+                               {timeout: LOAD_MS, polling: 50});
+  });
+
+  // l. The wasm asks for at most 256 MB: phones refuse a page that declares more.
+  await check('wasm-memory-max', async () => {
+    const max = wasmMaximumMemory(fs.readFileSync(path.join(opt.site, 'chargeball.wasm')));
+    const shown = max === null ? 'no maximum' : max / 2 ** 20 + ' MB';
+    console.log('  wasm maximum memory: ' + shown);
+    expect(max !== null && max <= 256 * 2 ** 20, 'the wasm declares ' + shown);
+  });
+
+  // m. The server sends the compressed copies when asked: brotli, else gzip, else the file,
+  //    always as the file's own type and saying that it varies by Accept-Encoding.
+  await check('precompressed-files', async () => {
+    for (const name of ['chargeball.wasm', 'chargeball.data', 'chargeball.js', 'index.html']) {
+      const original = fs.readFileSync(path.join(opt.site, name));
+      const br = await get(origin + name, {'Accept-Encoding': 'gzip, deflate, br'});
+      const gz = await get(origin + name, {'Accept-Encoding': 'gzip'});
+      const plain = await get(origin + name, {'Accept-Encoding': 'br;q=0, gzip;q=0'});
+      expect(br.headers['content-encoding'] === 'br', `${name} with br accepted: ${br.headers['content-encoding']}`);
+      expect(gz.headers['content-encoding'] === 'gzip', `${name} with gzip accepted: ${gz.headers['content-encoding']}`);
+      expect(!plain.headers['content-encoding'], `${name} with neither: ${plain.headers['content-encoding']}`);
+      for (const r of [br, gz, plain]) {
+        expect(r.headers['content-type'] === plain.headers['content-type'], `${name}: the type changes with the encoding`);
+        expect(r.headers.vary === 'Accept-Encoding', `${name}: no Vary: Accept-Encoding`);
+      }
+      expect(zlib.brotliDecompressSync(br.body).equals(original) && zlib.gunzipSync(gz.body).equals(original) &&
+             plain.body.equals(original), `${name}: a copy is not the file`);
+      console.log(`  ${name}: ${original.length} bytes, ${br.body.length} brotli, ${gz.body.length} gzip`);
+    }
+    const wasm = await get(origin + 'chargeball.wasm', {'Accept-Encoding': 'br'});
+    expect(wasm.headers['content-type'] === 'application/wasm', 'the wasm is ' + wasm.headers['content-type']);
+  });
+
+  // n. Nothing went wrong in the page all along.
   await check('no-page-errors', async () => {
     expect(problems.length === 0, problems.slice(0, 5).join(' / '));
   });
