@@ -471,7 +471,11 @@ async function main() {
              'caches while the new build waits (the running one\'s and its own): ' + meanwhile.caches.join(', '));
       await open([]);
       await waitForTitle('the new build');
-      const after = await page.evaluate(() => caches.keys());
+      // The new worker drops the old cache as it activates, which may finish after the title.
+      const after = await page.waitForFunction(async () => {
+        const keys = await caches.keys();
+        return keys.join() === 'chargeball-next-build' ? keys : null;
+      }, {timeout: LOAD_MS, polling: 100}).then((h) => h.jsonValue(), async () => page.evaluate(() => caches.keys()));
       expect(after.join() === 'chargeball-next-build', 'caches after the next start: ' + after.join(', '));
       expect(said.some((l) => l.startsWith('offline: a new build')), 'the page did not say it took the new build');
     } finally {
