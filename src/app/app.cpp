@@ -96,7 +96,9 @@ class GameRun {
     // Native windows: waits for the next frame's time. A machine that falls behind slows the
     // game rather than skipping frames.
     void pace();
-    // Ends the run: the frame timings' summary, the texture figures, the saves. The exit status.
+    // Ends the run: the frame timings' summary, the texture figures, the recording, the saves.
+    // The exit status: 1 when a file the run was asked to write (a screenshot, the recording,
+    // the saves) was not written, each already reported with its name.
     int finish();
 
     bool windowed() const { return window_; }
@@ -114,6 +116,7 @@ class GameRun {
     std::shared_ptr<Autoplay> bot_;
     eng::ads::Service* ads_ = nullptr;
     bool window_ = false, drawing_ = false, quit_ = false;
+    bool writeFailed_ = false;  // a screenshot was not saved; the run goes on to its end
     uint64_t frames_ = 0;
     FrameStatsFile frameStats_;
     std::vector<eng::platform::Event> events_;
@@ -334,9 +337,11 @@ bool GameRun::frame() {
     if (drawing_) {
         // Read back before the frame is shown: after that a window's frame is gone.
         for (const auto& shot : opt_.screenshots)
-            if (shot.frame == frames_ && !display_.screenshot(shot.file))
-                eng::log::error("screenshot of frame " + std::to_string(frames_) +
+            if (shot.frame == frames_ && !display_.screenshot(shot.file)) {
+                eng::log::error(shot.file + ": the screenshot of frame " + std::to_string(frames_) +
                                 " was not saved");
+                writeFailed_ = true;
+            }
         const auto presentStarted = Clock::now();
         display_.present();
         presentMicros = microsSince(presentStarted);
@@ -370,8 +375,10 @@ int GameRun::finish() {
                       static_cast<unsigned long long>(t.released));
         eng::log::debug(line);
     }
+    const bool recorded = feed_->finishRecording();
     // A clean exit keeps every written value, flushed or not.
-    return store_->flush() ? 0 : 1;
+    const bool saved = store_->flush();
+    return saved && recorded && !writeFailed_ ? 0 : 1;
 }
 
 void GameRun::pace() {

@@ -247,6 +247,13 @@ eng::Sequence StageManager::EndSequence() {
 }
 
 void StageManager::Respawn() {
+    // Only a death in play sends the player back. Outside it (the goal's slow motion, the end
+    // sequence, the result, a respawn already under way) the ball may fly on into a dead zone,
+    // and a respawn there would open play again behind the result.
+    if (!isPlayable) {
+        eng::log::debug("stage: a death outside play sends nobody back");
+        return;
+    }
     find(names::sound::Charge)->getComponent<eng::AudioSource>()->Stop();
     PlaySound(names::sound::Death, this);
     startSequence(RespawnSequence());

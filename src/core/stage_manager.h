@@ -53,7 +53,8 @@ class StageManager : public SingletonComponent<StageManager> {
     void StageStart();
     // The player broke into the goal: close play, score, save the records, show the result.
     void StageEnd();
-    // The player died: back to the last checkpoint, keeping clock, coins and keys.
+    // The player died: back to the last checkpoint, keeping clock, coins and keys. Only while
+    // play is open; any other time it does nothing.
     void Respawn();
     // Full restart of the stage behind the cover, with an interstitial on the way.
     void Restart();

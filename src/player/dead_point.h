@@ -1,4 +1,5 @@
-// A deadly zone: the ball falling in is sent back to its last checkpoint by the stage flow.
+// A deadly zone: the ball falling in during play is sent back to its last checkpoint by the
+// stage flow (after the goal it is not).
 #pragma once
 
 #include "engine/scene/component.h"

@@ -34,8 +34,7 @@ void OverlayToggle::release(eng::Component& owner, const std::function<void()>& 
     }
     if (!closePhase) return;
     closePhase = false;
-    ResumePlayAfterClose(owner);
+    ResumePlayAfterClose(owner);  // the time scale returns with play, not now
     close();
     PlaySound(names::sound::Cancel, &owner);
-    eng::time().timeScale = 1;
 }

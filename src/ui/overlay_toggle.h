@@ -1,6 +1,7 @@
 // The rhythm the pause menu and the camera view share: a press while playing opens the overlay
 // and stops the game (time scale 0); the release of a later press closes it, and the game takes
-// input again 0.1 s after that release. Each button says what opening and closing show and hide.
+// input and runs again (time scale 1) 0.1 s after that release. Each button says what opening and
+// closing show and hide.
 #pragma once
 
 #include <functional>

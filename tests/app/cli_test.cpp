@@ -160,6 +160,42 @@ TEST(CommandLine, ARecordedSessionReplaysTheSameEvents) {
     EXPECT_NE(rec.find("9 up"), std::string::npos) << rec;
 }
 
+TEST(CommandLine, AFileThatCannotBeWrittenIsNamedAndTheRunStillEndsButWithStatus1) {
+    NEEDS_PROCESSES_AND_THREADS();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // the failing write; DIR is the test's folder
+        std::string named;              // what the message must name
+    };
+    TempDir dir;
+    dir.write("in.txt", "3 down 100 200\n4 move 150 250\n9 up\n");
+    const Case cases[] = {
+        {"a recording onto a full disk",
+         {"--input", dir.file("in.txt"), "--record", "/dev/full"},
+         "/dev/full"},
+        {"a screenshot into a missing folder",
+         {"--screenshot", "4:" + dir.file("missing/shot.png")},
+         dir.file("missing/shot.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("last.png"));
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         "12",
+                                         "--save-dir",
+                                         dir.path(),
+                                         "--screenshot",
+                                         "11:" + dir.file("last.png")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = runGame(args);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("last.png")))
+            << "the run goes on to its last frame";
+    }
+}
+
 }  // namespace
 
 namespace {

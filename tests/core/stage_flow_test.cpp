@@ -2,6 +2,7 @@
 // the clock, the respawn after a death, the full restart and the end sequence at the goal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,32 @@ TEST(StageFlow, FallingIntoTheDeadZoneSendsThePlayerBackToItsCheckPoint) {
     s.runSeconds(2.5f);
     EXPECT_TRUE(s.flow->isPlayable);
     EXPECT_NEAR(s.object("Player").transform.position().x, -2, 0.05);
+}
+
+TEST(StageFlow, ADeathAfterTheGoalSendsNobodyBackAndTheResultStaysWithPlayClosed) {
+    // Seconds after the goal contact: in its slow motion, in the end sequence, at the result.
+    for (float after : {1.0f, 3.5f, 9.0f}) {
+        SCOPED_TRACE("dead zone " + std::to_string(after) + " s after the goal");
+        InGameScene s;
+        s.startPlaying();
+        StageManager& f = *s.flow;
+        f.StageEnd();
+        const float goalTime = f.time;
+        s.runSeconds(after);
+        eng::log::Capture cap;
+        s.object("Player").transform.setPosition({0, -40, 0});
+        s.run(3);
+        EXPECT_EQ(cap.count("a death outside play sends nobody back"), 1u) << "the zone was hit";
+        EXPECT_EQ(s.plays("SE_DEATH"), 0);
+        EXPECT_FALSE(f.isPlayable);
+        s.runSeconds(std::max(0.0f, 9.5f - after));  // the whole end sequence and more
+        EXPECT_FALSE(f.isPlayable) << "no respawn opens play behind the result";
+        EXPECT_TRUE(f.buttonPlayable) << "the result's buttons open as usual";
+        EXPECT_TRUE(s.shown("ResultPanel"));
+        EXPECT_EQ(f.time, goalTime) << "the clock stays stopped under the result";
+        EXPECT_EQ(s.plays("SE_RESPAWN"), 0);
+        EXPECT_TRUE(cap.texts(eng::log::Level::Error).empty()) << "every object was found";
+    }
 }
 
 TEST(StageFlow, ARestartResetsTheAttemptAndBringsBackAllOfTheStage) {

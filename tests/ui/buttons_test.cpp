@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/physics/body_components.h"
 #include "engine/render/camera.h"
 #include "support/in_game_scene.h"
 #include "ui/button_bounce.h"
@@ -44,13 +45,43 @@ TEST(UiButtons, ThePauseMenuOpensOnAPressAndClosesOnTheReleaseOfTheNext) {
     EXPECT_FALSE(s.shown("PausePanel"));
     EXPECT_FALSE(f.menuMode);
     EXPECT_EQ(s.plays("SE_CANCEL"), 1);
-    EXPECT_EQ(timeScale(s), 1);
+    EXPECT_EQ(timeScale(s), 0) << "the world waits for play to reopen";
     EXPECT_FALSE(f.isPlayable);
     EXPECT_EQ(f.time, pausedClock);
     s.run(4);
     EXPECT_FALSE(f.isPlayable);
+    EXPECT_EQ(timeScale(s), 0);
     s.run(2);  // 0.1 s after the release
     EXPECT_TRUE(f.isPlayable);
+    EXPECT_EQ(timeScale(s), 1);
+}
+
+TEST(UiButtons, AfterClosingTheWorldAndTheClockWaitForPlayToReopenThenBothRun) {
+    for (const char* button : {"MenuButton", "CameraButton"}) {
+        SCOPED_TRACE(button);
+        InGameScene s;
+        s.startPlaying();
+        StageManager& f = *s.flow;
+        s.tap(button);
+        ASSERT_FALSE(f.isPlayable);
+        // The ball was in flight when the view opened: it flies on once the world runs.
+        s.component<eng::Rigidbody2D>("Player").setVelocity({4, 6});
+        s.tap(button);
+        const eng::Vec3 at = s.object("Player").transform.position();
+        const float clock = f.time;
+        int frames = 0;
+        for (; frames < 30 && !f.isPlayable; ++frames) {
+            EXPECT_EQ(s.object("Player").transform.position(), at) << "frame " << frames;
+            EXPECT_EQ(f.time, clock) << "frame " << frames;
+            s.run(1);
+        }
+        EXPECT_EQ(frames, framesFor(0.1f)) << "play reopens 0.1 s after the release";
+        ASSERT_TRUE(f.isPlayable);
+        EXPECT_EQ(timeScale(s), 1);
+        s.run(3);
+        EXPECT_NE(s.object("Player").transform.position(), at);
+        EXPECT_GT(f.time, clock);
+    }
 }
 
 TEST(UiButtons, APageOutOfSightPausesAPlayedStageAsTheMenuButtonWould) {
@@ -66,6 +97,7 @@ TEST(UiButtons, APageOutOfSightPausesAPlayedStageAsTheMenuButtonWould) {
     EXPECT_FALSE(PauseWhileAway(s.world)) << "already paused";
     s.tap("MenuButton");  // the player closes it as usual
     EXPECT_FALSE(s.shown("PausePanel"));
+    s.runSeconds(0.1f);
     EXPECT_EQ(timeScale(s), 1);
 }
 
@@ -109,9 +141,9 @@ TEST(UiButtons, TheCameraViewSwapsTheHudAndTheSpriteForTheWideCamera) {
     EXPECT_FALSE(s.shown("CameraPanel"));
     EXPECT_EQ(s.world.findObjectOfType<eng::Camera>()->gameObject()->name, "Main Camera");
     EXPECT_EQ(s.plays("SE_CANCEL"), 1);
-    EXPECT_EQ(timeScale(s), 1);
     s.runSeconds(0.1f);
     EXPECT_TRUE(f.isPlayable);
+    EXPECT_EQ(timeScale(s), 1);
 }
 
 TEST(UiButtons, TheCameraViewDoesNotOpenOverThePauseMenu) {
@@ -132,6 +164,7 @@ TEST(UiButtons, TheCameraViewDoesNotOpenOverThePauseMenu) {
     camera.OnPointerUp();
     EXPECT_FALSE(f.cameraMode);
     EXPECT_EQ(s.plays("SE_CANCEL"), 1);
+    s.runSeconds(0.1f);
     EXPECT_EQ(timeScale(s), 1);
 }
 
@@ -142,9 +175,9 @@ TEST(UiButtons, TheContinueButtonClosesTheMenuAsTheMenuButtonDoes) {
     s.tap("ContinueButton");
     EXPECT_FALSE(s.shown("PausePanel"));
     EXPECT_FALSE(s.flow->menuMode);
-    EXPECT_EQ(timeScale(s), 1);
     s.runSeconds(0.1f);
     EXPECT_TRUE(s.flow->isPlayable);
+    EXPECT_EQ(timeScale(s), 1);
 }
 
 TEST(UiButtons, ARestartFromThePauseMenuEndsTheMenusMode) {

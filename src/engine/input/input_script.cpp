@@ -144,18 +144,31 @@ std::vector<PointerEvent> InputScript::eventsFor(uint64_t frame) {
 
 bool InputRecorder::open(const std::string& path, std::string& error) {
     close();
+    path_ = path;
+    failed_ = false;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = path + ": cannot write the input recording (" + std::strerror(errno) + ")";
         log::error(error);
         return false;
     }
-    std::fputs("# chargeball pointer recording: FRAME down|move X Y, FRAME up\n", file_);
+    // Flushed at once, so a disk that takes nothing is reported at the start of the run.
+    errno = 0;
+    if (std::fputs("# chargeball pointer recording: FRAME down|move X Y, FRAME up\n", file_) < 0 ||
+        std::fflush(file_) != 0)
+        fail(errno);
     return true;
 }
 
+void InputRecorder::fail(int err) {
+    if (failed_) return;
+    failed_ = true;
+    log::error(path_ + ": cannot write the input recording (" + std::strerror(err ? err : EIO) +
+               "); the recording is incomplete");
+}
+
 void InputRecorder::record(const PointerEvent& e) {
-    if (!file_) return;
+    if (!file_ || failed_) return;
     std::string line = std::to_string(e.frame) + " " + verbName(e.kind);
     if (e.kind != PointerEvent::Kind::Up) {
         line += ' ';
@@ -164,15 +177,18 @@ void InputRecorder::record(const PointerEvent& e) {
         line += shortest(e.y);
     }
     line += '\n';
-    std::fputs(line.c_str(), file_);
     // Flushed per event: a recording is most wanted when the game has just crashed.
-    std::fflush(file_);
+    errno = 0;
+    if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) fail(errno);
 }
 
-void InputRecorder::close() {
-    if (!file_) return;
-    std::fclose(file_);
-    file_ = nullptr;
+bool InputRecorder::close() {
+    if (file_) {
+        errno = 0;
+        if (std::fclose(file_) != 0) fail(errno);
+        file_ = nullptr;
+    }
+    return !failed_;
 }
 
 }  // namespace eng

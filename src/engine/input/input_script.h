@@ -48,15 +48,24 @@ class InputRecorder {
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
-    // Creates (or truncates) the file and writes a header comment line.
+    // Creates (or truncates) the file and writes a header comment line. False (with `error`
+    // filled and logged) only when the file cannot be made at all.
     bool open(const std::string& path, std::string& error);
     // Writes "FRAME down X Y" etc; numbers read back to exactly the same floats.
     void record(const PointerEvent& e);
-    void close();
+    // Closes the file; false when this or any earlier write failed (then the recording is
+    // incomplete). The first failure is logged with the file's name and the reason; the
+    // recorder writes nothing more after it.
+    bool close();
     bool isOpen() const { return file_ != nullptr; }
+    bool failed() const { return failed_; }
 
   private:
+    void fail(int err);
+
     std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
 };
 
 }  // namespace eng

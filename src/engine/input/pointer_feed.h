@@ -25,6 +25,8 @@ class PointerFeed : public WorldSystem {
     // A pointer event made this frame by the game's own player (the autoplay bot), after this
     // feed served the frame: it goes into the recording as if it had come from the window.
     void recordOwn(PointerEvent::Kind kind, Vec2 at);
+    // Closes the recording, if there is one; false when any of its writes failed.
+    bool finishRecording() { return !recorder_ || recorder_->close(); }
     bool scriptFinished() const { return !script_ || script_->finished(); }
 
   private:

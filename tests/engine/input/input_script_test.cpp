@@ -118,7 +118,7 @@ TEST(InputRecorderRoundTrip, ReplaysTheSameEvents) {
         std::string error;
         ASSERT_TRUE(recorder.open(path, error)) << error;
         for (const eng::PointerEvent& e : played) recorder.record(e);
-        recorder.close();
+        EXPECT_TRUE(recorder.close());
         EXPECT_FALSE(recorder.isOpen());
     }
     eng::InputScript script;
@@ -137,6 +137,20 @@ TEST(InputRecorderOpen, UnwritablePathIsAnError) {
     EXPECT_NE(error.find("/nonexistent/chargeball/rec.txt"), std::string::npos);
     recorder.record({Kind::Up, 1});  // ignored, no crash
     EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+TEST(InputRecorderWrite, AFullDiskIsReportedOnceAndTheRecordingEndsAsFailed) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    eng::InputRecorder recorder;
+    std::string error;
+    eng::log::Capture capture;
+    ASSERT_TRUE(recorder.open("/dev/full", error)) << "the file is made; the run goes on";
+    recorder.record({Kind::Down, 1, 10, 20});
+    recorder.record({Kind::Up, 2});
+    EXPECT_TRUE(recorder.failed());
+    EXPECT_FALSE(recorder.close());
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.count("/dev/full: cannot write the input recording"), 1u);
 }
 
 }  // namespace
