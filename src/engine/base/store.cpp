@@ -173,22 +173,51 @@ bool syncFolder(const std::string& folder, int& err) {
     return ok;
 }
 
-// Writes `bytes` to `path` and forces them to disk; on failure the half-written file is removed.
-bool writeDurably(const std::string& path, std::string_view bytes, int& err) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
+// Creates `path` as a new file of our own: never through a link or into a file someone else put
+// there, since the save would then land in whatever that points at. A leftover from a crashed
+// save (a file or a link) is unlinked, which removes the link itself and not its target, and the
+// creation is tried once more.
+int createExclusively(const std::string& path, int& err) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.c_str(), kFlags, 0644);
+        if (fd >= 0) return fd;
         err = errno;
-        return false;
+        if (err != EEXIST || attempt > 0) break;
+        if (::unlink(path.c_str()) != 0) {
+            err = errno;  // a folder in the way stays: it is not ours to remove
+            break;
+        }
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && ::fsync(fileno(f)) == 0;
-    if (!ok) err = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && ok) {
+    return -1;
+}
+
+// Writes `bytes` to the new file `path` and forces them to disk; on failure the half-written
+// file is removed.
+bool writeDurably(const std::string& path, std::string_view bytes, int& err) {
+    int fd = createExclusively(path, err);
+    if (fd < 0) return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
     }
-    if (!ok) std::remove(path.c_str());
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) ::unlink(path.c_str());
     return ok;
 }
 
@@ -306,7 +335,7 @@ bool Store::flush() {
     }
     if (std::rename(temp.c_str(), filePath_.c_str()) != 0) {
         err = errno;
-        std::remove(temp.c_str());
+        ::unlink(temp.c_str());
         log::error("store: cannot save " + filePath_ + ": renaming " + temp + " failed (" +
                    std::strerror(err) + ")");
         return false;

@@ -29,7 +29,8 @@ class Store {
     void setInt(std::string_view key, int32_t value);
     void deleteKey(std::string_view key);
 
-    // Makes every written key durable at once (temp file, fsync, rename, fsync of the folder).
+    // Makes every written key durable at once (a temp file created afresh, never through a link;
+    // fsync, rename, fsync of the folder).
     // Nothing changed: does nothing and returns true. On failure: logs the path and the reason,
     // leaves the old file untouched, keeps the data in memory and stays dirty.
     bool flush();

@@ -156,6 +156,30 @@ TEST_F(StoreTest, FailedFlushLeavesOldFileAndKeepsData) {
     EXPECT_EQ(again.getInt("BestScore"), 20);
 }
 
+TEST_F(StoreTest, LinksInTheTempFilesPlaceAreNeverFollowed) {
+    // A link left where the save writes its temp file, pointing at a file outside the folder:
+    // the save must neither write into the target nor become the link. Dangling links too.
+    const fs::path outside = folder_ / "outside";
+    fs::create_directory(outside);
+    writeBytes(outside / "victim", "not a save");
+    for (const fs::path& target : {outside / "victim", outside / "nowhere"}) {
+        SCOPED_TRACE(target.string());
+        fs::remove(file_);
+        fs::create_symlink(target, folder_ / "prefs.txt.tmp");
+        eng::Store store;
+        ASSERT_TRUE(store.open(folder_.string()));
+        store.setInt("BestScore", 77);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(readBytes(outside / "victim"), "not a save");
+        EXPECT_FALSE(fs::exists(outside / "nowhere"));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "prefs.txt.tmp")));
+        eng::Store again;
+        ASSERT_TRUE(again.open(folder_.string()));
+        EXPECT_EQ(again.getInt("BestScore"), 77);
+    }
+}
+
 struct CorruptCase {
     const char* name;
     std::string bytes;
