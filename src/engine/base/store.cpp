@@ -124,21 +124,31 @@ std::optional<std::string> parse(std::string_view bytes, Values& out) {
     return std::nullopt;
 }
 
-// Reads a whole regular file; nullopt with `err` set when it cannot.
-std::optional<std::string> readFile(const std::string& path, int& err) {
+// What reading the file found. `CannotRead` is a file that may well be fine but that this run
+// cannot get at (permission, a link loop, an I/O error): it is left alone. `NotAFile` is something
+// else in its place (a folder, a pipe): it is no save and is kept aside like a broken one.
+enum class ReadResult { Read, Missing, CannotRead, NotAFile };
+
+// Reads a whole regular file into `bytes`; `err` holds the reason when it cannot.
+ReadResult readFile(const std::string& path, Store::OpenFunction openFile, std::string& bytes,
+                    int& err) {
     // O_NONBLOCK: a pipe put in the file's place must not hang the game at start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = openFile(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
-        return std::nullopt;
+        return err == ENOENT ? ReadResult::Missing : ReadResult::CannotRead;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        ::close(fd);
+        return ReadResult::CannotRead;
+    }
+    if (!S_ISREG(st.st_mode)) {
         err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return std::nullopt;
+        return ReadResult::NotAFile;
     }
-    std::string bytes;
     char buf[4096];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -147,12 +157,16 @@ std::optional<std::string> readFile(const std::string& path, int& err) {
             if (errno == EINTR) continue;
             err = errno;
             ::close(fd);
-            return std::nullopt;
+            return ReadResult::CannotRead;
         }
         bytes.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return bytes;
+    return ReadResult::Read;
+}
+
+int openForReading(const char* path, int flags) {
+    return ::open(path, flags);
 }
 
 bool pathExists(const std::string& path) {
@@ -234,6 +248,8 @@ bool Store::open(const std::string& folder) {
     values_.clear();
     dirty_ = false;
     usable_ = false;
+    readOnly_ = false;
+    refusalLogged_ = false;
     folder_.clear();
     filePath_.clear();
     if (folder.empty()) {
@@ -261,13 +277,24 @@ bool Store::open(const std::string& folder) {
 
 void Store::load() {
     int err = 0;
-    std::optional<std::string> bytes = readFile(filePath_, err);
-    if (!bytes) {
-        if (err == ENOENT) return;  // first run
-        keepAside(std::strerror(err));
-        return;
+    std::string bytes;
+    switch (readFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
+        case ReadResult::Missing:
+            return;  // first run
+        case ReadResult::CannotRead:
+            // The player's records may all be in there: never replace what could not be read.
+            readOnly_ = true;
+            log::error("store: cannot read " + filePath_ + " (" + std::strerror(err) +
+                       "); playing on fresh values, the file is left as it is and nothing will "
+                       "be saved over it");
+            return;
+        case ReadResult::NotAFile:
+            keepAside(std::strerror(err));
+            return;
+        case ReadResult::Read:
+            if (std::optional<std::string> reason = parse(bytes, values_)) keepAside(*reason);
+            return;
     }
-    if (std::optional<std::string> reason = parse(*bytes, values_)) keepAside(*reason);
 }
 
 void Store::keepAside(const std::string& reason) {
@@ -324,6 +351,15 @@ bool Store::flush() {
         std::string where = filePath_.empty() ? std::string("(no folder)") : filePath_;
         log::error("store: cannot save " + where + ": the folder could not be used; " +
                    std::to_string(values_.size()) + " keys stay in memory only");
+        return false;
+    }
+    if (readOnly_) {
+        // Said once: the game flushes after every change and one line tells it all.
+        if (!refusalLogged_)
+            log::error("store: not saving over " + filePath_ +
+                       ", which could not be read at start; " + std::to_string(values_.size()) +
+                       " keys stay in memory only");
+        refusalLogged_ = true;
         return false;
     }
     const std::string temp = filePath_ + ".tmp";
