@@ -24,7 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFlushLoopTrials = 300;
+// A sanitized game runs some fifty times slower: a few kills there still check the same thing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kGameTrials = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kGameTrials = 4;
+#else
 constexpr int kGameTrials = 40;
+#endif
+#else
+constexpr int kGameTrials = 40;
+#endif
 const char* const kLoopKeys[] = {"Counter", "Best1", "Best2", "Best3"};
 
 // Opens the save as the next start would; fails the test on any complaint about the file.
@@ -94,9 +105,11 @@ TEST(StoreCrash, FlushLoopKilledAtRandomMomentsKeepsAWholeRisingSave) {
 
 // Starts the game replaying a clear of Stage1 into `saveDir`; its output is dropped.
 pid_t startGame(const std::string& saveDir) {
-    const std::string replay = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
-    std::vector<std::string> args = {CHARGEBALL_BINARY, "--headless", "--scene", "Stage1",
-                                     "--input", replay, "--frames", "3420", "--save-dir", saveDir};
+    const std::string replay =
+        std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
+    std::vector<std::string> args = {CHARGEBALL_BINARY, "--headless", "--scene",  "Stage1",
+                                     "--input",         replay,       "--frames", "3420",
+                                     "--save-dir",      saveDir};
     const pid_t child = ::fork();
     if (child != 0) return child;
     const int devNull = ::open("/dev/null", O_WRONLY);
