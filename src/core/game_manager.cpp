@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/saved_ranges.h"
 #include "core/scene_names.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -61,23 +62,25 @@ void GameManager::Make0Data() {
     s.setInt("SeVolume", 5);
 }
 
+// Every value is read within its range (core/saved_ranges.h): a value out of it is logged and
+// brought back in, the rest of the save kept as it is.
 void GameManager::LoadData() {
     eng::Store& s = eng::store();
-    clearStage = s.getInt("ClearStage");
+    clearStage = saved::read(s, "ClearStage");
     for (int n = 1; n <= 5; ++n) {
         StageRecord r = *stageRecord(n);
-        *r.rank = s.getInt(key("Rank_Stage", n));
-        *r.time = s.getInt(key("Time_Stage", n));
-        *r.jem = s.getInt(key("Jem_Stage", n));
-        *r.score = s.getInt(key("Score_Stage", n));
+        *r.rank = saved::read(s, key("Rank_Stage", n));
+        *r.time = saved::read(s, key("Time_Stage", n));
+        *r.jem = saved::read(s, key("Jem_Stage", n));
+        *r.score = saved::read(s, key("Score_Stage", n));
     }
-    // Flags are true exactly when stored as 1; values are taken as stored.
-    openingViewed = s.getInt("OpeningViewed") == 1;
-    endingViewed = s.getInt("EndingViewed") == 1;
-    thankYouViewed = s.getInt("ThankYouViewed") == 1;
-    operationType = s.getInt("OperationType");
-    bgmVolume = s.getInt("BgmVolume");
-    seVolume = s.getInt("SeVolume");
+    // Flags are true exactly when stored as 1.
+    openingViewed = saved::read(s, "OpeningViewed") == 1;
+    endingViewed = saved::read(s, "EndingViewed") == 1;
+    thankYouViewed = saved::read(s, "ThankYouViewed") == 1;
+    operationType = saved::read(s, "OperationType");
+    bgmVolume = saved::read(s, "BgmVolume");
+    seVolume = saved::read(s, "SeVolume");
     ChangeBGMVolume(static_cast<float>(bgmVolume) * 0.2f + 0.001f);
     ChangeSEVolume(static_cast<float>(seVolume) * 0.2f + 0.001f);
 }

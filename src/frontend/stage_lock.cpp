@@ -9,7 +9,7 @@ bool IsStageOpen(const GameManager& records, int stageNumber, bool isStageEx) {
     if (isStageEx)
         return records.rank_stage1 >= kRankS && records.rank_stage2 >= kRankS &&
                records.rank_stage3 >= kRankS && records.rank_stage4 >= kRankS;
-    return stageNumber <= records.clearStage + 1;
+    return stageNumber - 1 <= records.clearStage;  // no sum to overflow at the top of int
 }
 
 }  // namespace frontend

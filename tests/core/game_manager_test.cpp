@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
+#include "engine/base/log.h"
+#include "frontend/stage_lock.h"
 #include "support/test_support.h"
 
 namespace {
@@ -98,6 +102,75 @@ TEST(GameManager, MissingExistDataRewritesTheFreshSetAndKeepsThankYouViewed) {
     EXPECT_EQ(k.store->getInt("ThankYouViewed"), 1);
     EXPECT_TRUE(k.gm->thankYouViewed);
     EXPECT_EQ(k.store->entries().size(), 28u);
+}
+
+struct OutOfRangeCase {
+    const char* key;
+    int32_t stored;
+    int expected;
+    int (*loaded)(const GameManager&);
+};
+
+// A save with a valid checksum but a value the game never writes: that value alone is brought
+// within its range, with one line naming it, and the rest of the save is kept.
+TEST(GameManager, OutOfRangeSavedValuesAreClampedOneByOne) {
+    const OutOfRangeCase cases[] = {
+        {"ClearStage", INT32_MAX, 5, [](const GameManager& g) { return g.clearStage; }},
+        {"ClearStage", -1, 0, [](const GameManager& g) { return g.clearStage; }},
+        {"Rank_Stage1", 7, 4, [](const GameManager& g) { return g.rank_stage1; }},
+        {"Rank_Stage5", INT32_MIN, 0, [](const GameManager& g) { return g.rank_stage5; }},
+        {"Time_Stage3", 6000, 5999, [](const GameManager& g) { return g.time_stage3; }},
+        {"Time_Stage4", -30, 0, [](const GameManager& g) { return g.time_stage4; }},
+        {"Jem_Stage2", -1, 0, [](const GameManager& g) { return g.jem_stage2; }},
+        {"Score_Stage1", INT32_MIN, 0, [](const GameManager& g) { return g.score_stage1; }},
+        {"OperationType", 2, 1, [](const GameManager& g) { return g.operationType; }},
+        {"OperationType", -5, 0, [](const GameManager& g) { return g.operationType; }},
+        {"BgmVolume", 99, 5, [](const GameManager& g) { return g.bgmVolume; }},
+        {"SeVolume", -1, 0, [](const GameManager& g) { return g.seVolume; }},
+        // A flag outside 0 to 1 reads as not set, as it always did.
+        {"OpeningViewed", 2, 0, [](const GameManager& g) { return int{g.openingViewed}; }},
+        {"ThankYouViewed", -1, 0, [](const GameManager& g) { return int{g.thankYouViewed}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+        testing_support::TempDir dir;
+        {
+            eng::Store s;
+            s.open(dir.path());
+            s.setInt("ExistData", 1);
+            s.setInt("Time_Stage2", 71);
+            s.setInt("Score_Stage2", 1234);
+            s.setInt(c.key, c.stored);
+            s.flush();
+        }
+        Keeper k(dir);
+        eng::log::Capture capture;
+        k.start();
+        EXPECT_EQ(c.loaded(*k.gm), c.expected);
+        EXPECT_EQ(capture.count(std::string(c.key) + "=" + std::to_string(c.stored)), 1u);
+        EXPECT_EQ(capture.count("save: "), 1u);
+        EXPECT_EQ(k.gm->time_stage2, 71) << "the rest of the save is kept";
+        EXPECT_EQ(k.gm->score_stage2, 1234);
+    }
+}
+
+TEST(GameManager, EveryStageLockReadsASaneMarker) {
+    // The marker at the top of int once overflowed the lock's sum and locked every stage.
+    for (int32_t stored : {INT32_MAX, 5, -1, INT32_MIN}) {
+        SCOPED_TRACE(stored);
+        testing_support::TempDir dir;
+        {
+            eng::Store s;
+            s.open(dir.path());
+            s.setInt("ExistData", 1);
+            s.setInt("ClearStage", stored);
+            s.flush();
+        }
+        Keeper k(dir);
+        k.start();
+        EXPECT_TRUE(frontend::IsStageOpen(*k.gm, 1, false));
+        EXPECT_EQ(frontend::IsStageOpen(*k.gm, 5, false), stored >= 4);
+    }
 }
 
 struct VolumeCase {

@@ -124,21 +124,31 @@ std::optional<std::string> parse(std::string_view bytes, Values& out) {
     return std::nullopt;
 }
 
-// Reads a whole regular file; nullopt with `err` set when it cannot.
-std::optional<std::string> readFile(const std::string& path, int& err) {
+// What reading the file found. `CannotRead` is a file that may well be fine but that this run
+// cannot get at (permission, a link loop, an I/O error): it is left alone. `NotAFile` is something
+// else in its place (a folder, a pipe): it is no save and is kept aside like a broken one.
+enum class ReadResult { Read, Missing, CannotRead, NotAFile };
+
+// Reads a whole regular file into `bytes`; `err` holds the reason when it cannot.
+ReadResult readFile(const std::string& path, Store::OpenFunction openFile, std::string& bytes,
+                    int& err) {
     // O_NONBLOCK: a pipe put in the file's place must not hang the game at start.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = openFile(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         err = errno;
-        return std::nullopt;
+        return err == ENOENT ? ReadResult::Missing : ReadResult::CannotRead;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        ::close(fd);
+        return ReadResult::CannotRead;
+    }
+    if (!S_ISREG(st.st_mode)) {
         err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return std::nullopt;
+        return ReadResult::NotAFile;
     }
-    std::string bytes;
     char buf[4096];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -147,12 +157,16 @@ std::optional<std::string> readFile(const std::string& path, int& err) {
             if (errno == EINTR) continue;
             err = errno;
             ::close(fd);
-            return std::nullopt;
+            return ReadResult::CannotRead;
         }
         bytes.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
-    return bytes;
+    return ReadResult::Read;
+}
+
+int openForReading(const char* path, int flags) {
+    return ::open(path, flags);
 }
 
 bool pathExists(const std::string& path) {
@@ -173,22 +187,51 @@ bool syncFolder(const std::string& folder, int& err) {
     return ok;
 }
 
-// Writes `bytes` to `path` and forces them to disk; on failure the half-written file is removed.
-bool writeDurably(const std::string& path, std::string_view bytes, int& err) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
+// Creates `path` as a new file of our own: never through a link or into a file someone else put
+// there, since the save would then land in whatever that points at. A leftover from a crashed
+// save (a file or a link) is unlinked, which removes the link itself and not its target, and the
+// creation is tried once more.
+int createExclusively(const std::string& path, int& err) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.c_str(), kFlags, 0644);
+        if (fd >= 0) return fd;
         err = errno;
-        return false;
+        if (err != EEXIST || attempt > 0) break;
+        if (::unlink(path.c_str()) != 0) {
+            err = errno;  // a folder in the way stays: it is not ours to remove
+            break;
+        }
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && ::fsync(fileno(f)) == 0;
-    if (!ok) err = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && ok) {
+    return -1;
+}
+
+// Writes `bytes` to the new file `path` and forces them to disk; on failure the half-written
+// file is removed.
+bool writeDurably(const std::string& path, std::string_view bytes, int& err) {
+    int fd = createExclusively(path, err);
+    if (fd < 0) return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            ok = false;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
     }
-    if (!ok) std::remove(path.c_str());
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) ::unlink(path.c_str());
     return ok;
 }
 
@@ -205,6 +248,8 @@ bool Store::open(const std::string& folder) {
     values_.clear();
     dirty_ = false;
     usable_ = false;
+    readOnly_ = false;
+    refusalLogged_ = false;
     folder_.clear();
     filePath_.clear();
     if (folder.empty()) {
@@ -232,13 +277,24 @@ bool Store::open(const std::string& folder) {
 
 void Store::load() {
     int err = 0;
-    std::optional<std::string> bytes = readFile(filePath_, err);
-    if (!bytes) {
-        if (err == ENOENT) return;  // first run
-        keepAside(std::strerror(err));
-        return;
+    std::string bytes;
+    switch (readFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
+        case ReadResult::Missing:
+            return;  // first run
+        case ReadResult::CannotRead:
+            // The player's records may all be in there: never replace what could not be read.
+            readOnly_ = true;
+            log::error("store: cannot read " + filePath_ + " (" + std::strerror(err) +
+                       "); playing on fresh values, the file is left as it is and nothing will "
+                       "be saved over it");
+            return;
+        case ReadResult::NotAFile:
+            keepAside(std::strerror(err));
+            return;
+        case ReadResult::Read:
+            if (std::optional<std::string> reason = parse(bytes, values_)) keepAside(*reason);
+            return;
     }
-    if (std::optional<std::string> reason = parse(*bytes, values_)) keepAside(*reason);
 }
 
 void Store::keepAside(const std::string& reason) {
@@ -297,6 +353,15 @@ bool Store::flush() {
                    std::to_string(values_.size()) + " keys stay in memory only");
         return false;
     }
+    if (readOnly_) {
+        // Said once: the game flushes after every change and one line tells it all.
+        if (!refusalLogged_)
+            log::error("store: not saving over " + filePath_ +
+                       ", which could not be read at start; " + std::to_string(values_.size()) +
+                       " keys stay in memory only");
+        refusalLogged_ = true;
+        return false;
+    }
     const std::string temp = filePath_ + ".tmp";
     int err = 0;
     if (!writeDurably(temp, encode(values_), err)) {
@@ -306,7 +371,7 @@ bool Store::flush() {
     }
     if (std::rename(temp.c_str(), filePath_.c_str()) != 0) {
         err = errno;
-        std::remove(temp.c_str());
+        ::unlink(temp.c_str());
         log::error("store: cannot save " + filePath_ + ": renaming " + temp + " failed (" +
                    std::strerror(err) + ")");
         return false;

@@ -16,11 +16,19 @@ namespace eng {
 class Store {
   public:
     // Opens (or starts) the store in `folder`, creating it with its parents when missing; the
-    // file is folder/"prefs.txt". A file that cannot be read or parsed is logged (one line with
-    // its path and where it was kept), renamed aside to "prefs.txt.corrupt-N" with the first
-    // free N, and the store starts empty. Returns false only when the folder cannot be used at
-    // all: the store then lives in memory and flush() fails with a log line.
+    // file is folder/"prefs.txt". A file that cannot be parsed, or something other than a file
+    // in its place, is logged (one line with its path and where it was kept), renamed aside to
+    // "prefs.txt.corrupt-N" with the first free N, and the store starts empty. A file that
+    // cannot be opened or read (no permission, an I/O error) is left untouched: one log line,
+    // the store starts empty in memory and flush() refuses to save over it. Returns false only
+    // when the folder cannot be used at all: the store then lives in memory and flush() fails
+    // with a log line.
     bool open(const std::string& folder);
+
+    // How open() opens the file for reading (::open by default); lets a test stand in for a
+    // file the player may not read, which root always can.
+    using OpenFunction = int (*)(const char* path, int flags);
+    void setOpenFunction(OpenFunction openFile) { openFile_ = openFile; }
 
     bool hasKey(std::string_view key) const;
     int32_t getInt(std::string_view key) const;  // a missing key reads 0
@@ -29,9 +37,10 @@ class Store {
     void setInt(std::string_view key, int32_t value);
     void deleteKey(std::string_view key);
 
-    // Makes every written key durable at once (temp file, fsync, rename, fsync of the folder).
-    // Nothing changed: does nothing and returns true. On failure: logs the path and the reason,
-    // leaves the old file untouched, keeps the data in memory and stays dirty.
+    // Makes every written key durable at once (a temp file created afresh, never through a link;
+    // fsync, rename, fsync of the folder). Nothing changed: does nothing and returns true. On
+    // failure: logs the path and the reason, leaves the old file untouched, keeps the data in
+    // memory and stays dirty. After a file that could not be read, refuses (logged once).
     bool flush();
     bool dirty() const { return dirty_; }
     // Called after every flush that wrote the file (the web build copies the folder out to the
@@ -53,8 +62,11 @@ class Store {
     std::map<std::string, int32_t, std::less<>> values_;
     std::string folder_;
     std::string filePath_;
-    bool usable_ = false;  // false: the folder could not be used, the store lives in memory
+    bool usable_ = false;         // false: the folder could not be used, the store lives in memory
+    bool readOnly_ = false;       // true: the file could not be read and must not be replaced
+    bool refusalLogged_ = false;  // the refusal to save over it was logged
     bool dirty_ = false;
+    OpenFunction openFile_ = nullptr;
     std::function<void()> afterWrite_;
 };
 

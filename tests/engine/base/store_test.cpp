@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,81 @@ TEST_F(StoreTest, FailedFlushLeavesOldFileAndKeepsData) {
     eng::Store again;
     ASSERT_TRUE(again.open(folder_.string()));
     EXPECT_EQ(again.getInt("BestScore"), 20);
+}
+
+TEST_F(StoreTest, LinksInTheTempFilesPlaceAreNeverFollowed) {
+    // A link left where the save writes its temp file, pointing at a file outside the folder:
+    // the save must neither write into the target nor become the link. Dangling links too.
+    const fs::path outside = folder_ / "outside";
+    fs::create_directory(outside);
+    writeBytes(outside / "victim", "not a save");
+    for (const fs::path& target : {outside / "victim", outside / "nowhere"}) {
+        SCOPED_TRACE(target.string());
+        fs::remove(file_);
+        fs::create_symlink(target, folder_ / "prefs.txt.tmp");
+        eng::Store store;
+        ASSERT_TRUE(store.open(folder_.string()));
+        store.setInt("BestScore", 77);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(readBytes(outside / "victim"), "not a save");
+        EXPECT_FALSE(fs::exists(outside / "nowhere"));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "prefs.txt.tmp")));
+        eng::Store again;
+        ASSERT_TRUE(again.open(folder_.string()));
+        EXPECT_EQ(again.getInt("BestScore"), 77);
+    }
+}
+
+int openDenied(const char*, int) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST_F(StoreTest, AFileThatCannotBeReadIsNeverSavedOver) {
+    // Root reads any file, so a permission refusal is stood in for; a link to itself fails to
+    // open for anyone (ELOOP).
+    const std::string saved = "chargeball-store 1\nbest=1\nchecksum=c7043355\n";
+    struct Case {
+        const char* name;
+        eng::Store::OpenFunction openFile;
+        bool selfLink;
+    };
+    for (const Case& c :
+         {Case{"permission denied", openDenied, false}, Case{"link to itself", nullptr, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file_);
+        if (c.selfLink) {
+            fs::create_symlink("prefs.txt", file_);
+        } else {
+            writeBytes(file_, saved);
+        }
+        eng::Store store;
+        store.setOpenFunction(c.openFile);
+        eng::log::Capture capture;
+        EXPECT_TRUE(store.open(folder_.string()));
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.lines()[0].level, eng::log::Level::Error);
+        EXPECT_TRUE(capture.contains("cannot read " + file_.string()));
+        EXPECT_TRUE(store.entries().empty());
+        capture.clear();
+
+        store.setInt("best", 5);
+        EXPECT_FALSE(store.flush());
+        store.setInt("best", 6);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(capture.lines().size(), 1u) << "the refusal is said once";
+        EXPECT_TRUE(capture.contains("not saving over " + file_.string()));
+        EXPECT_TRUE(store.dirty());
+        EXPECT_EQ(store.getInt("best"), 6);
+        if (c.selfLink) {
+            EXPECT_EQ(fs::read_symlink(file_), "prefs.txt");
+        } else {
+            EXPECT_EQ(readBytes(file_), saved);
+        }
+        EXPECT_FALSE(fs::exists(folder_ / "prefs.txt.corrupt-1"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "prefs.txt.tmp")));
+    }
 }
 
 struct CorruptCase {

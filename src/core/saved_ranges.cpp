@@ -1,0 +1,63 @@
+#include "core/saved_ranges.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "core/rank_letter.h"
+#include "engine/base/log.h"
+
+namespace saved {
+namespace {
+
+constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+constexpr int kStages = 5;
+constexpr int32_t kSlowestTime = 5999;  // the fresh time: 99:59, no clear yet
+
+struct Entry {
+    std::string_view key;
+    bool perStage;  // true: the key is this name followed by a stage number, 1 to kStages
+    Range range;
+};
+
+constexpr Entry kRanges[] = {
+    {"ClearStage", false, {0, kStages, false}},
+    {"Rank_Stage", true, {0, kHighestRank, false}},
+    {"Time_Stage", true, {0, kSlowestTime, false}},
+    {"Jem_Stage", true, {0, kMost, false}},
+    {"Score_Stage", true, {0, kMost, false}},
+    {"OperationType", false, {0, 1, false}},
+    {"BgmVolume", false, {0, 5, false}},
+    {"SeVolume", false, {0, 5, false}},
+    {"OpeningViewed", false, {0, 1, true}},
+    {"EndingViewed", false, {0, 1, true}},
+    {"ThankYouViewed", false, {0, 1, true}},
+};
+
+bool matches(const Entry& e, std::string_view key) {
+    if (!e.perStage) return key == e.key;
+    if (key.size() != e.key.size() + 1 || key.substr(0, e.key.size()) != e.key) return false;
+    const char n = key.back();
+    return n >= '1' && n < '1' + kStages;
+}
+
+}  // namespace
+
+std::optional<Range> rangeOf(std::string_view key) {
+    for (const Entry& e : kRanges)
+        if (matches(e, key)) return e.range;
+    return std::nullopt;
+}
+
+int32_t read(const eng::Store& store, std::string_view key) {
+    const int32_t value = store.getInt(key);
+    const std::optional<Range> range = rangeOf(key);
+    if (!range || (value >= range->lowest && value <= range->highest)) return value;
+    const int32_t kept = range->flag ? 0 : std::clamp(value, range->lowest, range->highest);
+    eng::log::error("save: " + std::string(key) + "=" + std::to_string(value) + " is outside " +
+                    std::to_string(range->lowest) + " to " + std::to_string(range->highest) +
+                    "; read as " + std::to_string(kept));
+    return kept;
+}
+
+}  // namespace saved
