@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,50 +21,82 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file, int parentLine,
-             ContentValue& out, std::string& error) {
-    out.file = file;
-    int line = n.Mark().line;
-    out.line = line >= 0 ? line + 1 : parentLine;
-    switch (n.Type()) {
-        case YAML::NodeType::Null:
-        case YAML::NodeType::Undefined:
-            out.kind = ContentValue::Kind::Null;
-            return true;
-        case YAML::NodeType::Scalar:
-            out.kind = ContentValue::Kind::Scalar;
-            out.scalar = n.Scalar();
-            return true;
-        case YAML::NodeType::Sequence:
-            out.kind = ContentValue::Kind::List;
-            for (const auto& item : n) {
-                out.items.emplace_back();
-                if (!convert(item, file, out.line, out.items.back(), error)) return false;
-            }
-            return true;
-        case YAML::NodeType::Map:
-            out.kind = ContentValue::Kind::Map;
-            for (const auto& kv : n) {
-                if (!kv.first.IsScalar()) {
-                    error = out.where() + ": a key must be a plain word";
-                    return false;
-                }
-                std::string key = kv.first.Scalar();
-                for (const auto& [k, _] : out.entries)
-                    if (k == key) {
-                        error = *file + ":" + std::to_string(kv.first.Mark().line + 1) +
-                                ": duplicate key '" + key + "'";
-                        return false;
-                    }
-                out.entries.emplace_back(key, ContentValue{});
-                if (!convert(kv.second, file, kv.first.Mark().line + 1, out.entries.back().second,
-                             error))
-                    return false;
-            }
-            return true;
+// YAML aliases share one node wherever they are used, so the converter walks a graph, not a
+// tree: an alias inside its own anchor is a cycle, and a few lines of nested aliases expand to
+// billions of values. It refuses both, as it refuses values nested too deep for the stack.
+constexpr int kMaxValueDepth = 200;
+constexpr size_t kMaxValuesPerDocument = 1'000'000;
+
+struct Converter {
+    std::shared_ptr<const std::string> file;
+    std::string& error;
+    std::vector<YAML::Node> open;  // the lists and maps being converted, outermost first
+    size_t made = 0;
+
+    bool fail(int line, const std::string& message) {
+        error = *file + ":" + std::to_string(line) + ": " + message;
+        return false;
     }
-    return true;
-}
+
+    bool convert(const YAML::Node& n, int parentLine, ContentValue& out) {
+        out.file = file;
+        int line = n.Mark().line;
+        out.line = line >= 0 ? line + 1 : parentLine;
+        if (++made > kMaxValuesPerDocument)
+            return fail(out.line, "more than " + std::to_string(kMaxValuesPerDocument) +
+                                      " values in one file (aliases expanding too far?)");
+        if (!n.IsSequence() && !n.IsMap()) {
+            if (n.IsScalar()) {
+                out.kind = ContentValue::Kind::Scalar;
+                out.scalar = n.Scalar();
+            } else {
+                out.kind = ContentValue::Kind::Null;
+            }
+            return true;
+        }
+        for (const auto& o : open)
+            if (o.is(n))
+                return fail(parentLine,
+                            "an alias refers to a value it is inside (the anchor at "
+                            "line " +
+                                std::to_string(out.line) + " contains itself)");
+        if (int(open.size()) >= kMaxValueDepth)
+            return fail(out.line,
+                        "values nested more than " + std::to_string(kMaxValueDepth) + " deep");
+        open.push_back(n);
+        bool ok = n.IsSequence() ? convertList(n, out) : convertMap(n, out);
+        open.pop_back();
+        return ok;
+    }
+
+    bool convertList(const YAML::Node& n, ContentValue& out) {
+        out.kind = ContentValue::Kind::List;
+        out.items.reserve(n.size());
+        for (const auto& item : n) {
+            out.items.emplace_back();
+            if (!convert(item, out.line, out.items.back())) return false;
+        }
+        return true;
+    }
+
+    bool convertMap(const YAML::Node& n, ContentValue& out) {
+        out.kind = ContentValue::Kind::Map;
+        out.entries.reserve(n.size());
+        for (const auto& kv : n) {
+            if (!kv.first.IsScalar()) {
+                error = out.where() + ": a key must be a plain word";
+                return false;
+            }
+            std::string key = kv.first.Scalar();
+            for (const auto& [k, _] : out.entries)
+                if (k == key) return fail(kv.first.Mark().line + 1, "duplicate key '" + key + "'");
+            out.entries.emplace_back(key, ContentValue{});
+            if (!convert(kv.second, kv.first.Mark().line + 1, out.entries.back().second))
+                return false;
+        }
+        return true;
+    }
+};
 
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -90,7 +123,8 @@ bool parseContentText(const std::string& text, const std::string& fileName, Cont
     try {
         YAML::Node root = YAML::Load(text);
         out = ContentValue{};
-        return convert(root, file, 1, out, error);
+        Converter converter{file, error, {}};
+        return converter.convert(root, 1, out);
     } catch (const YAML::Exception& e) {
         error = fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
         return false;
@@ -272,8 +306,11 @@ class SceneBuilder : public LinkResolver {
         }
         for (const auto& [k, v] : doc.entries)
             if (k != "objects") error(v, "unknown key '" + k + "' (expected objects)");
-        for (const auto& item : objects->items)
+        for (const auto& item : objects->items) {
+            if (stopped_) break;
             if (auto obj = buildObject(item, nullptr)) roots_.push_back(obj);
+        }
+        if (stopped_) return false;
         // Fields second: a link may name any object of the file, before or after its own.
         for (const auto& p : pending_) applyFields(p);
         if (errors_.size() != before) return false;
@@ -344,6 +381,25 @@ class SceneBuilder : public LinkResolver {
     void error(const ContentValue& at, const std::string& message) {
         errors_.push_back(at.where() + ": " + message);
     }
+    void addOnce(const std::string& message) {
+        if (std::find(errors_.begin(), errors_.end(), message) == errors_.end())
+            errors_.push_back(message);
+    }
+
+    // A template that cannot be built (or a stop request) ends this file's build at once: its
+    // siblings would most likely fail the same way, and a template that contains itself would
+    // otherwise be tried again for every copy of it.
+    bool templateFails(const ContentValue& at, const std::string& name) {
+        const auto& open = lib_.templateStack_;
+        auto first = std::find(open.begin(), open.end(), name);
+        if (first != open.end()) {
+            std::string via;
+            for (auto it = first; it != open.end(); ++it) via += *it + " -> ";
+            error(at, "template '" + name + "' contains itself (via " + via + name + ")");
+            return true;
+        }
+        return false;
+    }
 
     template <class T>
     bool readValue(const ContentValue& v, T& out, const char* what, const std::string& objName) {
@@ -354,6 +410,11 @@ class SceneBuilder : public LinkResolver {
     }
 
     std::shared_ptr<GameObject> buildObject(const ContentValue& v, GameObject* parent) {
+        if (++lib_.objectsBuilt_ % kStopCheckEvery == 0 && ContentLibrary::stopRequested()) {
+            addOnce("scene load stopped");
+            stopped_ = true;
+            return nullptr;
+        }
         if (!v.isMap()) {
             error(v, "expected an object (a map with at least 'name')");
             return nullptr;
@@ -373,10 +434,16 @@ class SceneBuilder : public LinkResolver {
                 error(*templateV, "unknown template '" + templateV->scalar + "'");
                 return nullptr;
             }
+            if (templateFails(*templateV, templateV->scalar)) {
+                stopped_ = true;
+                return nullptr;
+            }
             std::vector<std::string> sub;
             if (!lib_.buildTemplate(world_, templateV->scalar, obj, sub)) {
-                for (auto& e : sub) errors_.push_back(e);
-                error(*templateV, "template '" + templateV->scalar + "' cannot be built");
+                for (auto& e : sub) addOnce(e);
+                if (!ContentLibrary::stopRequested())
+                    error(*templateV, "template '" + templateV->scalar + "' cannot be built");
+                stopped_ = true;
                 return nullptr;
             }
         } else {
@@ -414,7 +481,10 @@ class SceneBuilder : public LinkResolver {
         if (auto* kids = v.get("children")) {
             if (!kids->isList() && !kids->isNull())
                 error(*kids, "children of '" + n + "': expected a list of objects");
-            for (const auto& item : kids->items) buildObject(item, obj.get());
+            for (const auto& item : kids->items) {
+                if (stopped_) break;
+                buildObject(item, obj.get());
+            }
         }
         return obj;
     }
@@ -477,6 +547,9 @@ class SceneBuilder : public LinkResolver {
     std::vector<std::string>& errors_;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Pending> pending_;
+    bool stopped_ = false;
+    // How often (in objects built) the build looks at the stop request.
+    static constexpr unsigned kStopCheckEvery = 64;
 };
 
 bool ContentLibrary::buildScene(World& world, const std::string& name,
@@ -501,23 +574,42 @@ bool ContentLibrary::buildTemplate(World& world, const std::string& name,
         errors.push_back("unknown template '" + name + "'");
         return false;
     }
-    if (templateDepth_ > 8) {
-        errors.push_back(it->second.where + ": template '" + name + "' contains itself");
+    if (templateStack_.size() >= kMaxTemplateDepth) {
+        std::string via;
+        for (const auto& t : templateStack_) via += t + " -> ";
+        errors.push_back(it->second.where + ": templates nested more than " +
+                         std::to_string(kMaxTemplateDepth) + " deep (via " + via + name + ")");
         return false;
     }
     const ContentValue* doc = document(it->second.file, errors);
     if (!doc) return false;
-    ++templateDepth_;
+    templateStack_.push_back(name);
     SceneBuilder b(world, *this, errors);
     std::vector<std::shared_ptr<GameObject>> roots;
     bool ok = b.build(*doc, roots);
-    --templateDepth_;
+    templateStack_.pop_back();
     if (ok && roots.size() != 1) {
         errors.push_back(doc->where() + ": a template holds exactly one root object");
         ok = false;
     }
     if (ok) root = roots[0];
     return ok;
+}
+
+namespace {
+// Set from a signal handler, so it must never take a lock.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void ContentLibrary::requestStop() {
+    g_stopRequested.store(true, std::memory_order_relaxed);
+}
+void ContentLibrary::clearStopRequest() {
+    g_stopRequested.store(false, std::memory_order_relaxed);
+}
+bool ContentLibrary::stopRequested() {
+    return g_stopRequested.load(std::memory_order_relaxed);
 }
 
 std::vector<std::string> ContentLibrary::checkAll(World& world) {
