@@ -1,5 +1,6 @@
 #include "engine/content/catalog.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -21,81 +22,142 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// YAML aliases share one node wherever they are used, so the converter walks a graph, not a
-// tree: an alias inside its own anchor is a cycle, and a few lines of nested aliases expand to
-// billions of values. It refuses both, as it refuses values nested too deep for the stack.
-constexpr int kMaxValueDepth = 200;
-constexpr size_t kMaxValuesPerDocument = 1'000'000;
+// The text is read as a stream of parser events straight into content values: the parser's own
+// node graph costs several times the values' memory. An alias is a copy of its anchor's value,
+// so an alias inside its own anchor (a cycle) and nested aliases expanding to billions of values
+// are refused, as are values nested too deep for the builder's recursion.
+constexpr size_t kMaxValueDepth = 200;
+constexpr size_t kMaxValuesPerDocument = 500'000;
 
-struct Converter {
-    std::shared_ptr<const std::string> file;
-    std::string& error;
-    std::vector<YAML::Node> open;  // the lists and maps being converted, outermost first
-    size_t made = 0;
+class ValueReader : public YAML::EventHandler {
+  public:
+    struct Refused {};  // thrown to end the parse at the first mistake; `error` says why
 
-    bool fail(int line, const std::string& message) {
-        error = *file + ":" + std::to_string(line) + ": " + message;
-        return false;
+    ValueReader(std::shared_ptr<const std::string> file, ContentValue& root, std::string& error)
+        : file_(std::move(file)), root_(root), error_(error) {}
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        finish(place(mark), anchor, 1);
     }
-
-    bool convert(const YAML::Node& n, int parentLine, ContentValue& out) {
-        out.file = file;
-        int line = n.Mark().line;
-        out.line = line >= 0 ? line + 1 : parentLine;
-        if (++made > kMaxValuesPerDocument)
-            return fail(out.line, "more than " + std::to_string(kMaxValuesPerDocument) +
-                                      " values in one file (aliases expanding too far?)");
-        if (!n.IsSequence() && !n.IsMap()) {
-            if (n.IsScalar()) {
-                out.kind = ContentValue::Kind::Scalar;
-                out.scalar = n.Scalar();
-            } else {
-                out.kind = ContentValue::Kind::Null;
-            }
-            return true;
+    void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                  const std::string& value) override {
+        if (!open_.empty() && open_.back().value->isMap() && open_.back().expectKey) {
+            takeKey(mark, value);
+            return;
         }
-        for (const auto& o : open)
-            if (o.is(n))
-                return fail(parentLine,
-                            "an alias refers to a value it is inside (the anchor at "
-                            "line " +
-                                std::to_string(out.line) + " contains itself)");
-        if (int(open.size()) >= kMaxValueDepth)
-            return fail(out.line,
-                        "values nested more than " + std::to_string(kMaxValueDepth) + " deep");
-        open.push_back(n);
-        bool ok = n.IsSequence() ? convertList(n, out) : convertMap(n, out);
-        open.pop_back();
-        return ok;
+        ContentValue& v = place(mark);
+        v.kind = ContentValue::Kind::Scalar;
+        v.scalar = value;
+        finish(v, anchor, 1);
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        int line = mark.line + 1;
+        for (const auto& o : open_)
+            if (o.anchor == anchor)
+                fail(line, "an alias refers to a value it is inside (the anchor at line " +
+                               std::to_string(o.value->line) + " contains itself)");
+        auto it = anchors_.find(anchor);
+        if (it == anchors_.end()) fail(line, "an alias names no finished value");
+        count(line, it->second.second);
+        ContentValue& v = place(mark);
+        int keep = v.line;
+        v = it->second.first;
+        if (v.line <= 0) v.line = keep;
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override {
+        start(mark, anchor, ContentValue::Kind::List);
+    }
+    void OnSequenceEnd() override { end(); }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                    YAML::EmitterStyle::value) override {
+        start(mark, anchor, ContentValue::Kind::Map);
+    }
+    void OnMapEnd() override { end(); }
+
+  private:
+    struct Open {
+        ContentValue* value;
+        YAML::anchor_t anchor;
+        size_t madeBefore;
+        bool expectKey = true;  // maps: the next event is a key
+        std::string key;
+        int keyLine = 0;
+    };
+
+    [[noreturn]] void fail(int line, const std::string& message) {
+        error_ = *file_ + ":" + std::to_string(line) + ": " + message;
+        throw Refused{};
     }
 
-    bool convertList(const YAML::Node& n, ContentValue& out) {
-        out.kind = ContentValue::Kind::List;
-        out.items.reserve(n.size());
-        for (const auto& item : n) {
-            out.items.emplace_back();
-            if (!convert(item, out.line, out.items.back())) return false;
-        }
-        return true;
+    void count(int line, size_t values) {
+        made_ += values;
+        if (made_ > kMaxValuesPerDocument)
+            fail(line, "more than " + std::to_string(kMaxValuesPerDocument) +
+                           " values in one file (aliases expanding too far?)");
     }
 
-    bool convertMap(const YAML::Node& n, ContentValue& out) {
-        out.kind = ContentValue::Kind::Map;
-        out.entries.reserve(n.size());
-        for (const auto& kv : n) {
-            if (!kv.first.IsScalar()) {
-                error = out.where() + ": a key must be a plain word";
-                return false;
-            }
-            std::string key = kv.first.Scalar();
-            for (const auto& [k, _] : out.entries)
-                if (k == key) return fail(kv.first.Mark().line + 1, "duplicate key '" + key + "'");
-            out.entries.emplace_back(key, ContentValue{});
-            if (!convert(kv.second, kv.first.Mark().line + 1, out.entries.back().second))
-                return false;
+    // Where the next value goes: the document, the open list's next item or the open map's
+    // entry for the key just read. Its line is its own, else its key's or its list's.
+    ContentValue& place(const YAML::Mark& mark) {
+        ContentValue* v = nullptr;
+        int parentLine = 1;
+        if (open_.empty()) {
+            v = &root_;
+        } else if (Open& o = open_.back(); o.value->isList()) {
+            o.value->items.emplace_back();
+            v = &o.value->items.back();
+            parentLine = o.value->line;
+        } else {
+            if (o.expectKey) fail(mark.line + 1, "a key must be a plain word");
+            o.value->entries.emplace_back(std::move(o.key), ContentValue{});
+            v = &o.value->entries.back().second;
+            parentLine = o.keyLine;
+            o.expectKey = true;
         }
-        return true;
+        v->file = file_;
+        v->line = mark.line >= 0 ? mark.line + 1 : parentLine;
+        return *v;
     }
+
+    void takeKey(const YAML::Mark& mark, const std::string& key) {
+        Open& o = open_.back();
+        int line = mark.line + 1;
+        for (const auto& [k, _] : o.value->entries)
+            if (k == key) fail(line, "duplicate key '" + key + "'");
+        o.key = key;
+        o.keyLine = line;
+        o.expectKey = false;
+    }
+
+    void start(const YAML::Mark& mark, YAML::anchor_t anchor, ContentValue::Kind kind) {
+        ContentValue& v = place(mark);
+        v.kind = kind;
+        count(v.line, 1);
+        if (open_.size() >= kMaxValueDepth)
+            fail(v.line, "values nested more than " + std::to_string(kMaxValueDepth) + " deep");
+        open_.push_back(Open{&v, anchor, made_ - 1, true, {}, 0});
+    }
+
+    void end() {
+        Open o = std::move(open_.back());
+        open_.pop_back();
+        if (o.anchor) anchors_[o.anchor] = {*o.value, made_ - o.madeBefore};
+    }
+
+    void finish(ContentValue& v, YAML::anchor_t anchor, size_t values) {
+        count(v.line, values);
+        if (anchor) anchors_[anchor] = {v, values};
+    }
+
+    std::shared_ptr<const std::string> file_;
+    ContentValue& root_;
+    std::string& error_;
+    std::vector<Open> open_;  // the lists and maps being read, outermost first
+    std::map<YAML::anchor_t, std::pair<ContentValue, size_t>> anchors_;  // value, values in it
+    size_t made_ = 0;
 };
 
 bool readFile(const std::string& path, std::string& text) {
@@ -121,10 +183,17 @@ bool parseContentText(const std::string& text, const std::string& fileName, Cont
                       std::string& error) {
     auto file = std::make_shared<const std::string>(fileName);
     try {
-        YAML::Node root = YAML::Load(text);
         out = ContentValue{};
-        Converter converter{file, error, {}};
-        return converter.convert(root, 1, out);
+        out.file = file;
+        out.line = 1;
+        std::istringstream in(text);
+        YAML::Parser parser(in);
+        ValueReader reader(file, out, error);
+        parser.HandleNextDocument(reader);
+        return true;
+    } catch (const ValueReader::Refused&) {
+        out = ContentValue{};
+        return false;
     } catch (const YAML::Exception& e) {
         error = fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
         return false;

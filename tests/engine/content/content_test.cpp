@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "doc.yaml:3: an alias refers to a value it is inside (the anchor at "
                         "line 1 contains itself)"},
                     SelfReferringText{"nested aliases expanding past the bound", billionLaughs(),
-                                      "doc.yaml:1: more than 1000000 values in one file"},
+                                      "doc.yaml:6: more than 500000 values in one file"},
                     SelfReferringText{"nesting deeper than the stack allows",
                                       std::string(300, '[') + std::string(300, ']'),
                                       "doc.yaml:1: values nested more than 200 deep"},
