@@ -29,11 +29,11 @@ class Scratch {
   public:
     Scratch() {
         std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                         : fs::temp_directory_path();
+        fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         for (unsigned n = 0;; ++n) {
-            path_ = base / ("chargeball-fuzz-" + std::to_string(::getpid()) + "-" +
-                            std::to_string(n));
+            path_ =
+                base / ("chargeball-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(n));
             if (fs::create_directory(path_, ec)) break;
         }
     }
@@ -92,8 +92,7 @@ int fuzzContent(const uint8_t* data, size_t size) {
     quiet();
     eng::ContentValue doc;
     std::string error;
-    if (!eng::parseContentText(std::string(text(data, size)), "fuzz.yaml", doc, error))
-        return 0;
+    if (!eng::parseContentText(std::string(text(data, size)), "fuzz.yaml", doc, error)) return 0;
     const Scratch& folder = contentFolder();
     writeFile(folder.path() / "scenes/fuzz.yaml", text(data, size));
     auto content = eng::ContentLibrary::open(folder.path().string(), error);

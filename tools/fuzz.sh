@@ -28,9 +28,20 @@ cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"/{content,store,input_script,sound}
-find "$root/content" "$root/tests/content" -name '*.yaml' -exec cp -t "$seeds/content" {} +
-find "$root/content" -name '*.sfx' -o -name '*.music' | xargs cp -t "$seeds/sound"
-find "$root/tests/replays" -name '*.txt' -exec cp -t "$seeds/input_script" {} +
+seed() {  # seed TARGET FILES...: each file under its path from the root, so names never clash
+  local target=$1 f rel
+  shift
+  for f in "$@"; do
+    rel=${f#"$root"/}
+    cp "$f" "$seeds/$target/${rel//\//_}"
+  done
+}
+mapfile -t files < <(find "$root/content" "$root/tests/content" -name '*.yaml')
+seed content "${files[@]}"
+mapfile -t files < <(find "$root/content" -name '*.sfx' -o -name '*.music')
+seed sound "${files[@]}"
+mapfile -t files < <(find "$root/tests/replays" -name '*.txt')
+seed input_script "${files[@]}"
 # A save as the game writes it, and its body alone (the target adds a matching checksum).
 printf 'chargeball-store 1\nBgmVolume=5\nClearStage=2\nJem_Stage1=3\n' >"$seeds/store/body"
 printf 'chargeball-store 1\nBgmVolume=5\nchecksum=00000000\n' >"$seeds/store/whole"
