@@ -60,6 +60,7 @@ class ValueReader : public YAML::EventHandler {
                                std::to_string(o.value->line) + " contains itself)");
         auto it = anchors_.find(anchor);
         if (it == anchors_.end()) fail(line, "an alias names no finished value");
+        aliasesUsed_ = true;
         count(line, it->second.second);
         ContentValue& v = place(mark);
         int keep = v.line;
@@ -96,7 +97,8 @@ class ValueReader : public YAML::EventHandler {
         made_ += values;
         if (made_ > kMaxValuesPerDocument)
             fail(line, "more than " + std::to_string(kMaxValuesPerDocument) +
-                           " values in one file (aliases expanding too far?)");
+                           " values in one file" +
+                           (aliasesUsed_ ? " (aliases expanding too far?)" : ""));
     }
 
     // Where the next value goes: the document, the open list's next item or the open map's
@@ -158,6 +160,7 @@ class ValueReader : public YAML::EventHandler {
     std::vector<Open> open_;  // the lists and maps being read, outermost first
     std::map<YAML::anchor_t, std::pair<ContentValue, size_t>> anchors_;  // value, values in it
     size_t made_ = 0;
+    bool aliasesUsed_ = false;
 };
 
 bool readFile(const std::string& path, std::string& text) {

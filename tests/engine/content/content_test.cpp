@@ -232,6 +232,12 @@ std::string billionLaughs() {
     return t;
 }
 
+std::string plainList(int values) {
+    std::string t = "[0";
+    for (int i = 1; i < values; ++i) t += ",0";
+    return t + "]";
+}
+
 class SelfReferringContent : public testing::TestWithParam<SelfReferringText> {};
 
 TEST_P(SelfReferringContent, IsRefusedWithItsLine) {
@@ -248,19 +254,24 @@ TEST_P(SelfReferringContent, IsRefusedWithItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, SelfReferringContent,
-    testing::Values(SelfReferringText{"list alias inside its anchor", "x: 1\nposition: &a [*a]\n",
-                                      "doc.yaml:2: an alias refers to a value it is inside"},
-                    SelfReferringText{
-                        "map alias two levels down", "top: &m\n  inner:\n    again: *m\n",
-                        "doc.yaml:3: an alias refers to a value it is inside (the anchor at "
-                        "line 1 contains itself)"},
-                    SelfReferringText{"nested aliases expanding past the bound", billionLaughs(),
-                                      "doc.yaml:6: more than 500000 values in one file"},
-                    SelfReferringText{"nesting deeper than the stack allows",
-                                      std::string(300, '[') + std::string(300, ']'),
-                                      "doc.yaml:1: values nested more than 200 deep"},
-                    SelfReferringText{"a shared alias used twice reads",
-                                      "base: &b {power: 2}\none: *b\ntwo: [*b, *b]\n", ""}));
+    testing::Values(
+        SelfReferringText{"list alias inside its anchor", "x: 1\nposition: &a [*a]\n",
+                          "doc.yaml:2: an alias refers to a value it is inside"},
+        SelfReferringText{"map alias two levels down", "top: &m\n  inner:\n    again: *m\n",
+                          "doc.yaml:3: an alias refers to a value it is inside (the anchor at "
+                          "line 1 contains itself)"},
+        SelfReferringText{"nested aliases expanding past the bound", billionLaughs(),
+                          "doc.yaml:6: more than 500000 values in one file (aliases expanding "
+                          "too far?)"},
+        SelfReferringText{"more plain values than a file may hold", plainList(500'001),
+                          "doc.yaml:1: more than 500000 values in one file"},
+        SelfReferringText{"a list of as many values as a file may hold reads", plainList(499'999),
+                          ""},
+        SelfReferringText{"nesting deeper than the stack allows",
+                          std::string(300, '[') + std::string(300, ']'),
+                          "doc.yaml:1: values nested more than 200 deep"},
+        SelfReferringText{"a shared alias used twice reads",
+                          "base: &b {power: 2}\none: *b\ntwo: [*b, *b]\n", ""}));
 
 TEST(EngineContent, ASharedAliasReadsAsACopyAtEachUse) {
     eng::ContentValue out;
