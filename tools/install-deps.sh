@@ -12,6 +12,10 @@ packages=(
 if [[ "${CHARGEBALL_WINDOW_TESTS:-0}" == 1 ]]; then
   packages+=(xvfb xdotool imagemagick)
 fi
+# The fuzzing targets (tools/fuzz.sh): clang and its fuzzer runtime.
+if [[ "${CHARGEBALL_FUZZ_DEPS:-0}" == 1 ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -49,6 +49,7 @@ namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
 void onSignal(int) {
     g_stopRequested = 1;
+    eng::ContentLibrary::requestStop();  // a long scene load ends too
 }
 
 std::string executablePath(const char* argv0) {
@@ -259,6 +260,8 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
     });
 
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     bool loaded = isStageName(first) ? world.loadSceneNow(names::scene::InGame) &&
                                            world.loadSceneNow(first, /*additive=*/true)
                                      : world.loadSceneNow(first);
@@ -267,8 +270,6 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         return 1;
     }
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     // The bot's log names the frames as --frames and --screenshot count them (ads included).
     if (bot) bot->frameNumber = [this] { return frames_; };
     return std::nullopt;

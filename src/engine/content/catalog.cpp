@@ -1,8 +1,10 @@
 #include "engine/content/catalog.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,50 +22,146 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file, int parentLine,
-             ContentValue& out, std::string& error) {
-    out.file = file;
-    int line = n.Mark().line;
-    out.line = line >= 0 ? line + 1 : parentLine;
-    switch (n.Type()) {
-        case YAML::NodeType::Null:
-        case YAML::NodeType::Undefined:
-            out.kind = ContentValue::Kind::Null;
-            return true;
-        case YAML::NodeType::Scalar:
-            out.kind = ContentValue::Kind::Scalar;
-            out.scalar = n.Scalar();
-            return true;
-        case YAML::NodeType::Sequence:
-            out.kind = ContentValue::Kind::List;
-            for (const auto& item : n) {
-                out.items.emplace_back();
-                if (!convert(item, file, out.line, out.items.back(), error)) return false;
-            }
-            return true;
-        case YAML::NodeType::Map:
-            out.kind = ContentValue::Kind::Map;
-            for (const auto& kv : n) {
-                if (!kv.first.IsScalar()) {
-                    error = out.where() + ": a key must be a plain word";
-                    return false;
-                }
-                std::string key = kv.first.Scalar();
-                for (const auto& [k, _] : out.entries)
-                    if (k == key) {
-                        error = *file + ":" + std::to_string(kv.first.Mark().line + 1) +
-                                ": duplicate key '" + key + "'";
-                        return false;
-                    }
-                out.entries.emplace_back(key, ContentValue{});
-                if (!convert(kv.second, file, kv.first.Mark().line + 1, out.entries.back().second,
-                             error))
-                    return false;
-            }
-            return true;
+// The text is read as a stream of parser events straight into content values: the parser's own
+// node graph costs several times the values' memory. An alias is a copy of its anchor's value,
+// so an alias inside its own anchor (a cycle) and nested aliases expanding to billions of values
+// are refused, as are values nested too deep for the builder's recursion.
+constexpr size_t kMaxValueDepth = 200;
+constexpr size_t kMaxValuesPerDocument = 500'000;
+
+class ValueReader : public YAML::EventHandler {
+  public:
+    struct Refused {};  // thrown to end the parse at the first mistake; `error` says why
+
+    ValueReader(std::shared_ptr<const std::string> file, ContentValue& root, std::string& error)
+        : file_(std::move(file)), root_(root), error_(error) {}
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        finish(place(mark), anchor, 1);
     }
-    return true;
-}
+    void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                  const std::string& value) override {
+        if (!open_.empty() && open_.back().value->isMap() && open_.back().expectKey) {
+            takeKey(mark, value);
+            return;
+        }
+        ContentValue& v = place(mark);
+        v.kind = ContentValue::Kind::Scalar;
+        v.scalar = value;
+        finish(v, anchor, 1);
+    }
+    void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        int line = mark.line + 1;
+        for (const auto& o : open_)
+            if (o.anchor == anchor)
+                fail(line, "an alias refers to a value it is inside (the anchor at line " +
+                               std::to_string(o.value->line) + " contains itself)");
+        auto it = anchors_.find(anchor);
+        if (it == anchors_.end()) fail(line, "an alias names no finished value");
+        aliasesUsed_ = true;
+        count(line, it->second.second);
+        ContentValue& v = place(mark);
+        int keep = v.line;
+        v = it->second.first;
+        if (v.line <= 0) v.line = keep;
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                         YAML::EmitterStyle::value) override {
+        start(mark, anchor, ContentValue::Kind::List);
+    }
+    void OnSequenceEnd() override { end(); }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                    YAML::EmitterStyle::value) override {
+        start(mark, anchor, ContentValue::Kind::Map);
+    }
+    void OnMapEnd() override { end(); }
+
+  private:
+    struct Open {
+        ContentValue* value;
+        YAML::anchor_t anchor;
+        size_t madeBefore;
+        bool expectKey = true;  // maps: the next event is a key
+        std::string key;
+        int keyLine = 0;
+    };
+
+    [[noreturn]] void fail(int line, const std::string& message) {
+        error_ = *file_ + ":" + std::to_string(line) + ": " + message;
+        throw Refused{};
+    }
+
+    void count(int line, size_t values) {
+        made_ += values;
+        if (made_ > kMaxValuesPerDocument)
+            fail(line, "more than " + std::to_string(kMaxValuesPerDocument) +
+                           " values in one file" +
+                           (aliasesUsed_ ? " (aliases expanding too far?)" : ""));
+    }
+
+    // Where the next value goes: the document, the open list's next item or the open map's
+    // entry for the key just read. Its line is its own, else its key's or its list's.
+    ContentValue& place(const YAML::Mark& mark) {
+        ContentValue* v = nullptr;
+        int parentLine = 1;
+        if (open_.empty()) {
+            v = &root_;
+        } else if (Open& o = open_.back(); o.value->isList()) {
+            o.value->items.emplace_back();
+            v = &o.value->items.back();
+            parentLine = o.value->line;
+        } else {
+            if (o.expectKey) fail(mark.line + 1, "a key must be a plain word");
+            o.value->entries.emplace_back(std::move(o.key), ContentValue{});
+            v = &o.value->entries.back().second;
+            parentLine = o.keyLine;
+            o.expectKey = true;
+        }
+        v->file = file_;
+        v->line = mark.line >= 0 ? mark.line + 1 : parentLine;
+        return *v;
+    }
+
+    void takeKey(const YAML::Mark& mark, const std::string& key) {
+        Open& o = open_.back();
+        int line = mark.line + 1;
+        for (const auto& [k, _] : o.value->entries)
+            if (k == key) fail(line, "duplicate key '" + key + "'");
+        o.key = key;
+        o.keyLine = line;
+        o.expectKey = false;
+    }
+
+    void start(const YAML::Mark& mark, YAML::anchor_t anchor, ContentValue::Kind kind) {
+        ContentValue& v = place(mark);
+        v.kind = kind;
+        count(v.line, 1);
+        if (open_.size() >= kMaxValueDepth)
+            fail(v.line, "values nested more than " + std::to_string(kMaxValueDepth) + " deep");
+        open_.push_back(Open{&v, anchor, made_ - 1, true, {}, 0});
+    }
+
+    void end() {
+        Open o = std::move(open_.back());
+        open_.pop_back();
+        if (o.anchor) anchors_[o.anchor] = {*o.value, made_ - o.madeBefore};
+    }
+
+    void finish(ContentValue& v, YAML::anchor_t anchor, size_t values) {
+        count(v.line, values);
+        if (anchor) anchors_[anchor] = {v, values};
+    }
+
+    std::shared_ptr<const std::string> file_;
+    ContentValue& root_;
+    std::string& error_;
+    std::vector<Open> open_;  // the lists and maps being read, outermost first
+    std::map<YAML::anchor_t, std::pair<ContentValue, size_t>> anchors_;  // value, values in it
+    size_t made_ = 0;
+    bool aliasesUsed_ = false;
+};
 
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -88,9 +186,17 @@ bool parseContentText(const std::string& text, const std::string& fileName, Cont
                       std::string& error) {
     auto file = std::make_shared<const std::string>(fileName);
     try {
-        YAML::Node root = YAML::Load(text);
         out = ContentValue{};
-        return convert(root, file, 1, out, error);
+        out.file = file;
+        out.line = 1;
+        std::istringstream in(text);
+        YAML::Parser parser(in);
+        ValueReader reader(file, out, error);
+        parser.HandleNextDocument(reader);
+        return true;
+    } catch (const ValueReader::Refused&) {
+        out = ContentValue{};
+        return false;
     } catch (const YAML::Exception& e) {
         error = fileName + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg;
         return false;
@@ -272,8 +378,11 @@ class SceneBuilder : public LinkResolver {
         }
         for (const auto& [k, v] : doc.entries)
             if (k != "objects") error(v, "unknown key '" + k + "' (expected objects)");
-        for (const auto& item : objects->items)
+        for (const auto& item : objects->items) {
+            if (stopped_) break;
             if (auto obj = buildObject(item, nullptr)) roots_.push_back(obj);
+        }
+        if (stopped_) return false;
         // Fields second: a link may name any object of the file, before or after its own.
         for (const auto& p : pending_) applyFields(p);
         if (errors_.size() != before) return false;
@@ -344,6 +453,25 @@ class SceneBuilder : public LinkResolver {
     void error(const ContentValue& at, const std::string& message) {
         errors_.push_back(at.where() + ": " + message);
     }
+    void addOnce(const std::string& message) {
+        if (std::find(errors_.begin(), errors_.end(), message) == errors_.end())
+            errors_.push_back(message);
+    }
+
+    // A template that cannot be built (or a stop request) ends this file's build at once: its
+    // siblings would most likely fail the same way, and a template that contains itself would
+    // otherwise be tried again for every copy of it.
+    bool templateFails(const ContentValue& at, const std::string& name) {
+        const auto& open = lib_.templateStack_;
+        auto first = std::find(open.begin(), open.end(), name);
+        if (first != open.end()) {
+            std::string via;
+            for (auto it = first; it != open.end(); ++it) via += *it + " -> ";
+            error(at, "template '" + name + "' contains itself (via " + via + name + ")");
+            return true;
+        }
+        return false;
+    }
 
     template <class T>
     bool readValue(const ContentValue& v, T& out, const char* what, const std::string& objName) {
@@ -354,6 +482,11 @@ class SceneBuilder : public LinkResolver {
     }
 
     std::shared_ptr<GameObject> buildObject(const ContentValue& v, GameObject* parent) {
+        if (++lib_.objectsBuilt_ % kStopCheckEvery == 0 && ContentLibrary::stopRequested()) {
+            addOnce("scene load stopped");
+            stopped_ = true;
+            return nullptr;
+        }
         if (!v.isMap()) {
             error(v, "expected an object (a map with at least 'name')");
             return nullptr;
@@ -373,10 +506,16 @@ class SceneBuilder : public LinkResolver {
                 error(*templateV, "unknown template '" + templateV->scalar + "'");
                 return nullptr;
             }
+            if (templateFails(*templateV, templateV->scalar)) {
+                stopped_ = true;
+                return nullptr;
+            }
             std::vector<std::string> sub;
             if (!lib_.buildTemplate(world_, templateV->scalar, obj, sub)) {
-                for (auto& e : sub) errors_.push_back(e);
-                error(*templateV, "template '" + templateV->scalar + "' cannot be built");
+                for (auto& e : sub) addOnce(e);
+                if (!ContentLibrary::stopRequested())
+                    error(*templateV, "template '" + templateV->scalar + "' cannot be built");
+                stopped_ = true;
                 return nullptr;
             }
         } else {
@@ -414,7 +553,10 @@ class SceneBuilder : public LinkResolver {
         if (auto* kids = v.get("children")) {
             if (!kids->isList() && !kids->isNull())
                 error(*kids, "children of '" + n + "': expected a list of objects");
-            for (const auto& item : kids->items) buildObject(item, obj.get());
+            for (const auto& item : kids->items) {
+                if (stopped_) break;
+                buildObject(item, obj.get());
+            }
         }
         return obj;
     }
@@ -477,6 +619,9 @@ class SceneBuilder : public LinkResolver {
     std::vector<std::string>& errors_;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Pending> pending_;
+    bool stopped_ = false;
+    // How often (in objects built) the build looks at the stop request.
+    static constexpr unsigned kStopCheckEvery = 64;
 };
 
 bool ContentLibrary::buildScene(World& world, const std::string& name,
@@ -501,23 +646,42 @@ bool ContentLibrary::buildTemplate(World& world, const std::string& name,
         errors.push_back("unknown template '" + name + "'");
         return false;
     }
-    if (templateDepth_ > 8) {
-        errors.push_back(it->second.where + ": template '" + name + "' contains itself");
+    if (templateStack_.size() >= kMaxTemplateDepth) {
+        std::string via;
+        for (const auto& t : templateStack_) via += t + " -> ";
+        errors.push_back(it->second.where + ": templates nested more than " +
+                         std::to_string(kMaxTemplateDepth) + " deep (via " + via + name + ")");
         return false;
     }
     const ContentValue* doc = document(it->second.file, errors);
     if (!doc) return false;
-    ++templateDepth_;
+    templateStack_.push_back(name);
     SceneBuilder b(world, *this, errors);
     std::vector<std::shared_ptr<GameObject>> roots;
     bool ok = b.build(*doc, roots);
-    --templateDepth_;
+    templateStack_.pop_back();
     if (ok && roots.size() != 1) {
         errors.push_back(doc->where() + ": a template holds exactly one root object");
         ok = false;
     }
     if (ok) root = roots[0];
     return ok;
+}
+
+namespace {
+// Set from a signal handler, so it must never take a lock.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void ContentLibrary::requestStop() {
+    g_stopRequested.store(true, std::memory_order_relaxed);
+}
+void ContentLibrary::clearStopRequest() {
+    g_stopRequested.store(false, std::memory_order_relaxed);
+}
+bool ContentLibrary::stopRequested() {
+    return g_stopRequested.load(std::memory_order_relaxed);
 }
 
 std::vector<std::string> ContentLibrary::checkAll(World& world) {

@@ -77,6 +77,13 @@ class ContentLibrary {
     bool buildTemplate(World& world, const std::string& name, std::shared_ptr<GameObject>& root,
                        std::vector<std::string>& errors);
 
+    // A stop request (the app's SIGINT/SIGTERM handler): a scene or template being built fails
+    // with "scene load stopped" within a few objects. Safe to call from a signal handler; stays
+    // set until cleared.
+    static void requestStop();
+    static void clearStopRequest();
+    static bool stopRequested();
+
     // Checks every scene and template of the catalogue; the errors of all of them.
     std::vector<std::string> checkAll(World& world);
 
@@ -94,7 +101,9 @@ class ContentLibrary {
     std::map<std::string, Entry, std::less<>> scenes_;
     std::map<std::string, Entry, std::less<>> templates_;
     std::map<std::string, ContentValue> documents_;
-    int templateDepth_ = 0;
+    std::vector<std::string> templateStack_;  // the templates being built, outermost first
+    size_t objectsBuilt_ = 0;
+    static constexpr size_t kMaxTemplateDepth = 9;
     friend class SceneBuilder;
 };
 

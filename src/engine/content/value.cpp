@@ -5,6 +5,13 @@
 
 namespace eng {
 
+ContentValue::ContentValue() = default;
+ContentValue::ContentValue(const ContentValue&) = default;
+ContentValue::ContentValue(ContentValue&&) noexcept = default;
+ContentValue& ContentValue::operator=(const ContentValue&) = default;
+ContentValue& ContentValue::operator=(ContentValue&&) noexcept = default;
+ContentValue::~ContentValue() = default;
+
 std::optional<bool> ContentValue::asBool() const {
     if (!isScalar()) return std::nullopt;
     if (scalar == "true" || scalar == "True" || scalar == "yes" || scalar == "on" || scalar == "1")

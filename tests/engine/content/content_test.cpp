@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"syntax error", "objects:\n  - name: [A\n", "level.yaml:"},
         BadCase{"duplicate key", "objects:\n  - name: A\n    name: B\n",
                 "level.yaml:3: duplicate key 'name'"},
+        BadCase{"alias inside its own anchor", "objects:\n  - name: A\n    position: &a [*a]\n",
+                "level.yaml:3: an alias refers to a value it is inside"},
         BadCase{"unknown template field",
                 "objects:\n  - name: A\n    components:\n      - Part: {effect: Nope}\n",
                 "level.yaml:4: field 'effect' of Part on 'A'"}));
@@ -205,6 +207,171 @@ TEST(EngineContent, AnAddedFolderJoinsTheNamesAndItsFilesComeFirst) {
     dir.write("clash/catalog.yaml", "scenes:\n  Game: scenes/other.yaml\n");
     EXPECT_FALSE(lib->addFolder(dir.path() + "/clash", err));
     EXPECT_NE(err.find("catalog.yaml:2: 'Game' is already listed at"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// Text that refers to itself through aliases, or nests without end, is refused with its line
+// instead of recursing or expanding without bound; plain shared aliases still read.
+struct SelfReferringText {
+    const char* what;
+    std::string text;
+    const char* expected;  // fragment of the error; empty: the text reads
+};
+
+std::string billionLaughs() {
+    std::string t = "a: &a [x, x, x, x, x, x, x, x, x]\n";
+    for (char c = 'b'; c <= 'i'; ++c) {
+        std::string prev(1, char(c - 1));
+        t += std::string(1, c) + ": &" + c + " [";
+        for (int i = 0; i < 9; ++i) t += (i ? ", *" : "*") + prev;
+        t += "]\n";
+    }
+    return t;
+}
+
+std::string plainList(int values) {
+    std::string t = "[0";
+    for (int i = 1; i < values; ++i) t += ",0";
+    return t + "]";
+}
+
+class SelfReferringContent : public testing::TestWithParam<SelfReferringText> {};
+
+TEST_P(SelfReferringContent, IsRefusedWithItsLine) {
+    eng::ContentValue out;
+    std::string error;
+    bool ok = eng::parseContentText(GetParam().text, "doc.yaml", out, error);
+    if (!*GetParam().expected) {
+        EXPECT_TRUE(ok) << error;
+        return;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, SelfReferringContent,
+    testing::Values(
+        SelfReferringText{"list alias inside its anchor", "x: 1\nposition: &a [*a]\n",
+                          "doc.yaml:2: an alias refers to a value it is inside"},
+        SelfReferringText{"map alias two levels down", "top: &m\n  inner:\n    again: *m\n",
+                          "doc.yaml:3: an alias refers to a value it is inside (the anchor at "
+                          "line 1 contains itself)"},
+        SelfReferringText{"nested aliases expanding past the bound", billionLaughs(),
+                          "doc.yaml:6: more than 500000 values in one file (aliases expanding "
+                          "too far?)"},
+        SelfReferringText{"more plain values than a file may hold", plainList(500'001),
+                          "doc.yaml:1: more than 500000 values in one file"},
+        SelfReferringText{"a list of as many values as a file may hold reads", plainList(499'999),
+                          ""},
+        SelfReferringText{"nesting deeper than the stack allows",
+                          std::string(300, '[') + std::string(300, ']'),
+                          "doc.yaml:1: values nested more than 200 deep"},
+        SelfReferringText{"a shared alias used twice reads",
+                          "base: &b {power: 2}\none: *b\ntwo: [*b, *b]\n", ""}));
+
+TEST(EngineContent, ASharedAliasReadsAsACopyAtEachUse) {
+    eng::ContentValue out;
+    std::string error;
+    ASSERT_TRUE(
+        eng::parseContentText("base: &b {power: 2}\nlist: [*b, *b]\n", "doc.yaml", out, error))
+        << error;
+    const auto* list = out.get("list");
+    ASSERT_TRUE(list && list->isList());
+    ASSERT_EQ(list->items.size(), 2u);
+    for (const auto& item : list->items) EXPECT_EQ(item.get("power")->scalar, "2");
+}
+
+std::string logText(const eng::log::Capture& cap) {
+    std::string all;
+    for (auto& l : cap.lines()) all += l.text + "\n";
+    return all;
+}
+
+size_t countOf(const std::string& all, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A template used inside itself, directly or through another, fails at once, once, at the line
+// of the self-reference; however many copies of itself it holds (each copy used to be built
+// again and again, exponentially).
+struct SelfTemplate {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> templates;  // file, text
+    const char* expected;
+};
+
+class TemplatesContainingThemselves : public testing::TestWithParam<SelfTemplate> {};
+
+TEST_P(TemplatesContainingThemselves, FailAtTheSelfReferenceOnce) {
+    testing_support::TempDir dir;
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"catalog.yaml",
+         "scenes:\n  Level: scenes/level.yaml\ntemplates:\n  Coin: templates/coin.yaml\n"
+         "  Gem: templates/gem.yaml\n"},
+        {"scenes/level.yaml", "objects:\n  - name: Stage\n  - template: Coin\n"},
+        {"templates/gem.yaml", "objects:\n  - name: Gem\n"}};
+    for (const auto& f : GetParam().templates) files.push_back(f);
+    auto content = testing_support::makeContent(dir, files);
+    eng::World world;
+    world.setContent(content);
+    eng::log::Capture cap;
+    EXPECT_FALSE(world.loadSceneNow("Level"));
+    std::string all = logText(cap);
+    EXPECT_NE(all.find(GetParam().expected), std::string::npos) << all;
+    EXPECT_EQ(countOf(all, "contains itself"), 1u) << all;
+    EXPECT_NE(all.find("level.yaml:3: template 'Coin' cannot be built"), std::string::npos) << all;
+    EXPECT_TRUE(world.allObjects().empty());
+}
+
+std::string coinWithCopies(int copies) {
+    std::string t = "objects:\n  - name: Coin\n    children:\n";
+    for (int i = 0; i < copies; ++i) t += "      - template: Coin\n";
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, TemplatesContainingThemselves,
+    testing::Values(SelfTemplate{"one copy of itself",
+                                 {{"templates/coin.yaml", coinWithCopies(1)}},
+                                 "coin.yaml:4: template 'Coin' contains itself (via Coin -> Coin)"},
+                    SelfTemplate{"twelve copies of itself",
+                                 {{"templates/coin.yaml", coinWithCopies(12)}},
+                                 "coin.yaml:4: template 'Coin' contains itself (via Coin -> Coin)"},
+                    SelfTemplate{
+                        "through another template",
+                        {{"templates/coin.yaml",
+                          "objects:\n  - name: Coin\n    children:\n      - name: Shine\n      - "
+                          "template: Gem\n      - template: Gem\n"},
+                         {"templates/gem.yaml",
+                          "objects:\n  - name: Gem\n    children:\n      - template: Coin\n"}},
+                        "gem.yaml:4: template 'Coin' contains itself (via Coin -> Gem -> Coin)"}));
+
+TEST(EngineContent, AStopRequestEndsASceneLoadAndIsClearedAfter) {
+    testing_support::TempDir dir;
+    std::string level = "objects:\n";
+    for (int i = 0; i < 200; ++i)
+        level += "  - template: Coin\n    name: Coin" + std::to_string(i) + "\n";
+    auto content = testing_support::makeContent(
+        dir,
+        {{"catalog.yaml", kCatalog}, {"templates/coin.yaml", kCoin}, {"scenes/level.yaml", level}});
+    eng::World world;
+    world.setContent(content);
+    eng::log::Capture cap;
+    eng::ContentLibrary::requestStop();
+    EXPECT_FALSE(world.loadSceneNow("Level"));
+    eng::ContentLibrary::clearStopRequest();
+    std::string all = logText(cap);
+    EXPECT_EQ(countOf(all, "scene load stopped"), 1u) << all;
+    EXPECT_EQ(all.find("cannot be built"), std::string::npos) << "a stop is no content mistake";
+    EXPECT_TRUE(world.allObjects().empty());
+    EXPECT_TRUE(world.loadSceneNow("Level"));
+    EXPECT_TRUE(world.find("Coin199"));
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+#include "fuzz/entries.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string_view>
+
+#include "engine/audio/music.h"
+#include "engine/audio/synth.h"
+#include "engine/base/log.h"
+#include "engine/base/store.h"
+#include "engine/content/catalog.h"
+#include "engine/input/input_script.h"
+#include "engine/scene/world.h"
+
+namespace fuzzing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder for one process, in memory where the system has one (the store syncs its
+// file on every write), removed at exit.
+class Scratch {
+  public:
+    Scratch() {
+        std::error_code ec;
+        fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        for (unsigned n = 0;; ++n) {
+            path_ =
+                base / ("chargeball-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+            if (fs::create_directory(path_, ec)) break;
+        }
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void quiet() {
+    static bool done = [] {
+        eng::log::setStderr(false);
+        return true;
+    }();
+    (void)done;
+}
+
+void writeFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string_view text(const uint8_t* data, size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// The catalogue every fuzzed scene is built against: one scene (the input) and two templates,
+// one holding the other, so that template copies, overrides and links are all reachable.
+const Scratch& contentFolder() {
+    static Scratch folder;
+    static bool written = [] {
+        fs::create_directories(folder.path() / "scenes");
+        fs::create_directories(folder.path() / "templates");
+        writeFile(folder.path() / "catalog.yaml",
+                  "scenes:\n  Fuzz: scenes/fuzz.yaml\ntemplates:\n  Coin: templates/coin.yaml\n"
+                  "  Ring: templates/ring.yaml\n");
+        writeFile(folder.path() / "templates/coin.yaml",
+                  "objects:\n  - name: Coin\n    tag: Coin\n    children:\n      - name: Shine\n"
+                  "        position: [0, 1]\n");
+        writeFile(folder.path() / "templates/ring.yaml",
+                  "objects:\n  - name: Ring\n    children:\n      - template: Coin\n"
+                  "        name: Inner\n");
+        return true;
+    }();
+    (void)written;
+    return folder;
+}
+
+}  // namespace
+
+int fuzzContent(const uint8_t* data, size_t size) {
+    quiet();
+    eng::ContentValue doc;
+    std::string error;
+    if (!eng::parseContentText(std::string(text(data, size)), "fuzz.yaml", doc, error)) return 0;
+    const Scratch& folder = contentFolder();
+    writeFile(folder.path() / "scenes/fuzz.yaml", text(data, size));
+    auto content = eng::ContentLibrary::open(folder.path().string(), error);
+    if (!content) std::abort();  // the fixed catalogue always opens
+    eng::World world;
+    world.setContent(content);
+    world.loadSceneNow("Fuzz");
+    return 0;
+}
+
+namespace {
+
+// The store's checksum (CRC-32, as zlib has it), so that fuzzed bodies reach the line parser.
+uint32_t crc32(std::string_view bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void openStoreFile(const Scratch& folder, std::string_view bytes) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder.path(), ec)) fs::remove_all(e.path(), ec);
+    writeFile(folder.path() / "prefs.txt", bytes);
+    eng::Store store;
+    if (!store.open(folder.path().string())) std::abort();
+    auto read = store.entries();
+    if (read.empty()) return;
+    // What was read is written back and reads the same.
+    store.setInt(read.front().first, read.front().second + 1);
+    store.setInt(read.front().first, read.front().second);
+    if (!store.flush()) return;
+    eng::Store again;
+    again.open(folder.path().string());
+    if (again.entries() != read) std::abort();
+}
+
+}  // namespace
+
+int fuzzStore(const uint8_t* data, size_t size) {
+    quiet();
+    static Scratch folder;
+    // The bytes as the whole file, then as the file's body under a checksum that matches.
+    openStoreFile(folder, text(data, size));
+    std::string body(text(data, size));
+    if (!body.empty() && body.back() != '\n') body += '\n';
+    char sum[32];
+    std::snprintf(sum, sizeof sum, "checksum=%08x\n", crc32(body));
+    openStoreFile(folder, body + sum);
+    return 0;
+}
+
+int fuzzInputScript(const uint8_t* data, size_t size) {
+    quiet();
+    eng::InputScript script;
+    std::string error;
+    if (!script.parse(text(data, size), "fuzz.txt", error)) {
+        if (!script.events().empty()) std::abort();  // never half-loaded
+        return 0;
+    }
+    size_t count = script.events().size();
+    size_t delivered = 0;
+    if (count) delivered += script.eventsFor(script.events().front().frame).size();
+    delivered += script.eventsFor(UINT64_MAX).size();
+    if (delivered != count || !script.finished()) std::abort();
+    return 0;
+}
+
+int fuzzSound(const uint8_t* data, size_t size) {
+    quiet();
+    std::string error;
+    eng::audio::parseSynth(text(data, size), "fuzz.sfx", error);
+    error.clear();
+    auto tune = eng::audio::TuneSynthesis::read(text(data, size), "fuzz.music", error);
+    // Making the samples of a long tune is slow but not a finding: only short ones are made.
+    if (tune && tune->frames() <= 48000 * 4) {
+        while (!tune->makeSome(48000)) {
+        }
+        tune->take();
+    }
+    return 0;
+}
+
+Entry entryNamed(const std::string& target) {
+    if (target == "content") return fuzzContent;
+    if (target == "store") return fuzzStore;
+    if (target == "input_script") return fuzzInputScript;
+    if (target == "sound") return fuzzSound;
+    return nullptr;
+}
+
+}  // namespace fuzzing

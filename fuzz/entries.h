@@ -1,0 +1,28 @@
+// The fuzzing entry points: each takes arbitrary bytes as one input file of its kind and runs it
+// through the engine's own reader (and what the game does next with what was read). They never
+// fail on bad input; a crash, a sanitizer report or a broken round trip is the finding. The
+// libFuzzer targets in fuzz/ call them, and the test suite replays tests/fuzz_regressions/
+// through them, so a crash once found stays fixed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzzing {
+
+// A scene file: parsed, then built (and loaded into a world) over a small fixed catalogue.
+int fuzzContent(const uint8_t* data, size_t size);
+// The save file, prefs.txt, opened by the store from a scratch folder.
+int fuzzStore(const uint8_t* data, size_t size);
+// A pointer input script.
+int fuzzInputScript(const uint8_t* data, size_t size);
+// A sound definition, read both as a synthesised effect (.sfx) and as a tune (.music).
+int fuzzSound(const uint8_t* data, size_t size);
+
+// The entry point of a target by its folder name under tests/fuzz_regressions/ ("content",
+// "store", "input_script", "sound"); null for an unknown name.
+using Entry = int (*)(const uint8_t*, size_t);
+Entry entryNamed(const std::string& target);
+
+}  // namespace fuzzing
