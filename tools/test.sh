@@ -6,7 +6,7 @@
 # smoke mode so that they keep building and running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-CHARGEBALL_WINDOW_TESTS=1 "$root/tools/install-deps.sh"
+CHARGEBALL_WINDOW_TESTS=1 CHARGEBALL_FUZZ_DEPS=1 "$root/tools/install-deps.sh"
 jobs=$(nproc)
 
 run_suite() {
@@ -40,3 +40,7 @@ echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCHARGEBALL_SANITIZE=ON -DCHARGEBALL_BENCH=OFF \
   -DCHARGEBALL_WERROR=ON
+echo "== fuzzing, briefly =="
+# Each libFuzzer target for 20 s, seeded from the game's own files; a crash fails the run and is
+# kept in tests/fuzz_regressions/.
+"$root/tools/fuzz.sh" 20
