@@ -142,9 +142,10 @@ void SoundSystem::startWaitingVoices() {
 }
 
 void SoundSystem::releaseUnusedTunes(World& world) {
-    std::vector<std::string> scenes = world.openSceneNames();
-    if (scenes == lastScenes_) return;
-    lastScenes_ = std::move(scenes);
+    // The open scenes change only by a load (which also closes what it replaces): the same
+    // counter the draw system releases its pictures by.
+    if (world.sceneLoads() == sceneLoadsSeen_) return;
+    sceneLoadsSeen_ = world.sceneLoads();
     std::set<std::string> named;
     for (const auto& object : world.allObjects())
         for (const auto& component : object->components())

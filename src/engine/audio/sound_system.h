@@ -75,7 +75,7 @@ class SoundSystem : public WorldSystem, public AudioBackend {
     std::map<std::string, std::shared_ptr<const audio::Clip>> clips_;
     std::map<std::string, Tune> tunes_;
     std::set<std::string> brokenTunes_;  // reported once
-    std::vector<std::string> lastScenes_;
+    uint64_t sceneLoadsSeen_ = 0;        // the world's scene loads when tunes were last let go
 };
 
 }  // namespace eng
