@@ -62,7 +62,7 @@ RunFile RunRecorder::Run(Clear clear) const {
 bool RunRecorder::KeepIfBest(int savedBestSeconds, Clear clear) {
     eng::ContentLibrary* content = eng::world().content();
     auto flow = StageManager::Instance();
-    if (!content || !flow) return false;
+    if (!content || !flow || flow->stage < 1 || flow->stage > 5) return false;
     if (lost_) {
         eng::log::info("best run: a press was lost to the window, so this clear would not replay;"
                        " not kept");
