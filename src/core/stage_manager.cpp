@@ -77,6 +77,13 @@ StageManager::Scores StageManager::ScoreAttempt(float time, int coin, int timeLi
     return s;
 }
 
+void StageManager::onLoad() {
+    SingletonComponent<StageManager>::onLoad();
+    // Time runs at its own pace from the scene's first physics step, whatever the last scene
+    // left it at (a pause, the goal's slow motion): a stage then plays the same every time.
+    eng::time().timeScale = 1;
+}
+
 void StageManager::start() {
     reviveObjects = find(names::object::ReviveObjects);
     reviveObjectsChildrens = GetAllChildren::GetAll(*reviveObjects);

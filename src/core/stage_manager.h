@@ -53,6 +53,7 @@ class StageManager : public SingletonComponent<StageManager> {
     eng::ObjectRef resultButton_2;  // shown instead while the story continues (the next button)
     eng::Ref<Interstitial> interstitial;
 
+    void onLoad() override;
     void start() override;
     void update() override;
 
