@@ -193,8 +193,9 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     std::optional<RunFile> replay;
     if (!opt.replayFile.empty()) {
         if (!opt.scene.empty() || !opt.inputFile.empty() || opt.autoplay)
-            return usageError("--replay plays its own stage from its own input; it goes with "
-                              "neither --scene, --input nor --autoplay");
+            return usageError(
+                "--replay plays its own stage from its own input; it goes with "
+                "neither --scene, --input nor --autoplay");
         std::ifstream in(opt.replayFile, std::ios::binary);
         if (!in) return usageError("cannot read the run '" + opt.replayFile + "'");
         std::ostringstream text;

@@ -125,7 +125,8 @@ bool RunFile::parse(std::string_view text, const std::string& name, RunFile& out
         } else if (key == "rank") {
             ok = parseWhole(value, run.rank);
         }  // other keys: from a later game, ignored
-        if (!ok) return fail("bad value '" + std::string(value) + "' for '" + std::string(key) + "'");
+        if (!ok)
+            return fail("bad value '" + std::string(value) + "' for '" + std::string(key) + "'");
     }
     const char* names[5] = {"version", "stage", "content", "frames", "time"};
     for (int i = 0; i < 5; ++i)

@@ -64,8 +64,9 @@ bool RunRecorder::KeepIfBest(int savedBestSeconds, Clear clear) {
     auto flow = StageManager::Instance();
     if (!content || !flow || flow->stage < 1 || flow->stage > 5) return false;
     if (lost_) {
-        eng::log::info("best run: a press was lost to the window, so this clear would not replay;"
-                       " not kept");
+        eng::log::info(
+            "best run: a press was lost to the window, so this clear would not replay;"
+            " not kept");
         return false;
     }
     const std::optional<RunFile> kept = LoadBestRun(eng::store(), *content, flow->stage);

@@ -26,8 +26,8 @@ void RunReplay::start() {
     demoLine->setActive(mode_ == ReplayPlan::Mode::Demo);
     leaveOffer->setActive(false);
     eng::log::debug(std::string("replay: Stage") + std::to_string(run.stage) +
-                    (mode_ == ReplayPlan::Mode::Demo ? " as the title's demo" : " watched") +
-                    ", " + std::to_string(run.frames) + " frames");
+                    (mode_ == ReplayPlan::Mode::Demo ? " as the title's demo" : " watched") + ", " +
+                    std::to_string(run.frames) + " frames");
 }
 
 void RunReplay::update() {

@@ -15,10 +15,10 @@
 
 class RunReplay : public eng::Component {
   public:
-    eng::ObjectRef replayMark;     // shown while a run is watched
-    eng::ObjectRef demoLine;       // the title's tap line, shown over a demo
-    eng::ObjectRef leaveOffer;     // "tap again to leave", shown after a tap while watching
-    float offerSeconds = 3;        // how long the offer waits for the second tap
+    eng::ObjectRef replayMark;       // shown while a run is watched
+    eng::ObjectRef demoLine;         // the title's tap line, shown over a demo
+    eng::ObjectRef leaveOffer;       // "tap again to leave", shown after a tap while watching
+    float offerSeconds = 3;          // how long the offer waits for the second tap
     float demoAfterGoalSeconds = 6;  // a demo goes back to the title this long after its goal
 
     void start() override;

@@ -11,8 +11,8 @@
 
 class AttractMode : public eng::Component {
   public:
-    float idleSeconds = 20;        // without a touch, then the demo starts
-    std::vector<int> demoStages;   // the stages shown, in turn
+    float idleSeconds = 20;            // without a touch, then the demo starts
+    std::vector<int> demoStages;       // the stages shown, in turn
     std::string demoFolder = "demos";  // content folder of the clears, "stageN.txt" each
 
     void update() override;

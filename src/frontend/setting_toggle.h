@@ -16,9 +16,9 @@ class Store;
 
 class SettingToggle : public eng::Component {
   public:
-    std::string key;                 // the saved key, e.g. "Ghosts"
-    bool defaultOn = true;           // what a missing key reads as
-    eng::Ref<eng::Text> stateText;   // shows onText or offText
+    std::string key;                // the saved key, e.g. "Ghosts"
+    bool defaultOn = true;          // what a missing key reads as
+    eng::Ref<eng::Text> stateText;  // shows onText or offText
     std::string onText = "オン";
     std::string offText = "オフ";
 

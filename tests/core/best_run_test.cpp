@@ -10,8 +10,8 @@
 
 #include "core/best_runs.h"
 #include "core/run_file.h"
-#include "engine/physics/body_components.h"
 #include "engine/base/log.h"
+#include "engine/physics/body_components.h"
 #include "player/ghost_ball.h"
 #include "support/in_game_scene.h"
 

@@ -105,16 +105,17 @@ TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
 TEST(RunReplay, TheCommandLineReplayOfAClearLeavesTheSaveFolderAsItWas) {
     NEEDS_PROCESSES_AND_THREADS();
     testing_support::TempDir save;
-    const std::string clear = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
+    const std::string clear =
+        std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
     auto played = testing_support::runGame({"--headless", "--scene", "Stage1", "--input", clear,
                                             "--frames", "3600", "--save-dir", save.path()});
     ASSERT_EQ(played.status, 0) << played.output;
     const auto before = folderBytes(save.path());
     ASSERT_EQ(before.count("best-run-stage1.txt"), 1u) << "the clear kept its run";
 
-    auto watched = testing_support::runGame({"--headless", "--replay",
-                                             save.file("best-run-stage1.txt"), "--save-dir",
-                                             save.path(), "--verbose"});
+    auto watched =
+        testing_support::runGame({"--headless", "--replay", save.file("best-run-stage1.txt"),
+                                  "--save-dir", save.path(), "--verbose"});
     ASSERT_EQ(watched.status, 0) << watched.output;
     EXPECT_NE(watched.output.find("replay: Stage1 watched"), std::string::npos) << watched.output;
     EXPECT_NE(watched.output.find("ジェムスコア"), std::string::npos) << "it reached the result";
@@ -128,7 +129,8 @@ TEST(RunReplay, TheCommandLineReplayOfAClearLeavesTheSaveFolderAsItWas) {
     } bad[] = {
         {{"--replay", save.file("none.txt")}, 2, "cannot read the run"},
         {{"--replay", clear}, 1, "no '#! version' line"},
-        {{"--replay", save.file("best-run-stage1.txt"), "--scene", "Stage2"}, 2,
+        {{"--replay", save.file("best-run-stage1.txt"), "--scene", "Stage2"},
+         2,
          "goes with neither"},
     };
     for (const Bad& b : bad) {

@@ -131,7 +131,7 @@ enum class ReadResult { Read, Missing, CannotRead, NotAFile };
 
 // Reads a whole regular file into `bytes`; `err` holds the reason when it cannot.
 ReadResult readWholeFile(const std::string& path, Store::OpenFunction openFile, std::string& bytes,
-                    int& err) {
+                         int& err) {
     // O_NONBLOCK: a pipe put in the file's place must not hang the game at start.
     int fd = openFile(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
