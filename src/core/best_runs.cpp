@@ -32,14 +32,9 @@ std::optional<std::string> fileText(const std::string& path) {
 }  // namespace
 
 uint64_t StageContentHash(const eng::ContentLibrary& content, int stage) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const std::string& scene :
-         {std::string(names::scene::InGame), names::scene::StagePrefix + std::to_string(stage)}) {
-        std::optional<std::string> text = fileText(content.sceneFile(scene));
-        if (!text) return 0;
-        h = fnv1a(*text, h);
-    }
-    return h;
+    std::optional<std::string> text =
+        fileText(content.sceneFile(names::scene::StagePrefix + std::to_string(stage)));
+    return text ? fnv1a(*text, 0xcbf29ce484222325ull) : 0;
 }
 
 std::optional<RunFile> CheckedRun(const std::string& text, const std::string& where,

@@ -14,8 +14,8 @@ class Store;
 class ContentLibrary;
 }  // namespace eng
 
-// A hash of what decides how a stage plays: the game scene's file and the stage layout's file.
-// 0 when either cannot be read.
+// A hash of the stage's content: its layout's file, where its course is. 0 when it cannot be
+// read. (The game scene around it holds the interface, which a run does not depend on.)
 uint64_t StageContentHash(const eng::ContentLibrary& content, int stage);
 
 // Parses a run's text and checks it against the stage content it would play on. nullopt with
