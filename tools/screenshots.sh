@@ -52,6 +52,29 @@ shot wind.png 210 "$shots/wind.txt" --more-content "$root/tests/content" --scene
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
 shot journey-stage-select.png 5700 "$root/tests/replays/journey.txt"
 
+# The best run kept by a clear of Stage1, then: the ghost flying it ahead of a ball that waits;
+# the same clear a second and a half later, whose result shows the time against the best; and
+# the title's demo after 20 s without a touch.
+mkdir -p "$work/save-best"
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$game" --headless --frames 3600 --scene Stage1 \
+    --save-dir "$work/save-best" --input "$root/tests/replays/stage1-clear.txt" >/dev/null 2>&1
+[ -s "$work/save-best/best-run-stage1.txt" ] || { echo "screenshots.sh: no best run kept" >&2; exit 1; }
+best_shot() {
+    local file=$1 frame=$2 script=$3
+    shift 3
+    rm -rf "$work/save-$file"
+    cp -r "$work/save-best" "$work/save-$file"
+    SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$game" --headless --frames $((frame + 1)) \
+        --save-dir "$work/save-$file" --input "$script" --screenshot "$frame:$out/$file" "$@" \
+        >/dev/null 2>&1
+    [ -s "$out/$file" ] || { echo "screenshots.sh: $file was not made" >&2; exit 1; }
+    echo "made $file"
+}
+best_shot ghost.png 172 "$shots/ghost.txt" --scene Stage1
+awk '/^[0-9]/ { $1 += 90 } { print }' "$root/tests/replays/stage1-clear.txt" >"$work/slower.txt"
+best_shot result-race.png 3990 "$work/slower.txt" --scene Stage1
+best_shot attract.png 1700 "$shots/ghost.txt"
+
 # The whole game played by the bot from its title on a fresh save: the stage select at the
 # moment it picks the extra stage, which stages 1 to 4 cleared with rank S have opened.
 mkdir -p "$work/save-bot-find"

@@ -7,16 +7,20 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "app/autoplay.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
+#include "core/best_runs.h"
+#include "core/replay_plan.h"
 #include "core/scene_names.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/sound_system.h"
@@ -45,6 +49,9 @@
 namespace chargeball {
 
 namespace {
+
+// A replay run headless without --frames goes on this long after the run's goal: the result.
+constexpr uint64_t kFramesAfterReplay = 8 * 60;
 
 volatile std::sig_atomic_t g_stopRequested = 0;
 void onSignal(int) {
@@ -183,6 +190,22 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         std::cout << line;
         return 0;
     }
+    std::optional<RunFile> replay;
+    if (!opt.replayFile.empty()) {
+        if (!opt.scene.empty() || !opt.inputFile.empty() || opt.autoplay)
+            return usageError(
+                "--replay plays its own stage from its own input; it goes with "
+                "neither --scene, --input nor --autoplay");
+        std::ifstream in(opt.replayFile, std::ios::binary);
+        if (!in) return usageError("cannot read the run '" + opt.replayFile + "'");
+        std::ostringstream text;
+        text << in.rdbuf();
+        replay = CheckedRun(text.str(), opt.replayFile, *content);
+        if (!replay) return 1;  // the reason is in the log
+        opt.scene = names::scene::StagePrefix + std::to_string(replay->stage);
+        // Headless, the run ends a while after its goal unless asked otherwise.
+        if (!opt.frames && opt.headless) opt.frames = replay->frames + kFramesAfterReplay;
+    }
     std::string first = opt.scene.empty() ? names::scene::Title : opt.scene;
     if (!content->hasScene(first)) return usageError("unknown scene '" + first + "'");
 
@@ -221,6 +244,14 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     if (first != names::scene::Title && content->hasScene("Boot")) {
         world.loadSceneNow("Boot");
         world.frame(0);
+    }
+    if (replay) {
+        ReplayPlan* plan = ReplayPlan::Find();
+        if (!plan) {
+            eng::log::error("cannot replay " + opt.replayFile + ": the content has no keeper");
+            return 1;
+        }
+        plan->Request(ReplayPlan::Mode::Watch, std::move(*replay));
     }
     feed_ = std::make_shared<eng::PointerFeed>();
     auto& feed = feed_;

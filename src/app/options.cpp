@@ -40,6 +40,9 @@ options:
                         'FRAME up', one a line, '#' comments; frames count from 0, X and Y are
                         window pixels with y up from the bottom
   --record FILE         write this session's pointer to FILE in the same format
+  --replay FILE         watch a kept run (a best-run-stageN.txt of the save folder, or a
+                        demo of content/demos/): its stage plays from the run's own input,
+                        marked as a replay, and nothing is saved; a tap offers to leave
   --frame-stats FILE    write each frame's update, physics, draw, present and total time in
                         microseconds to FILE, a line a frame, and at the end their median, 99th
                         percentile and the 10 longest frames
@@ -121,6 +124,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.inputFile)) return false;
         } else if (a == "--record") {
             if (!value(out.recordFile)) return false;
+        } else if (a == "--replay") {
+            if (!value(out.replayFile)) return false;
         } else if (a == "--frame-stats") {
             if (!value(out.frameStatsFile)) return false;
         } else if (a == "--save-dir") {

@@ -19,6 +19,7 @@ struct Options {
     std::string scene;  // empty: the title
     std::string inputFile;
     std::string recordFile;
+    std::string replayFile;      // --replay: a kept run played in the game scene, saving nothing
     std::string frameStatsFile;  // --frame-stats: each frame's timings (app/frame_stats.h)
     int width = 1280, height = 720;
     bool fullscreen = false;

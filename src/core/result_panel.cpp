@@ -31,6 +31,27 @@ std::string ResultPanel::ClockText(float seconds) {
            (secs < 10 ? "0" + secText : secText);
 }
 
+std::string ResultPanel::RaceText(int differenceSeconds) {
+    const int size = differenceSeconds < 0 ? -differenceSeconds : differenceSeconds;
+    const char* sign = differenceSeconds < 0 ? "\u2212" : differenceSeconds > 0 ? "+" : "\u00b1";
+    return sign + ClockText(static_cast<float>(size));
+}
+
+void ResultPanel::SetRaceText(float resultTime, int previousBestSeconds) {
+    constexpr int kNoBest = 5999;
+    eng::Text* text = raceText.get();
+    if (!text) return;
+    if (previousBestSeconds >= kNoBest || previousBestSeconds < 0) {
+        text->text.clear();
+        return;
+    }
+    const int difference = static_cast<int>(std::floor(resultTime)) - previousBestSeconds;
+    text->text = RaceText(difference);
+    text->color = difference < 0   ? rgb255(30, 170, 70)
+                  : difference > 0 ? rgb255(225, 50, 50)
+                                   : rgb255(29, 42, 85);
+}
+
 void ResultPanel::SetScore(float resultTime, int timeScore, int jemNum, int jemScore,
                            int totalScore) {
     _resultTime = resultTime;
@@ -106,7 +127,8 @@ ENG_REGISTER(ResultPanel, t) {
         .field("jemNumText", &ResultPanel::jemNumText)
         .field("jemScoreText", &ResultPanel::jemScoreText)
         .field("scoreNumText", &ResultPanel::scoreNumText)
-        .field("gradeText", &ResultPanel::gradeText);
+        .field("gradeText", &ResultPanel::gradeText)
+        .field("raceText", &ResultPanel::raceText);
     t.op("SetNumText", &ResultPanel::SetNumText)
         .op("SetScoreTextZero", &ResultPanel::SetScoreTextZero)
         .op("SetGradeText", &ResultPanel::SetGradeText)

@@ -18,6 +18,9 @@ class ResultPanel : public eng::Component {
     eng::Ref<eng::Text> jemScoreText;   // counted up
     eng::Ref<eng::Text> scoreNumText;   // the total, counted up
     eng::Ref<eng::Text> gradeText;      // "SS" to "C", coloured by rank
+    // The race against the best before this clear: "−0:03" in green when faster, "+0:02" in
+    // red when slower; empty when there was no best. Optional: a panel without it shows none.
+    eng::Ref<eng::Text> raceText;
 
     float _resultTime = 0;
     int _timeScore = 0;
@@ -32,6 +35,10 @@ class ResultPanel : public eng::Component {
     void SetNumText();
     void SetScoreTextZero();
     void SetGradeText(int evaluate);
+    // The clear's whole seconds against `previousBestSeconds` (5999: none, nothing shown).
+    void SetRaceText(float resultTime, int previousBestSeconds);
+    // "−0:03", "+0:02" or "±0:00" for a difference in whole seconds.
+    static std::string RaceText(int differenceSeconds);
     // Starts the count-up and returns at once.
     void ScoreCountUp();
 

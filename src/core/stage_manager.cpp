@@ -13,6 +13,7 @@
 #include "core/get_all_children.h"
 #include "core/play_sound.h"
 #include "core/result_panel.h"
+#include "core/run_recorder.h"
 #include "core/scene_names.h"
 #include "core/stage_data.h"
 #include "engine/animation/animator.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr float kBreakEffectLifetime = 3;
 // The player's sprite at full size.
 constexpr float kIconScale = 8;
+// The saved time of a stage never cleared.
+constexpr int kNoBestTime = 5999;
 
 // The component T on `obj`. When the object or the component is missing, the handle reports
 // it (one log line) and comes back empty, so the caller skips the step.
@@ -74,6 +77,13 @@ StageManager::Scores StageManager::ScoreAttempt(float time, int coin, int timeLi
     return s;
 }
 
+void StageManager::onLoad() {
+    SingletonComponent<StageManager>::onLoad();
+    // Time runs at its own pace from the scene's first physics step, whatever the last scene
+    // left it at (a pause, the goal's slow motion): a stage then plays the same every time.
+    eng::time().timeScale = 1;
+}
+
 void StageManager::start() {
     reviveObjects = find(names::object::ReviveObjects);
     reviveObjectsChildrens = GetAllChildren::GetAll(*reviveObjects);
@@ -82,6 +92,7 @@ void StageManager::start() {
 
 void StageManager::update() {
     if (isPlayable) time += eng::time().deltaTime();
+    if (playOpened_) ++playFrames;
 }
 
 void StageManager::StageStart() {
@@ -96,6 +107,8 @@ void StageManager::StageStart() {
     time = 0;
     coin = 0;
     keyCount = 0;
+    playFrames = 0;
+    playOpened_ = false;
     if (auto keys = componentOn<KeyCounter>(*this, names::object::KeyIcon)) keys->SetKeyIcon();
     // Music that already plays goes on; music stopped at the goal starts again.
     if (auto bgm = componentOn<eng::AudioSource>(*this, names::object::BGM);
@@ -150,6 +163,7 @@ eng::Sequence StageManager::StartSequence() {
 
     isPlayable = true;
     buttonPlayable = true;
+    playOpened_ = true;
     eng::log::debug("stage: play opened");
     if (auto mover = componentOf<MoveController>(player)) mover->MoveStart();
 }
@@ -169,7 +183,12 @@ void StageManager::StageEnd() {
     // Without the save-data keeper (a stage opened on its own) nothing is recorded: writing
     // its stand-in's zeros would spoil the saved records.
     auto keeper = GameManager::Instance();
-    if (keeper) {
+    previousBestTime = kNoBestTime;
+    if (keeper && !replaying) {
+        if (auto r = keeper->stageRecord(stage)) previousBestTime = *r->time;
+        // The run first: it is kept only when it beats the best before this clear.
+        if (auto recorder = getComponent<RunRecorder>())
+            recorder->KeepIfBest(previousBestTime, {time, coin, totalScore, evaluate});
         UpdateRecords(static_cast<int>(std::floor(time)));
         SaveScoreData(stage);
     }
@@ -236,6 +255,7 @@ eng::Sequence StageManager::EndSequence() {
         p->SetNumText();
         p->SetScoreTextZero();
         p->SetGradeText(evaluate);
+        p->SetRaceText(resultTime, previousBestTime);
     }
     co_await eng::wait(1.0f);
 
@@ -337,6 +357,7 @@ eng::Sequence StageManager::RestartSequence() {
 }
 
 void StageManager::ShowInterstitial() {
+    if (replaying) return;  // a replay shows no advertisement
     Interstitial* ad = interstitial.get();
     if (!ad) {
         (void)&*interstitial;  // reports the missing link
@@ -358,6 +379,7 @@ ENG_REGISTER(StageManager, t) {
         .field("cameraMode", &StageManager::cameraMode)
         .field("menuMode", &StageManager::menuMode)
         .field("backGroundList", &StageManager::backGroundList)
+        .field("replaying", &StageManager::replaying)
         .field("timeLimit", &StageManager::timeLimit)
         .field("coinScoreRate", &StageManager::coinScoreRate)
         .field("evaluate", &StageManager::evaluate)

@@ -25,6 +25,14 @@ class StageManager : public SingletonComponent<StageManager> {
     bool cameraMode = false;      // the camera view is open
     bool menuMode = false;        // the pause menu is open
     std::vector<eng::ObjectRef> backGroundList;  // one background per stage, in stage order
+    // Frames since play first opened in this attempt (0 until then; a restart starts again):
+    // the recorded run's positions and the ghost count frames by it.
+    int playFrames = 0;
+    // A kept run is being watched (or the title's demo plays): nothing of it is saved, no
+    // record, flag, unlock, best run or advertisement comes of it.
+    bool replaying = false;
+    // The saved best time (whole seconds) before the last clear; 5999 when there was none.
+    int previousBestTime = 5999;
 
     // --- The stage flow's own state (public so content configures it and tests read it) --------
     int timeScore = 0;
@@ -45,6 +53,7 @@ class StageManager : public SingletonComponent<StageManager> {
     eng::ObjectRef resultButton_2;  // shown instead while the story continues (the next button)
     eng::Ref<Interstitial> interstitial;
 
+    void onLoad() override;
     void start() override;
     void update() override;
 
@@ -82,4 +91,6 @@ class StageManager : public SingletonComponent<StageManager> {
     eng::Sequence EndSequence();
     eng::Sequence RespawnSequence();
     eng::Sequence RestartSequence();
+
+    bool playOpened_ = false;
 };

@@ -1,8 +1,15 @@
 #include "frontend/detail_pop_up.h"
 
+#include "core/best_runs.h"
 #include "core/game_manager.h"
+#include "core/play_sound.h"
+#include "core/replay_plan.h"
 #include "core/scene_names.h"
+#include "engine/content/catalog.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "frontend/scene_cover.h"
+#include "frontend/start_scene_manager.h"
 
 namespace frontend {
 
@@ -14,8 +21,20 @@ std::string FormatBestTime(int seconds) {
 
 }  // namespace frontend
 
+namespace {
+
+std::optional<RunFile> bestRunOf(int stage) {
+    eng::ContentLibrary* content = eng::world().content();
+    if (!content || stage < 1 || stage > 5) return std::nullopt;
+    return LoadBestRun(eng::store(), *content, stage);
+}
+
+}  // namespace
+
 void DetailPopUp::SetUp(int stageNum) {
+    stageNum_ = stageNum;
     title->text = names::scene::StagePrefix + std::to_string(stageNum);
+    watchButton->setActive(bestRunOf(stageNum).has_value());
     auto records = GameManager::Instance()->stageRecord(stageNum);
     if (!records) return;
     time->text = frontend::FormatBestTime(*records->time);
@@ -25,12 +44,33 @@ void DetailPopUp::SetUp(int stageNum) {
     rank_A->text = std::to_string(*records->rankA);
 }
 
+void DetailPopUp::WatchBestRun() {
+    auto gate = StartSceneManager::Instance();
+    if (!gate->buttonPlayable) return;
+    std::optional<RunFile> run = bestRunOf(stageNum_);
+    if (!run) return;
+    PlaySound(names::sound::Decide, this);
+    gate->buttonPlayable = false;
+    startSequence(WatchSequence(std::move(*run)));
+}
+
+eng::Sequence DetailPopUp::WatchSequence(RunFile run) {
+    // As a stage button leaves: a beat, the cover grows, then the game scene opens.
+    co_await eng::wait(0.3f);
+    frontend::SceneCover(*this)->FadeOut();
+    co_await eng::wait(1);
+    StartReplay(ReplayPlan::Mode::Watch, std::move(run));
+}
+
 ENG_REGISTER(DetailPopUp, t) {
     t.field("title", &DetailPopUp::title)
         .field("time", &DetailPopUp::time)
         .field("jem", &DetailPopUp::jem)
         .field("score", &DetailPopUp::score)
         .field("rank_S", &DetailPopUp::rank_S)
-        .field("rank_A", &DetailPopUp::rank_A);
-    t.op("ClosePopUp", &DetailPopUp::ClosePopUp).op("SetUp", &DetailPopUp::SetUp);
+        .field("rank_A", &DetailPopUp::rank_A)
+        .field("watchButton", &DetailPopUp::watchButton);
+    t.op("ClosePopUp", &DetailPopUp::ClosePopUp)
+        .op("SetUp", &DetailPopUp::SetUp)
+        .op("WatchBestRun", &DetailPopUp::WatchBestRun);
 }

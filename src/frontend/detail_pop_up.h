@@ -1,9 +1,11 @@
 // The record details of one stage: its best time, most coins, best score, and the scores that
-// earn ranks S and A there.
+// earn ranks S and A there; and, when the stage's best run is kept, a button to watch it.
 #pragma once
 
 #include <string>
 
+#include "core/run_file.h"
+#include "engine/time/sequence.h"
 #include "engine/ui/text.h"
 #include "frontend/pop_up_animation.h"
 
@@ -16,7 +18,14 @@ std::string FormatBestTime(int seconds);
 class DetailPopUp : public PopUpAnimation {
   public:
     eng::Ref<eng::Text> title, time, jem, score, rank_S, rank_A;
+    eng::ObjectRef watchButton;  // shown when the stage has a best run to watch
 
     // Fills the texts for stage `stageNum`; outside 1 to 5 only the title changes.
     void SetUp(int stageNum);
+    // Leaves for the game scene, which plays the stage's best run.
+    void WatchBestRun();
+
+  private:
+    eng::Sequence WatchSequence(RunFile run);
+    int stageNum_ = 0;
 };

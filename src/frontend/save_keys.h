@@ -9,4 +9,6 @@ inline constexpr const char* SeVolume = "SeVolume";
 inline constexpr const char* OpeningViewed = "OpeningViewed";
 inline constexpr const char* EndingViewed = "EndingViewed";
 inline constexpr const char* ThankYouViewed = "ThankYouViewed";
+// Ghosts of the best runs shown (1) or not (0); not in the fresh set, so missing reads as on.
+inline constexpr const char* Ghosts = "Ghosts";
 }  // namespace frontend::key

@@ -103,3 +103,41 @@ TEST(FrontendSettings, TheEndingReplayShowsOnceTheEndingWasWatched) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ghosts setting, an on/off toggle outside the fresh set: a missing key reads as on, each
+// tap switches it and writes 1 or 0 at once, and closing the panel makes it durable.
+TEST(FrontendSettings, TheGhostsToggleReadsAMissingKeyAsOnAndSwitchesOnEachTap) {
+    const struct {
+        const char* what;
+        int stored;  // -1: no key
+        const char* shownAtOpen;
+        int afterTap;
+        const char* shownAfterTap;
+    } cases[] = {
+        {"a save from before the setting existed", -1, "オン", 0, "オフ"},
+        {"switched off", 0, "オフ", 1, "オン"},
+        {"switched on", 1, "オン", 0, "オフ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsOpen f([&](GameManager&) {
+            eng::Store& s = eng::store();
+            if (c.stored >= 0) s.setInt("Ghosts", c.stored);
+        });
+        EXPECT_FALSE(f.store->hasKey("ExistData") && c.stored < 0 && f.store->hasKey("Ghosts"))
+            << "the fresh set does not hold it";
+        EXPECT_EQ(f.shown("GhostStateText"), c.shownAtOpen);
+        f.tapOn("GhostButton");
+        EXPECT_EQ(f.store->getInt("Ghosts"), c.afterTap);
+        EXPECT_EQ(f.shown("GhostStateText"), c.shownAfterTap);
+        EXPECT_TRUE(f.store->dirty()) << "durable only when the panel closes";
+        f.tapOn("SettingClose");
+        eng::Store disk;
+        disk.open(f.saveFolder());
+        EXPECT_EQ(disk.getInt("Ghosts"), c.afterTap);
+    }
+}
+
+}  // namespace

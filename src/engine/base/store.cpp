@@ -130,8 +130,8 @@ std::optional<std::string> parse(std::string_view bytes, Values& out) {
 enum class ReadResult { Read, Missing, CannotRead, NotAFile };
 
 // Reads a whole regular file into `bytes`; `err` holds the reason when it cannot.
-ReadResult readFile(const std::string& path, Store::OpenFunction openFile, std::string& bytes,
-                    int& err) {
+ReadResult readWholeFile(const std::string& path, Store::OpenFunction openFile, std::string& bytes,
+                         int& err) {
     // O_NONBLOCK: a pipe put in the file's place must not hang the game at start.
     int fd = openFile(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -278,7 +278,7 @@ bool Store::open(const std::string& folder) {
 void Store::load() {
     int err = 0;
     std::string bytes;
-    switch (readFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
+    switch (readWholeFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
         case ReadResult::Missing:
             return;  // first run
         case ReadResult::CannotRead:
@@ -362,28 +362,104 @@ bool Store::flush() {
         refusalLogged_ = true;
         return false;
     }
-    const std::string temp = filePath_ + ".tmp";
+    if (!replaceDurably(filePath_, encode(values_))) return false;
+    dirty_ = false;
+    if (afterWrite_) afterWrite_();
+    return true;
+}
+
+bool Store::replaceDurably(const std::string& path, std::string_view bytes) const {
+    const std::string temp = path + ".tmp";
     int err = 0;
-    if (!writeDurably(temp, encode(values_), err)) {
-        log::error("store: cannot save " + filePath_ + ": writing " + temp + " failed (" +
+    if (!writeDurably(temp, bytes, err)) {
+        log::error("store: cannot save " + path + ": writing " + temp + " failed (" +
                    std::strerror(err) + ")");
         return false;
     }
-    if (std::rename(temp.c_str(), filePath_.c_str()) != 0) {
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
         err = errno;
         ::unlink(temp.c_str());
-        log::error("store: cannot save " + filePath_ + ": renaming " + temp + " failed (" +
+        log::error("store: cannot save " + path + ": renaming " + temp + " failed (" +
                    std::strerror(err) + ")");
         return false;
     }
     if (!syncFolder(folder_, err)) {
-        log::error("store: saved " + filePath_ + " but syncing folder " + folder_ + " failed (" +
+        log::error("store: saved " + path + " but syncing folder " + folder_ + " failed (" +
                    std::strerror(err) + ")");
         return false;
     }
-    dirty_ = false;
+    return true;
+}
+
+bool Store::isValidFileName(std::string_view name) {
+    if (name.empty() || name[0] == '.' || name == kFileName) return false;
+    for (char c : name)
+        if (c <= ' ' || c > '~' || c == '/' || c == '\\') return false;
+    return true;
+}
+
+bool Store::writeFile(std::string_view name, std::string_view bytes) {
+    if (!isValidFileName(name)) {
+        log::error("store: '" + std::string(name) + "' is no name for a file beside the save");
+        return false;
+    }
+    if (!usable_) {
+        memoryFiles_[std::string(name)] = std::string(bytes);
+        return true;
+    }
+    if (!replaceDurably((fs::path(folder_) / name).string(), bytes)) return false;
     if (afterWrite_) afterWrite_();
     return true;
+}
+
+std::optional<std::string> Store::readFile(std::string_view name) const {
+    if (!isValidFileName(name)) return std::nullopt;
+    if (!usable_) {
+        auto it = memoryFiles_.find(name);
+        if (it == memoryFiles_.end()) return std::nullopt;
+        return it->second;
+    }
+    const std::string path = (fs::path(folder_) / name).string();
+    std::string bytes;
+    int err = 0;
+    switch (readWholeFile(path, openFile_ ? openFile_ : openForReading, bytes, err)) {
+        case ReadResult::Read:
+            return bytes;
+        case ReadResult::Missing:
+            return std::nullopt;
+        case ReadResult::CannotRead:
+        case ReadResult::NotAFile:
+            log::error("store: cannot read " + path + " (" + std::strerror(err) + ")");
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string Store::setFileAside(std::string_view name, std::string_view why) {
+    if (!isValidFileName(name)) return {};
+    if (!usable_) {
+        auto it = memoryFiles_.find(name);
+        if (it == memoryFiles_.end()) return {};
+        std::string aside = std::string(name) + "." + std::string(why);
+        memoryFiles_[aside] = it->second;
+        memoryFiles_.erase(it);
+        return aside;
+    }
+    const std::string path = (fs::path(folder_) / name).string();
+    for (int n = 1; n < 100000; ++n) {
+        std::string candidate = path + "." + std::string(why) + "-" + std::to_string(n);
+        if (pathExists(candidate)) continue;
+        if (std::rename(path.c_str(), candidate.c_str()) != 0) {
+            log::error("store: could not move " + path + " aside (" + std::strerror(errno) + ")");
+            return {};
+        }
+        int err = 0;
+        syncFolder(folder_, err);
+        if (afterWrite_) afterWrite_();
+        return candidate;
+    }
+    log::error("store: could not move " + path + " aside (no free name)");
+    return {};
 }
 
 std::vector<std::pair<std::string, int32_t>> Store::entries() const {

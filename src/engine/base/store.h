@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,18 @@ class Store {
     // browser's storage then).
     void setAfterWrite(std::function<void()> afterWrite) { afterWrite_ = std::move(afterWrite); }
 
+    // --- Files kept beside the save (a stage's best run, say) --------------------------------
+    // `name` is a plain file name in the save folder (no folder part, not the store's own file).
+    // Written durably by the same rules as flush() (a fresh temp file, fsync, rename, fsync of
+    // the folder), then the after-write call runs. A store without a usable folder keeps them in
+    // memory for this run. False with a log line naming the file on any failure or a bad name.
+    bool writeFile(std::string_view name, std::string_view bytes);
+    // The whole file; nullopt when there is none (or it cannot be read: logged).
+    std::optional<std::string> readFile(std::string_view name) const;
+    // Renames the file to name.`why`-N (the first free N) so that it is no longer used but not
+    // lost either; the new name, or empty (logged) when it could not be moved.
+    std::string setFileAside(std::string_view name, std::string_view why);
+
     std::vector<std::pair<std::string, int32_t>> entries() const;  // sorted by key
     const std::string& filePath() const { return filePath_; }
 
@@ -55,8 +68,12 @@ class Store {
 
     static bool isValidKey(std::string_view key);
 
+    // Plain printable names without a folder part, not starting with '.', not "prefs.txt".
+    static bool isValidFileName(std::string_view name);
+
   private:
     void load();
+    bool replaceDurably(const std::string& path, std::string_view bytes) const;
     void keepAside(const std::string& reason);
 
     std::map<std::string, int32_t, std::less<>> values_;
@@ -68,6 +85,7 @@ class Store {
     bool dirty_ = false;
     OpenFunction openFile_ = nullptr;
     std::function<void()> afterWrite_;
+    std::map<std::string, std::string, std::less<>> memoryFiles_;  // files of a folderless store
 };
 
 }  // namespace eng

@@ -624,6 +624,11 @@ class SceneBuilder : public LinkResolver {
     static constexpr unsigned kStopCheckEvery = 64;
 };
 
+std::string ContentLibrary::sceneFile(const std::string& name) const {
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? std::string() : resolve(it->second.file);
+}
+
 bool ContentLibrary::buildScene(World& world, const std::string& name,
                                 std::vector<std::shared_ptr<GameObject>>& roots,
                                 std::vector<std::string>& errors) {

@@ -69,6 +69,8 @@ class ContentLibrary {
     // A content-relative path made absolute: in the last added folder that has the file, else in
     // the first folder. Empty for paths that leave the folder.
     std::string resolve(const std::string& relative) const;
+    // The file a scene of the catalogue is read from (absolute); empty for an unknown name.
+    std::string sceneFile(const std::string& name) const;
 
     // Builds every object of the scene (not yet in any world: no callbacks have run).
     bool buildScene(World& world, const std::string& name,

@@ -79,13 +79,24 @@ const char* verbName(PointerEvent::Kind kind) {
     return "?";
 }
 
-std::string shortest(float v) {
+}  // namespace
+
+std::string shortestFloat(float v) {
     char buf[32];
     auto [p, ec] = floatToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, p) : std::string("0");
 }
 
-}  // namespace
+std::string formatEvent(const PointerEvent& e) {
+    std::string line = std::to_string(e.frame) + " " + verbName(e.kind);
+    if (e.kind != PointerEvent::Kind::Up) {
+        line += ' ';
+        line += shortestFloat(e.x);
+        line += ' ';
+        line += shortestFloat(e.y);
+    }
+    return line;
+}
 
 bool operator==(const PointerEvent& a, const PointerEvent& b) {
     return a.kind == b.kind && a.frame == b.frame && a.x == b.x && a.y == b.y;
@@ -169,14 +180,7 @@ void InputRecorder::fail(int err) {
 
 void InputRecorder::record(const PointerEvent& e) {
     if (!file_ || failed_) return;
-    std::string line = std::to_string(e.frame) + " " + verbName(e.kind);
-    if (e.kind != PointerEvent::Kind::Up) {
-        line += ' ';
-        line += shortest(e.x);
-        line += ' ';
-        line += shortest(e.y);
-    }
-    line += '\n';
+    std::string line = formatEvent(e) + '\n';
     // Flushed per event: a recording is most wanted when the game has just crashed.
     errno = 0;
     if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) fail(errno);

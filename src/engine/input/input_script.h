@@ -23,6 +23,12 @@ struct PointerEvent {
 
 bool operator==(const PointerEvent& a, const PointerEvent& b);
 
+// One event as a script line, without its newline ("12 down 640 240.5"); the numbers read back
+// to exactly the same floats.
+std::string formatEvent(const PointerEvent& e);
+// The shortest text that reads back to exactly `v`, whatever the locale.
+std::string shortestFloat(float v);
+
 class InputScript {
   public:
     // Parses the file; on error returns false, fills `error` with "file:line: message", logs that

@@ -3,47 +3,88 @@
 namespace eng {
 
 void Input::pointerDown(Vec2 at) {
-    pending_.push_back({Kind::Down, at, true});
+    incoming().pending.push_back({Kind::Down, at, true});
 }
 void Input::pointerMove(Vec2 at) {
-    pending_.push_back({Kind::Move, at, true});
+    incoming().pending.push_back({Kind::Move, at, true});
 }
 void Input::pointerUp() {
-    pending_.push_back({Kind::Up, {}, false});
+    incoming().pending.push_back({Kind::Up, {}, false});
 }
 void Input::pointerUp(Vec2 at) {
-    pending_.push_back({Kind::Up, at, true});
+    incoming().pending.push_back({Kind::Up, at, true});
 }
 void Input::pointerCancel() {
-    pending_.push_back({Kind::Cancel, {}, false});
+    incoming().pending.push_back({Kind::Cancel, {}, false});
+}
+
+void Input::playBack(std::vector<PointerEvent> events, uint64_t firstFrame) {
+    playback_ = Playback{std::move(events), 0, firstFrame};
+    game_ = Track{};
+    game_.pointer.position = live_.pointer.position;
+    live_ = Track{};
+}
+
+void Input::stopPlayback() {
+    if (!playback_) return;
+    playback_.reset();
+    // The person's pointer takes over where it is, released; the run's press, if any, is gone.
+    Vec2 at = live_.pointer.position;
+    game_ = Track{};
+    game_.pointer.position = at;
+    live_ = Track{};
 }
 
 void Input::beginFrame() {
-    pointer_.pressed = false;
-    pointer_.released = false;
-    pointer_.cancelled = false;
+    if (playback_) {
+        // Events of skipped frames come with the next one, so a press always meets its release.
+        Playback& p = *playback_;
+        for (; p.next < p.events.size() && p.events[p.next].frame <= p.frame; ++p.next) {
+            const PointerEvent& e = p.events[p.next];
+            switch (e.kind) {
+                case PointerEvent::Kind::Down:
+                    game_.pending.push_back({Kind::Down, {e.x, e.y}, true});
+                    break;
+                case PointerEvent::Kind::Move:
+                    game_.pending.push_back({Kind::Move, {e.x, e.y}, true});
+                    break;
+                case PointerEvent::Kind::Up:
+                    game_.pending.push_back({Kind::Up, {}, false});
+                    break;
+            }
+        }
+        ++p.frame;
+        live_.begin();
+    }
+    game_.begin();
+}
+
+void Input::Track::begin() {
+    pointer.pressed = false;
+    pointer.released = false;
+    pointer.cancelled = false;
     // At most one press or release a frame: what follows it waits for the next frame, so a
     // press is seen where it began and a quick drag is not lost inside one frame.
     size_t used = 0;
-    for (; used < pending_.size(); ++used) {
-        const Event& e = pending_[used];
+    for (; used < pending.size(); ++used) {
+        const Event& e = pending[used];
         if (e.kind == Kind::Move) {
-            pointer_.position = e.at;
+            pointer.position = e.at;
             continue;
         }
-        bool changes = (e.kind == Kind::Down) != down_;
+        bool changes = (e.kind == Kind::Down) != down;
         if (!changes) continue;  // a repeated press or a release of nothing
-        if (e.hasPosition) pointer_.position = e.at;
-        down_ = e.kind == Kind::Down;
-        pointer_.pressed = e.kind == Kind::Down;
-        pointer_.released = e.kind == Kind::Up;
-        pointer_.cancelled = e.kind == Kind::Cancel;
+        if (e.hasPosition) pointer.position = e.at;
+        down = e.kind == Kind::Down;
+        pointer.pressed = e.kind == Kind::Down;
+        pointer.released = e.kind == Kind::Up;
+        pointer.cancelled = e.kind == Kind::Cancel;
         ++used;
         break;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     // Held covers the press frame but not the release frame.
-    pointer_.held = down_;
+    pointer.held = down;
 }
 
 }  // namespace eng

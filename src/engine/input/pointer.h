@@ -3,9 +3,11 @@
 // bottom-left, y up).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/input/input_script.h"
 
 namespace eng {
 
@@ -20,6 +22,7 @@ struct Pointer {
 class Input {
   public:
     // Events of the coming frame, in the order they happened (from the window or a script).
+    // While a playback runs they move the viewer's pointer instead (see playBack).
     void pointerDown(Vec2 at);
     void pointerMove(Vec2 at);
     void pointerUp();
@@ -32,14 +35,24 @@ class Input {
     // most one press or release; later events wait for the next frame.
     void beginFrame();
 
-    const Pointer& pointer() const { return pointer_; }
+    const Pointer& pointer() const { return game_.pointer; }
     // Convenience for game code.
-    bool pressed() const { return pointer_.pressed; }
-    bool held() const { return pointer_.held; }
-    bool released() const { return pointer_.released; }
-    Vec2 position() const { return pointer_.position; }
+    bool pressed() const { return game_.pointer.pressed; }
+    bool held() const { return game_.pointer.held; }
+    bool released() const { return game_.pointer.released; }
+    Vec2 position() const { return game_.pointer.position; }
     // Whether the button is physically down after this frame's events.
-    bool down() const { return down_; }
+    bool down() const { return game_.down; }
+
+    // A recorded run drives the pointer: the events of frame F (input-script frames) arrive at
+    // the F-th call of beginFrame counted from `firstFrame` for the next call. What the person at
+    // the screen does meanwhile moves the viewer's pointer only, so a tap can stop the show
+    // without touching the run. The pointer starts released.
+    void playBack(std::vector<PointerEvent> events, uint64_t firstFrame = 0);
+    void stopPlayback();
+    bool playingBack() const { return playback_.has_value(); }
+    // The person's pointer during a playback (outside one it is the pointer itself).
+    const Pointer& viewer() const { return playback_ ? live_.pointer : game_.pointer; }
 
   private:
     enum class Kind { Down, Move, Up, Cancel };
@@ -48,9 +61,23 @@ class Input {
         Vec2 at;
         bool hasPosition;
     };
-    std::vector<Event> pending_;
-    Pointer pointer_;
-    bool down_ = false;
+    // One pointer's pending events and its states.
+    struct Track {
+        std::vector<Event> pending;
+        Pointer pointer;
+        bool down = false;
+        void begin();
+    };
+    struct Playback {
+        std::vector<PointerEvent> events;
+        size_t next = 0;
+        uint64_t frame = 0;
+    };
+    Track& incoming() { return playback_ ? live_ : game_; }
+
+    Track game_;  // the pointer the game plays by
+    Track live_;  // the person's pointer while a playback runs
+    std::optional<Playback> playback_;
 };
 
 }  // namespace eng

@@ -47,6 +47,13 @@ PhysicsSystem& PhysicsSystem::of(World& world) {
     return *s;
 }
 
+void PhysicsSystem::scenesReplaced(World&) {
+    if (!bodies_.empty() || !colliderBodies_.empty()) return;  // a surviving object has a body
+    if (!physics_.startAfresh()) return;
+    shapes_.clear();
+    shapesOfBody_.clear();
+}
+
 void PhysicsSystem::addBody(Rigidbody2D& rb) {
     GameObject* obj = rb.gameObject();
     phys::BodyDef def;

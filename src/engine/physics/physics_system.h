@@ -24,6 +24,8 @@ class PhysicsSystem : public WorldSystem {
 
     phys::PhysicsWorld& physics() { return physics_; }
     void physicsStep(World& world, float stepSeconds) override;
+    // With no body left, the simulation starts again as a new world (PhysicsWorld::startAfresh).
+    void scenesReplaced(World& world) override;
     // Wall time spent in physicsStep since the system was made, in seconds: the app's frame
     // timings take the difference across a frame.
     double stepWallSeconds() const { return stepWallSeconds_; }

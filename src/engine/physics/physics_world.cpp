@@ -235,4 +235,12 @@ size_t PhysicsWorld::bodyCount() const {
     return impl_->bodies.size();
 }
 
+bool PhysicsWorld::startAfresh() {
+    if (!impl_->bodies.empty()) return false;
+    const Vec2 gravity = fromLib(impl_->world.GetGravity());
+    impl_.reset();
+    impl_ = std::make_unique<Impl>(gravity);
+    return true;
+}
+
 }  // namespace eng::phys

@@ -67,6 +67,11 @@ class PhysicsWorld {
     std::vector<ContactEvent> takeEvents();           // everything since the last take, in order
     std::vector<ShapeId> shapesAt(Vec2 point) const;  // enabled shapes holding the point, by id
     size_t bodyCount() const;
+    // With no body left (a scene load replaced them all), starts again as a new world with the
+    // same gravity: the library's ids and the order it meets pairs in then repeat, so a stage
+    // plays the same however the player came to it. False (nothing done) while bodies remain.
+    // Events not yet taken are dropped: their shapes are gone.
+    bool startAfresh();
 
   private:
     struct Impl;

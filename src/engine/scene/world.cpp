@@ -741,6 +741,7 @@ bool World::loadSceneNow(std::string_view name, bool additive) {
     } else {
         if (!additive) {
             unloadNonPersistentScenes();
+            for (const auto& s : systems_) s->scenesReplaced(*this);
             // A new scene starts its physics steps on its own first frame, whatever was left
             // over from the last: a stage then plays the same however the player came to it.
             physicsAccumulator_ = 0;

@@ -42,6 +42,8 @@ class WorldSystem {
     virtual void physicsStep(World&, float /*stepSeconds*/) {}
     // Step 8, after destruction and scene loads.
     virtual void endOfFrame(World&) {}
+    // A scene load replaced the open scenes (their objects are gone; the new ones not yet in).
+    virtual void scenesReplaced(World&) {}
     // Step 9.
     virtual void draw(World&) {}
 };

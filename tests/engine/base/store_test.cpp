@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -363,6 +364,46 @@ TEST(StoreDefaultFolder, FollowsXdgDataHomeThenHome) {
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
         EXPECT_EQ(eng::Store::defaultFolder(), "/home/player/.local/share/chargeball");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Files kept beside the save (a stage's best run): written whole by the save's own rules (with
+// the after-write call the web build copies the folder out by), read back, set aside under a
+// free name; names that would leave the folder or replace the save are refused; a store without
+// a folder keeps them in memory.
+TEST(StoreFiles, AreWrittenReadAndSetAsideBesideTheSave) {
+    testing_support::TempDir dir;
+    eng::Store store;
+    ASSERT_TRUE(store.open(dir.path()));
+    int afterWrites = 0;
+    store.setAfterWrite([&] { ++afterWrites; });
+    ASSERT_TRUE(store.writeFile("best-run-stage1.txt", "first"));
+    ASSERT_TRUE(store.writeFile("best-run-stage1.txt", "second"));
+    EXPECT_EQ(afterWrites, 2);
+    EXPECT_EQ(store.readFile("best-run-stage1.txt"), "second");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("best-run-stage1.txt.tmp")));
+    EXPECT_FALSE(store.readFile("best-run-stage2.txt"));
+    EXPECT_EQ(store.setFileAside("best-run-stage1.txt", "stale"),
+              dir.file("best-run-stage1.txt.stale-1"));
+    ASSERT_TRUE(store.writeFile("best-run-stage1.txt", "third"));
+    EXPECT_EQ(store.setFileAside("best-run-stage1.txt", "stale"),
+              dir.file("best-run-stage1.txt.stale-2"));
+    EXPECT_FALSE(store.readFile("best-run-stage1.txt"));
+    EXPECT_EQ(dir.read("best-run-stage1.txt.stale-1"), "second");
+
+    for (const char* bad : {"prefs.txt", "", "../outside.txt", "a/b.txt", ".hidden", "a b"}) {
+        eng::log::Capture capture;
+        EXPECT_FALSE(store.writeFile(bad, "x")) << bad;
+        EXPECT_EQ(capture.lines().size(), 1u) << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/../outside.txt"));
+
+    eng::Store memory;  // never opened on a folder
+    ASSERT_TRUE(memory.writeFile("best-run-stage3.txt", "kept for this run"));
+    EXPECT_EQ(memory.readFile("best-run-stage3.txt"), "kept for this run");
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "core/best_runs.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/scene_names.h"
+#include "engine/base/log.h"
+#include "engine/base/store.h"
+#include "engine/content/catalog.h"
+
+namespace {
+
+// FNV-1a, 64 bits: enough to tell one version of a file from another.
+uint64_t fnv1a(std::string_view bytes, uint64_t h) {
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::optional<std::string> fileText(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+uint64_t StageContentHash(const eng::ContentLibrary& content, int stage) {
+    std::optional<std::string> text =
+        fileText(content.sceneFile(names::scene::StagePrefix + std::to_string(stage)));
+    return text ? fnv1a(*text, 0xcbf29ce484222325ull) : 0;
+}
+
+std::optional<RunFile> CheckedRun(const std::string& text, const std::string& where,
+                                  const eng::ContentLibrary& content) {
+    RunFile run;
+    std::string error;
+    if (!RunFile::parse(text, where, run, error)) {
+        eng::log::error(error);
+        return std::nullopt;
+    }
+    if (run.contentHash != StageContentHash(content, run.stage)) {
+        eng::log::info(where + ": recorded on other content of Stage" + std::to_string(run.stage) +
+                       ", so it would not replay the same; not used");
+        return std::nullopt;
+    }
+    return run;
+}
+
+std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary& content,
+                                   int stage) {
+    const std::string name = BestRunFileName(stage);
+    std::optional<std::string> text = store.readFile(name);
+    if (!text) return std::nullopt;
+    RunFile run;
+    std::string error;
+    if (!RunFile::parse(*text, name, run, error)) {
+        std::string aside = store.setFileAside(name, "corrupt");
+        eng::log::error(error + "; the best run was kept aside as " + aside);
+        return std::nullopt;
+    }
+    if (run.stage != stage || run.contentHash != StageContentHash(content, stage)) {
+        std::string aside = store.setFileAside(name, "stale");
+        eng::log::info(name + ": Stage" + std::to_string(stage) +
+                       " has changed since this run was recorded, so it would not replay the "
+                       "same; set aside as " +
+                       aside);
+        return std::nullopt;
+    }
+    return run;
+}
+
+bool BeatsBestRun(const std::optional<RunFile>& kept, int savedBestSeconds, float time) {
+    if (kept) return time < kept->time;
+    return static_cast<int>(std::floor(time)) <= savedBestSeconds;
+}
+
+bool KeepBestRun(eng::Store& store, const RunFile& run) {
+    return store.writeFile(BestRunFileName(run.stage), run.text());
+}

@@ -1,0 +1,36 @@
+// The best run of each stage, kept beside the save: read back for the ghost and for watching,
+// written when a clear beats it. A run recorded on other stage content would not replay the same,
+// so such a file is set aside (with one log line) rather than used.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/run_file.h"
+
+namespace eng {
+class Store;
+class ContentLibrary;
+}  // namespace eng
+
+// A hash of the stage's content: its layout's file, where its course is. 0 when it cannot be
+// read. (The game scene around it holds the interface, which a run does not depend on.)
+uint64_t StageContentHash(const eng::ContentLibrary& content, int stage);
+
+// Parses a run's text and checks it against the stage content it would play on. nullopt with
+// one log line naming `where` when it is broken or was made on other content.
+std::optional<RunFile> CheckedRun(const std::string& text, const std::string& where,
+                                  const eng::ContentLibrary& content);
+
+// The stage's kept best run; nullopt when there is none, or when it was set aside (broken, or
+// recorded on other content of the stage).
+std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary& content,
+                                   int stage);
+
+// Whether a clear of `time` seconds beats what is kept: any clear beats no kept run when it is
+// no slower than the saved best time (whole seconds), and beats a kept run when it is faster.
+bool BeatsBestRun(const std::optional<RunFile>& kept, int savedBestSeconds, float time);
+
+// Writes the run as the stage's best (durably, like the save).
+bool KeepBestRun(eng::Store& store, const RunFile& run);

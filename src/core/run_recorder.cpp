@@ -1,0 +1,84 @@
+#include "core/run_recorder.h"
+
+#include "core/best_runs.h"
+#include "core/scene_names.h"
+#include "core/stage_manager.h"
+#include "engine/base/log.h"
+#include "engine/content/catalog.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+#ifndef CHARGEBALL_VERSION
+#define CHARGEBALL_VERSION "dev"
+#endif
+
+void RunRecorder::update() {
+    // The pointer's states of this frame, written back as the events that give the same states.
+    const eng::Pointer& p = eng::input().pointer();
+    const uint64_t frame = frame_++;
+    using Kind = eng::PointerEvent::Kind;
+    if (p.cancelled) lost_ = true;
+    if (p.pressed || (p.held && !wasDown_)) {
+        events_.push_back({Kind::Down, frame, p.position.x, p.position.y});
+        lastAt_ = p.position;
+        wasDown_ = true;
+    } else if (wasDown_ && (p.held || p.released) &&
+               (p.position.x != lastAt_.x || p.position.y != lastAt_.y)) {
+        events_.push_back({Kind::Move, frame, p.position.x, p.position.y});
+        lastAt_ = p.position;
+    }
+    if (p.released && wasDown_) events_.push_back({Kind::Up, frame});
+    if (!p.held) wasDown_ = false;
+}
+
+void RunRecorder::lateUpdate() {
+    auto flow = StageManager::Instance();
+    if (!flow || flow->playFrames == 0) return;
+    if (flow->playFrames == 1) positions_.clear();  // play opened (again, after a restart)
+    eng::ObjectRef player = find(names::object::Player);
+    if (eng::GameObject* ball = player.get()) {
+        const eng::Vec3 at = ball->transform.position();
+        positions_.push_back({at.x, at.y});
+    }
+}
+
+RunFile RunRecorder::Run(Clear clear) const {
+    RunFile run;
+    run.version = CHARGEBALL_VERSION;
+    if (auto flow = StageManager::Instance()) run.stage = flow->stage;
+    if (eng::ContentLibrary* content = eng::world().content())
+        run.contentHash = StageContentHash(*content, run.stage);
+    run.frames = frame_ + 1;  // the goal's frame is under way: it counts as played
+    run.time = clear.time;
+    run.coins = clear.coins;
+    run.score = clear.score;
+    run.rank = clear.rank;
+    run.events = events_;
+    if (wasDown_) run.events.push_back({eng::PointerEvent::Kind::Up, frame_});
+    run.positions = positions_;
+    return run;
+}
+
+bool RunRecorder::KeepIfBest(int savedBestSeconds, Clear clear) {
+    eng::ContentLibrary* content = eng::world().content();
+    auto flow = StageManager::Instance();
+    if (!content || !flow || flow->stage < 1 || flow->stage > 5) return false;
+    if (lost_) {
+        eng::log::info(
+            "best run: a press was lost to the window, so this clear would not replay;"
+            " not kept");
+        return false;
+    }
+    const std::optional<RunFile> kept = LoadBestRun(eng::store(), *content, flow->stage);
+    if (!BeatsBestRun(kept, savedBestSeconds, clear.time)) return false;
+    RunFile run = Run(clear);
+    const bool saved = KeepBestRun(eng::store(), run);
+    if (saved)
+        eng::log::debug("best run: Stage" + std::to_string(run.stage) + " kept (" +
+                        std::to_string(run.frames) + " frames)");
+    return saved;
+}
+
+ENG_REGISTER(RunRecorder, t) {
+    (void)t;
+}

@@ -1,0 +1,36 @@
+// Records the attempt being played as a run: the pointer as the game saw it in every frame from
+// the game scene's first (as input-script events, so the run replays exactly), and the ball's
+// place in every frame from the moment play opened. At the goal the stage flow asks it to keep
+// the run beside the save when the clear beats the stage's best.
+#pragma once
+
+#include <vector>
+
+#include "core/run_file.h"
+#include "engine/scene/component.h"
+
+class RunRecorder : public eng::Component {
+  public:
+    struct Clear {
+        float time;
+        int coins, score, rank;
+    };
+
+    void update() override;
+    void lateUpdate() override;
+
+    // At the goal, before the records change: keeps the run as the stage's best run when the
+    // clear beats it (see BeatsBestRun). False when it was not kept.
+    bool KeepIfBest(int savedBestSeconds, Clear clear);
+
+    // The run so far (frames up to and including this one).
+    RunFile Run(Clear clear) const;
+
+  private:
+    std::vector<eng::PointerEvent> events_;
+    std::vector<eng::Vec2> positions_;
+    uint64_t frame_ = 0;    // frames recorded so far
+    eng::Vec2 lastAt_{};    // where the pointer was last recorded
+    bool wasDown_ = false;  // the recorded pointer is pressed
+    bool lost_ = false;     // a press ended without a release: the run cannot be replayed
+};

@@ -1,0 +1,38 @@
+#include "player/ghost_ball.h"
+
+#include "core/best_runs.h"
+#include "core/scene_names.h"
+#include "core/stage_data.h"
+#include "core/stage_manager.h"
+#include "engine/content/catalog.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "frontend/setting_toggle.h"
+
+void GhostBall::start() {
+    picture->setActive(false);
+    if (!SettingToggle::IsOn(eng::store(), settingKey, true)) return;
+    eng::ContentLibrary* content = eng::world().content();
+    eng::ObjectRef dataObject = find(names::object::StageData);
+    auto data = dataObject ? dataObject->getComponent<StageData>() : eng::Ref<StageData>();
+    if (!content || !data) return;
+    if (std::optional<RunFile> run = LoadBestRun(eng::store(), *content, data->stageNum))
+        positions_ = std::move(run->positions);
+}
+
+void GhostBall::lateUpdate() {
+    if (positions_.empty()) return;
+    auto flow = StageManager::Instance();
+    const int frame = flow && !flow->replaying ? flow->playFrames - 1 : -1;
+    shown_ = frame >= 0 && frame < static_cast<int>(positions_.size()) ? frame : -1;
+    if (shown_ >= 0) {
+        const eng::Vec2 at = positions_[static_cast<size_t>(shown_)];
+        transform().setPosition({at.x, at.y, transform().position().z});
+    }
+    const bool show = shown_ >= 0;
+    if (picture->activeSelf() != show) picture->setActive(show);
+}
+
+ENG_REGISTER(GhostBall, t) {
+    t.field("settingKey", &GhostBall::settingKey).field("picture", &GhostBall::picture);
+}

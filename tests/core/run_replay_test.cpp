@@ -1,0 +1,146 @@
+// Watching a kept run: the game scene plays it from its recorded input exactly as it went (the
+// ball passes every recorded place), with the "replay" mark; the person's taps never reach the
+// run: a tap offers to leave (for 3 s; over once the run has ended), a tap on the offer leaves
+// for the stage select; and nothing of it
+// is saved, not at the goal either. `chargeball --replay FILE` does the same from the command
+// line and leaves the save folder's bytes as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/best_runs.h"
+#include "core/replay_plan.h"
+#include "support/in_game_scene.h"
+
+namespace {
+
+std::map<std::string, std::string> folderBytes(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[entry.path().filename().string()] = bytes.str();
+    }
+    return files;
+}
+
+void launch(InGameScene& s, eng::Vec2 to) {
+    s.world.input().pointerDown({640, 360});
+    s.run(1);
+    s.world.input().pointerMove(to);
+    s.run(25);
+    s.world.input().pointerUp(to);
+    s.run(1);
+}
+
+void reopen(InGameScene& s) {
+    ASSERT_TRUE(s.world.loadSceneNow("InGame") && s.world.loadSceneNow("StageFlowTest", true));
+    s.flow = StageManager::Instance().get();
+}
+
+TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
+    InGameScene s;
+    ASSERT_TRUE(s.loaded);
+    s.startPlaying();
+    launch(s, {760, 480});
+    s.run(50);
+    launch(s, {560, 470});
+    s.run(260);
+    s.flow->time = 20;
+    s.flow->StageEnd();
+    std::optional<RunFile> run = LoadBestRun(*s.store, *s.world.content(), 1);
+    ASSERT_TRUE(run);
+    const auto before = folderBytes(s.dir.path());
+    const int savedTime = s.keeper->time_stage1;
+
+    ReplayPlan::Find()->Request(ReplayPlan::Mode::Watch, *run);
+    reopen(s);
+    s.run(1);
+    EXPECT_TRUE(s.shown("ReplayMark"));
+    EXPECT_FALSE(s.shown("DemoLine"));
+    EXPECT_FALSE(s.shown("GhostPicture")) << "no ghost over its own run";
+    bool tapped = false;
+    while (s.flow->playFrames < static_cast<int>(run->positions.size())) {
+        const int frame = s.flow->playFrames - 1;
+        if (frame >= 0) {
+            const eng::Vec3 ball = s.object("Player").transform.position();
+            ASSERT_EQ(ball.x, run->positions[static_cast<size_t>(frame)].x) << frame;
+            ASSERT_EQ(ball.y, run->positions[static_cast<size_t>(frame)].y) << frame;
+        }
+        if (frame == 230) {
+            EXPECT_FALSE(s.shown("LeaveOffer")) << "the offer goes after 3 s";
+        }
+        if (frame == 40 && !tapped) {
+            // The person taps in the middle of the run: the offer shows, the run goes on.
+            s.world.input().pointerDown({200, 200});
+            s.run(1);
+            EXPECT_TRUE(s.shown("LeaveOffer"));
+            s.world.input().pointerUp({200, 200});
+            tapped = true;
+        }
+        s.run(1);
+    }
+    s.run(2);
+    EXPECT_TRUE(s.shown("LeaveOffer")) << "the run is over: the way out stays on screen";
+
+    // The run's goal: no record, no best run, no flush.
+    s.flow->time = 5;
+    s.flow->StageEnd();
+    EXPECT_EQ(s.keeper->time_stage1, savedTime);
+    EXPECT_FALSE(s.store->dirty());
+    EXPECT_EQ(folderBytes(s.dir.path()), before);
+
+    // A tap now leaves for the stage select.
+    s.world.input().pointerDown({200, 200});
+    s.run(1);
+    EXPECT_TRUE(s.world.isSceneOpen("StartScene"));
+    EXPECT_FALSE(s.world.input().playingBack());
+}
+
+TEST(RunReplay, TheCommandLineReplayOfAClearLeavesTheSaveFolderAsItWas) {
+    NEEDS_PROCESSES_AND_THREADS();
+    testing_support::TempDir save;
+    const std::string clear =
+        std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
+    auto played = testing_support::runGame({"--headless", "--scene", "Stage1", "--input", clear,
+                                            "--frames", "3600", "--save-dir", save.path()});
+    ASSERT_EQ(played.status, 0) << played.output;
+    const auto before = folderBytes(save.path());
+    ASSERT_EQ(before.count("best-run-stage1.txt"), 1u) << "the clear kept its run";
+
+    auto watched =
+        testing_support::runGame({"--headless", "--replay", save.file("best-run-stage1.txt"),
+                                  "--save-dir", save.path(), "--verbose"});
+    ASSERT_EQ(watched.status, 0) << watched.output;
+    EXPECT_NE(watched.output.find("replay: Stage1 watched"), std::string::npos) << watched.output;
+    EXPECT_NE(watched.output.find("ジェムスコア"), std::string::npos) << "it reached the result";
+    EXPECT_EQ(watched.output.find("[error]"), std::string::npos) << watched.output;
+    EXPECT_EQ(folderBytes(save.path()), before);
+
+    struct Bad {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } bad[] = {
+        {{"--replay", save.file("none.txt")}, 2, "cannot read the run"},
+        {{"--replay", clear}, 1, "no '#! version' line"},
+        {{"--replay", save.file("best-run-stage1.txt"), "--scene", "Stage2"},
+         2,
+         "goes with neither"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<std::string> args = {"--headless", "--save-dir", save.path()};
+        args.insert(args.end(), b.args.begin(), b.args.end());
+        auto r = testing_support::runGame(args);
+        EXPECT_EQ(r.status, b.status) << r.output;
+        EXPECT_NE(r.output.find(b.says), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(folderBytes(save.path()), before);
+}
+
+}  // namespace
