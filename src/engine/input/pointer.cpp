@@ -18,7 +18,13 @@ void Input::pointerCancel() {
     pending_.push_back({Kind::Cancel, {}, false});
 }
 
+void Input::backAction() {
+    ++backsPending_;
+}
+
 void Input::beginFrame() {
+    back_ = backsPending_ > 0;
+    if (back_) --backsPending_;
     pointer_.pressed = false;
     pointer_.released = false;
     pointer_.cancelled = false;

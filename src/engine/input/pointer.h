@@ -27,6 +27,8 @@ class Input {
     // The press ended without a release (the window lost focus): no longer held, and not
     // released either, so nothing is launched by it.
     void pointerCancel();
+    // The player asked to go back (the Escape key, the Back key of a phone or a remote).
+    void backAction();
 
     // Fixes this frame's states from the events received since the last call. A frame holds at
     // most one press or release; later events wait for the next frame.
@@ -40,6 +42,9 @@ class Input {
     Vec2 position() const { return pointer_.position; }
     // Whether the button is physically down after this frame's events.
     bool down() const { return down_; }
+    // The Back action came this frame: close what is on top, or leave for the screen before.
+    // At most one a frame; more wait for the frames after.
+    bool back() const { return back_; }
 
   private:
     enum class Kind { Down, Move, Up, Cancel };
@@ -51,6 +56,8 @@ class Input {
     std::vector<Event> pending_;
     Pointer pointer_;
     bool down_ = false;
+    int backsPending_ = 0;
+    bool back_ = false;
 };
 
 }  // namespace eng

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, InputScriptBadLine,
     testing::Values(
         BadScript{"UnknownVerb", "0 down 1 2\n1 jump 3 4\n", "play.txt:2: ",
-                  "expected 'FRAME down X Y', 'FRAME move X Y' or 'FRAME up', got 'jump'"},
+                  "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up' or 'FRAME back', got "
+                  "'jump'"},
         BadScript{"OnlyFrame", "# start\n5\n", "play.txt:2: ", "expected 'FRAME down X Y'"},
         BadScript{"MissingY", "\n\n2 move 3\n", "play.txt:3: ", "missing Y"},
         BadScript{"MissingXY", "2 down\n", "play.txt:1: ", "missing X"},
