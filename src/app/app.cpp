@@ -83,7 +83,7 @@ double microsSince(std::chrono::steady_clock::time_point t) {
 // The shape the game is made for; a window of another shape shows it whole, with bars.
 constexpr float kDesignAspect = 16.0f / 9.0f;
 // The window's own icon, from the content folder.
-constexpr const char* kWindowIcon = "art/icon/chargeball-256.png";
+constexpr const char* kWindowIcon = "art/icon/chargeball.svg";
 
 int usageError(const std::string& error) {
     std::cerr << "chargeball: " << error << "\n\n" << usage();

@@ -34,7 +34,10 @@ void BackKey::update() {
 
 bool BackKey::GoBack() {
     eng::World& w = *world();
-    if (BackInStage(w)) return true;
+    if (BackInStage(w)) {
+        eng::log::debug("back: the stage's pause menu or camera view");
+        return true;
+    }
     if (w.findObjectOfType<StartSceneManager>()) return BackOnStageSelect();
     if (w.findObjectOfType<TitleButton>()) {
         eng::log::debug("title: the player quits");
@@ -48,9 +51,11 @@ bool BackKey::BackOnStageSelect() {
     auto gate = StartSceneManager::Instance();
     if (!gate->buttonPlayable) return false;  // a pop-up is moving, or the scene is being left
     if (PopUpAnimation* top = topmostPopUp(*world())) {
+        eng::log::debug("back: closes " + top->gameObject()->name);
         top->ClosePopUp();
         return true;
     }
+    eng::log::debug("back: to the title");
     gate->buttonPlayable = false;
     PlaySound(names::sound::Cancel, this);
     startSequence(BackToTitleSequence());

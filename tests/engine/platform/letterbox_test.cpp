@@ -17,18 +17,18 @@ TEST(PlatformLetterbox, TheFrameFitsEveryWindowShape) {
         FrameRect frame;
     };
     const Case cases[] = {
-        {1280, 720, k16by9, {0, 0, 1280, 720}},       // the design's own shape: no bars
-        {1280, 800, k16by9, {0, 40, 1280, 720}},      // 16:10: bars above and below
-        {1024, 768, k16by9, {0, 96, 1024, 576}},      // 4:3
-        {1280, 1024, k16by9, {0, 152, 1280, 720}},    // 5:4
-        {720, 1280, k16by9, {0, 437, 720, 405}},      // a phone held upright
-        {2560, 1080, k16by9, {320, 0, 1920, 1080}},   // 21:9: bars at the sides
-        {1366, 768, k16by9, {0, 0, 1366, 768}},       // less than a pixel off: no sliver of bar
+        {1280, 720, k16by9, {0, 0, 1280, 720}},      // the design's own shape: no bars
+        {1280, 800, k16by9, {0, 40, 1280, 720}},     // 16:10: bars above and below
+        {1024, 768, k16by9, {0, 96, 1024, 576}},     // 4:3
+        {1280, 1024, k16by9, {0, 152, 1280, 720}},   // 5:4
+        {720, 1280, k16by9, {0, 437, 720, 405}},     // a phone held upright
+        {2560, 1080, k16by9, {320, 0, 1920, 1080}},  // 21:9: bars at the sides
+        {1366, 768, k16by9, {0, 0, 1366, 768}},      // less than a pixel off: no sliver of bar
         {1281, 720, k16by9, {0, 0, 1281, 720}},
-        {1283, 720, k16by9, {1, 0, 1280, 720}},       // odd bars: the extra pixel on the right
-        {640, 480, 0, {0, 0, 640, 480}},              // no proportions asked: the whole window
-        {0, 0, k16by9, {0, 0, 0, 0}},                 // a minimised window has no size
-        {3, 1000, k16by9, {0, 499, 3, 2}},            // a sliver still gets a frame
+        {1283, 720, k16by9, {1, 0, 1280, 720}},  // odd bars: the extra pixel on the right
+        {640, 480, 0, {0, 0, 640, 480}},         // no proportions asked: the whole window
+        {0, 0, k16by9, {0, 0, 0, 0}},            // a minimised window has no size
+        {3, 1000, k16by9, {0, 499, 3, 2}},       // a sliver still gets a frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
