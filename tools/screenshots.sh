@@ -51,6 +51,11 @@ shot boss-death.png 1046 "$shots/boss_death.txt" --more-content "$root/tests/con
 shot wind.png 210 "$shots/wind.txt" --more-content "$root/tests/content" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
 shot journey-stage-select.png 5700 "$root/tests/replays/journey.txt"
+# Windows of other shapes: the 16:9 design whole, inside bars of the scene's colour.
+for size in 1024x768 720x1280; do
+    shot "title-$size.png" 220 "$shots/title.txt" --size "$size"
+    shot "stage-select-$size.png" 200 "$shots/title.txt" --scene StartScene --size "$size"
+done
 
 # The whole game played by the bot from its title on a fresh save: the stage select at the
 # moment it picks the extra stage, which stages 1 to 4 cleared with rank S have opened.

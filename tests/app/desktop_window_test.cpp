@@ -7,7 +7,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -30,8 +29,8 @@ using testing_support::haveTool;
 using testing_support::TempDir;
 using testing_support::VirtualDisplay;
 
-#define NEEDS_XVFB()                                                        \
-    NEEDS_PROCESSES_AND_THREADS();                                          \
+#define NEEDS_XVFB()               \
+    NEEDS_PROCESSES_AND_THREADS(); \
     if (!haveTool("Xvfb") || !haveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing"
 
 std::string game() {
@@ -44,20 +43,21 @@ TEST(DesktopWindow, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithStatus1) {
     // Nobody named a video driver: SDL would fall back to one that shows nothing.
     // (A login session has its runtime folder; without one the Wayland library adds a line of
     // its own.)
-    std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
-                      "XDG_RUNTIME_DIR=" +
-                      dir.path() + " timeout 30 " +
-                      game() + " --frames 600 --save-dir " + dir.path() + " >" +
-                      dir.file("out") + " 2>" + dir.file("err");
+    std::string run =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
+        "XDG_RUNTIME_DIR=" +
+        dir.path() + " timeout 30 " + game() + " --frames 600 --save-dir " + dir.path() + " >" +
+        dir.file("out") + " 2>" + dir.file("err");
     int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(dir.read("out"), "");
     EXPECT_EQ(dir.read("err"), "[error] no display found; --headless runs without a window\n");
     // Asked for by name, the invisible driver is what the player wanted (tools, tests).
-    std::string asked = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
-                        "SDL_AUDIODRIVER=dummy timeout 30 " +
-                        game() + " --frames 3 --save-dir " + dir.path() + " >/dev/null 2>&1";
+    std::string asked =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
+        "SDL_AUDIODRIVER=dummy timeout 30 " +
+        game() + " --frames 3 --save-dir " + dir.path() + " >/dev/null 2>&1";
     status = std::system(asked.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -113,7 +113,7 @@ TEST(DesktopWindow, EveryWindowShapeShowsTheWholeDesignInsideBarsOfTheScenesColo
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{1280, 720}, {1280, 800}, {1024, 768},
+    const Size sizes[] = {{1280, 720},  {1280, 800}, {1024, 768},
                           {1280, 1024}, {720, 1280}, {2560, 1080}};
     // The title after its intro, and the stage select with all five cards, each with the
     // colour its camera clears to (the bars).
@@ -129,8 +129,8 @@ TEST(DesktopWindow, EveryWindowShapeShowsTheWholeDesignInsideBarsOfTheScenesColo
     std::string all;
     for (const auto& sc : screens)
         for (const Size& s : sizes) {
-            std::string tag = std::string(sc.name) + "-" + std::to_string(s.w) + "x" +
-                              std::to_string(s.h);
+            std::string tag =
+                std::string(sc.name) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h);
             all += "timeout 60 " + game() + " --scene " + sc.scene + " --seed 1 --size " +
                    std::to_string(s.w) + "x" + std::to_string(s.h) + " --frames " +
                    std::to_string(sc.frame + 1) + " --screenshot " + std::to_string(sc.frame) +
@@ -144,8 +144,8 @@ TEST(DesktopWindow, EveryWindowShapeShowsTheWholeDesignInsideBarsOfTheScenesColo
         ASSERT_EQ(reference.w(), 1280) << sc.name;
         const std::vector<double> design = designGrid(reference, {0, 0, 1280, 720});
         for (const Size& s : sizes) {
-            std::string tag = std::string(sc.name) + "-" + std::to_string(s.w) + "x" +
-                              std::to_string(s.h);
+            std::string tag =
+                std::string(sc.name) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h);
             SCOPED_TRACE(tag);
             Picture shot(dir.file(tag + ".png"));
             ASSERT_EQ(shot.w(), s.w) << "the whole window";
@@ -194,10 +194,10 @@ TEST(DesktopWindow, InALetterboxedWindowThePointerLandsWhereItLooks) {
     // showcase's button, which sits at 1130, 640 of the 1280 x 720 design.
     // Positions in the window's own pixels, wherever the screen put it.
     const std::string in = "xdotool mousemove --window " + w + " ";
-    EXPECT_EQ(x.run(in + "300 300 mousedown 1 && sleep 0.2 && " + in +
-                    "320 20 && sleep 0.2 && xdotool mouseup 1 && sleep 0.2 && " + in +
-                    "904 608 click 1"),
-              0);
+    EXPECT_EQ(
+        x.run(in + "300 300 mousedown 1 && sleep 0.2 && " + in +
+              "320 20 && sleep 0.2 && xdotool mouseup 1 && sleep 0.2 && " + in + "904 608 click 1"),
+        0);
     x.waitForLog("button clicked 1", 5);
     x.waitForGame(0);
     const std::string log = x.log();
@@ -228,7 +228,9 @@ TEST(DesktopWindow, FocusLossAndMinimisingPauseTheStageAndTheGameSleepsWhileHidd
     ASSERT_TRUE(x.waitForLog("stage: play opened")) << x.log();
     // The focus goes to the desktop behind the window: the pause menu opens.
     x.run("xdotool windowfocus --sync " + w);
-    x.run("xdotool windowfocus $(xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')");
+    x.run(
+        "xdotool windowfocus $(xwininfo -root | sed -n 's/.*Window id: "
+        "\\(0x[0-9a-f]*\\).*/\\1/p')");
     ASSERT_TRUE(x.waitForLog("stage: paused while away", 10)) << x.log();
     // The player closes it with Escape and plays on; then the window is minimised (X unmaps
     // it) for three seconds.
