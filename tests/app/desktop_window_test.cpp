@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -236,7 +237,7 @@ TEST(DesktopWindow, FocusLossAndMinimisingPauseTheStageAndTheGameSleepsWhileHidd
     // it) for three seconds.
     x.run("xdotool windowfocus --sync " + w + " key Escape");
     ASSERT_TRUE(x.waitForLog("back: the stage's pause menu", 10)) << x.log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(x.waitForLog("stage: play resumed", 10)) << x.log();
     x.run("xdotool windowunmap " + w);
     ASSERT_TRUE(x.waitForLog("; the game sleeps", 10)) << x.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -284,9 +285,16 @@ TEST(DesktopWindow, EscapeAndTheBackKeyInEachScreen) {
         x.startGame("select", "--scene StartScene --verbose --save-dir " + dir.file("save2"));
         const std::string w = x.waitForWindow();
         ASSERT_FALSE(w.empty());
-        x.run("sleep 2.5; xdotool windowfocus --sync " + w + " key Escape");
-        ASSERT_TRUE(x.waitForLog("back: to the title", 10)) << x.log();
-        x.run("sleep 2; xdotool windowfocus --sync " + w + " key Escape");
+        // The key waits, as a tap does, until the screen takes input: pressed until it acts.
+        auto pressUntil = [&](const std::function<bool()>& done) {
+            for (int i = 0; i < 40 && !done(); ++i)
+                x.run("xdotool windowfocus --sync " + w + " key Escape 2>/dev/null; sleep 0.5");
+            return done();
+        };
+        ASSERT_TRUE(pressUntil([&] {
+            return x.log().find("back: to the title") != std::string::npos;
+        })) << x.log();
+        ASSERT_TRUE(pressUntil([&] { return !dir.read("select.status").empty(); })) << x.log();
         EXPECT_EQ(x.waitForGame(20), 0) << x.log();
         EXPECT_NE(x.log().find("title: the player quits"), std::string::npos);
         EXPECT_NE(dir.read("save2/prefs.txt"), "");
