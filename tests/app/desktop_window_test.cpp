@@ -45,10 +45,10 @@ TEST(DesktopWindow, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithStatus1) {
     // (A login session has its runtime folder; without one the Wayland library adds a line of
     // its own.)
     std::string run =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
-        "XDG_RUNTIME_DIR=" +
-        dir.path() + " timeout 30 " + game() + " --frames 600 --save-dir " + dir.path() + " >" +
-        dir.file("out") + " 2>" + dir.file("err");
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") +
+        testing_support::kNoDriverLeaks + "XDG_RUNTIME_DIR=" + dir.path() + " timeout 30 " +
+        game() + " --frames 600 --save-dir " + dir.path() + " >" + dir.file("out") + " 2>" +
+        dir.file("err");
     int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -56,9 +56,9 @@ TEST(DesktopWindow, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithStatus1) {
     EXPECT_EQ(dir.read("err"), "[error] no display found; --headless runs without a window\n");
     // Asked for by name, the invisible driver is what the player wanted (tools, tests).
     std::string asked =
-        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
-        "SDL_AUDIODRIVER=dummy timeout 30 " +
-        game() + " --frames 3 --save-dir " + dir.path() + " >/dev/null 2>&1";
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ") +
+        testing_support::kNoDriverLeaks + "SDL_AUDIODRIVER=dummy timeout 30 " + game() +
+        " --frames 3 --save-dir " + dir.path() + " >/dev/null 2>&1";
     status = std::system(asked.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

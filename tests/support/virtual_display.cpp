@@ -40,7 +40,7 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 std::string VirtualDisplay::env() const {
-    return "DISPLAY=" + name_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
+    return "DISPLAY=" + name_ + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + kNoDriverLeaks;
 }
 
 int VirtualDisplay::run(const std::string& command) const {

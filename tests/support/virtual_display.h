@@ -10,6 +10,11 @@
 
 namespace testing_support {
 
+// For the sanitizer build: the graphics drivers a window loads keep memory to the end, which
+// the leak checker would count against the game's exit status; the game's own memory is
+// checked by the headless runs.
+inline constexpr const char* kNoDriverLeaks = "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 ";
+
 // Whether a program is on the path.
 bool haveTool(const char* tool);
 
