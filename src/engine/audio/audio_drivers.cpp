@@ -19,8 +19,9 @@ std::string driversToTry(const std::vector<std::string>& sdlOrder, bool soundCar
     if (soundCard) return {};
     std::string list;
     for (const std::string& d : sdlOrder) {
-        // SDL tries the file and silent drivers only when asked by name.
-        if (d == "alsa" || d == "disk" || d == "dummy" || d.empty()) continue;
+        // SDL tries the file and silent drivers only when asked by name; sndio without its
+        // server opens the ALSA device itself, and says so as loudly.
+        if (d == "alsa" || d == "sndio" || d == "disk" || d == "dummy" || d.empty()) continue;
         if (!list.empty()) list += ',';
         list += d;
     }

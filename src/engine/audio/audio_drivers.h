@@ -13,7 +13,8 @@ namespace eng::audio {
 bool hasSoundCard(const std::string& cardsFile = "/proc/asound/cards");
 
 // The drivers to try, as SDL's comma-separated list, from SDL's own order: everything SDL would
-// try by itself, without "alsa" when there is no sound card. Empty: leave SDL's choice alone.
+// try by itself, without "alsa" (and "sndio", which falls back on it) when there is no sound
+// card. Empty: leave SDL's choice alone.
 std::string driversToTry(const std::vector<std::string>& sdlOrder, bool soundCard);
 
 }  // namespace eng::audio
