@@ -8,9 +8,10 @@ packages=(
   libgtest-dev libbenchmark-dev clang-format
   fonts-vlgothic
 )
-# Window tests and screenshots under a virtual display.
+# Window tests and screenshots under a virtual display, and the validators of the install's
+# menu entry and metainfo.
 if [[ "${CHARGEBALL_WINDOW_TESTS:-0}" == 1 ]]; then
-  packages+=(xvfb xdotool imagemagick)
+  packages+=(xvfb xdotool imagemagick x11-utils desktop-file-utils appstream)
 fi
 # The fuzzing targets (tools/fuzz.sh): clang and its fuzzer runtime.
 if [[ "${CHARGEBALL_FUZZ_DEPS:-0}" == 1 ]]; then

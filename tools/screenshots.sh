@@ -51,6 +51,11 @@ shot boss-death.png 1046 "$shots/boss_death.txt" --more-content "$root/tests/con
 shot wind.png 210 "$shots/wind.txt" --more-content "$root/tests/content" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
 shot journey-stage-select.png 5700 "$root/tests/replays/journey.txt"
+# Windows of other shapes: the 16:9 design whole, inside bars of the scene's colour.
+for size in 1024x768 720x1280; do
+    shot "title-$size.png" 220 "$shots/title.txt" --size "$size"
+    shot "stage-select-$size.png" 200 "$shots/title.txt" --scene StartScene --size "$size"
+done
 
 # The best run kept by a clear of Stage1, then: the ghost flying it ahead of a ball that waits;
 # the same clear a second and a half later, whose result shows the time against the best; and

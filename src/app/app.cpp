@@ -87,6 +87,11 @@ double microsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
 }
 
+// The shape the game is made for; a window of another shape shows it whole, with bars.
+constexpr float kDesignAspect = 16.0f / 9.0f;
+// The window's own icon, from the content folder.
+constexpr const char* kWindowIcon = "art/icon/chargeball.svg";
+
 int usageError(const std::string& error) {
     std::cerr << "chargeball: " << error << "\n\n" << usage();
     return 2;
@@ -124,6 +129,7 @@ class GameRun {
     std::shared_ptr<Autoplay> bot_;
     eng::ads::Service* ads_ = nullptr;
     bool window_ = false, drawing_ = false, quit_ = false;
+    bool minimised_ = false;    // the window is out of sight: no frames, no sound
     bool writeFailed_ = false;  // a screenshot was not saved; the run goes on to its end
     uint64_t frames_ = 0;
     FrameStatsFile frameStats_;
@@ -207,7 +213,12 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         if (!opt.frames && opt.headless) opt.frames = replay->frames + kFramesAfterReplay;
     }
     std::string first = opt.scene.empty() ? names::scene::Title : opt.scene;
-    if (!content->hasScene(first)) return usageError("unknown scene '" + first + "'");
+    if (!content->hasScene(first)) {
+        std::string known;
+        for (const std::string& name : content->sceneNames())
+            known += (known.empty() ? "" : ", ") + name;
+        return usageError("unknown scene '" + first + "'; the scenes are " + known);
+    }
 
     eng::Random::global().seed(
         opt.seed ? *opt.seed : (opt.headless ? eng::Random::kDefaultSeed : std::random_device{}()));
@@ -223,10 +234,15 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         d.height = opt.height;
         d.fullscreen = opt.fullscreen;
         d.headless = opt.headless;
+        d.aspect = kDesignAspect;
         if (!display.open(d)) {
-            eng::log::error("cannot open the game's window; --headless runs without one");
+            if (display.failure() == eng::platform::Display::Failure::NoDisplay)
+                eng::log::error("no display found; --headless runs without a window");
+            else
+                eng::log::error("cannot open the game's window; --headless runs without one");
             return 1;
         }
+        if (window) display.setIcon(content->resolve(kWindowIcon));
     }
 
     ads_ = &eng::ads::Service::instance();
@@ -267,8 +283,10 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     }
     if (!opt.frameStatsFile.empty() && !frameStats_.open(opt.frameStatsFile, error))
         return usageError(error);
-    draw_ = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr, opt.width,
-                                              opt.height);
+    // The screen the game lays out is its frame inside the window's bars.
+    draw_ = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr,
+                                              drawing ? display.width() : opt.width,
+                                              drawing ? display.height() : opt.height);
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
     auto& draw = draw_;
     auto& sound = sound_;
@@ -336,14 +354,43 @@ void GameRun::handle(const eng::platform::Event& e) {
             feed_->pushCancel();
             break;
         case K::Hidden:
+        case K::FocusLost:
             feed_->pushCancel();
             PauseWhileAway(world_);
+            break;
+        case K::Minimised:
+            feed_->pushCancel();
+            PauseWhileAway(world_);
+            if (!minimised_) {
+                minimised_ = true;
+                sound_->mixer().pauseDevice(true);
+                eng::log::debug("window: out of sight at frame " + std::to_string(frames_) +
+                                "; the game sleeps");
+            }
+            break;
+        case K::Restored:
+            if (minimised_) {
+                minimised_ = false;
+                sound_->mixer().pauseDevice(false);
+                // The frames go on from here: nothing catches up on the time away.
+                nextFrameAt_ = std::chrono::steady_clock::now();
+                eng::log::debug("window: in sight again at frame " + std::to_string(frames_));
+            }
+            break;
+        case K::Back:
+            // The topmost thing on screen is an advertisement: Back closes it, as on a phone.
+            if (ads.showing())
+                ads.close();
+            else
+                feed_->push(eng::PointerEvent::Kind::Back, 0, 0);
             break;
     }
 }
 
 bool GameRun::frame() {
-    if (quit_ || g_stopRequested || (opt_.frames && frames_ >= *opt_.frames)) return false;
+    if (quit_ || g_stopRequested || world_.quitRequested() ||
+        (opt_.frames && frames_ >= *opt_.frames))
+        return false;
     using Clock = std::chrono::steady_clock;
     const float frameSeconds = 1.0f / 60.0f;  // every frame advances the game by exactly this
     const auto frameStarted = Clock::now();
@@ -355,6 +402,14 @@ bool GameRun::frame() {
     if (window_) display_.pollEvents(events_);
     eng::platform::takePageEvents(events_);
     for (const auto& e : events_) handle(e);
+    if (minimised_) {
+        // Out of sight the game sleeps; the events that wake it are this frame's.
+        events_.clear();
+        display_.waitWhileHidden(events_, [] { return g_stopRequested != 0; });
+        for (const auto& e : events_) handle(e);
+        if (g_stopRequested) return false;
+    }
+
     eng::ads::Service& ads = *ads_;
     const auto worldStarted = Clock::now();
     if (ads.showing()) {

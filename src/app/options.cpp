@@ -37,8 +37,9 @@ options:
   --scene NAME          start in scene NAME instead of the title; StageN (Stage1 to Stage5)
                         opens the game scene with that stage, as the stage select does
   --input FILE          drive the pointer from a script: 'FRAME down X Y', 'FRAME move X Y',
-                        'FRAME up', one a line, '#' comments; frames count from 0, X and Y are
-                        window pixels with y up from the bottom
+                        'FRAME up', 'FRAME back' (the Escape key), one a line, '#' comments;
+                        frames count from 0, X and Y are the game's pixels with y up from the
+                        bottom
   --record FILE         write this session's pointer to FILE in the same format
   --replay FILE         watch a kept run (a best-run-stageN.txt of the save folder, or a
                         demo of content/demos/): its stage plays from the run's own input,

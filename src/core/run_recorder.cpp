@@ -29,6 +29,8 @@ void RunRecorder::update() {
     }
     if (p.released && wasDown_) events_.push_back({Kind::Up, frame});
     if (!p.held) wasDown_ = false;
+    // A pause opened or closed by the Back key is part of the run: its replay pauses there too.
+    if (eng::input().back()) events_.push_back({Kind::Back, frame});
 }
 
 void RunRecorder::lateUpdate() {

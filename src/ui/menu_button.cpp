@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "ui/camera_button.h"
 #include "ui/overlay_toggle.h"
 
 void MenuButton::OnPointerDown() {
@@ -21,14 +22,32 @@ void MenuButton::OnPointerUp() {
     });
 }
 
-bool PauseWhileAway(eng::World& world) {
-    eng::Ref<MenuButton> menu = world.findObjectOfType<MenuButton>();
-    StageManager* flow = StageManager::Instance().get();
-    if (!menu.get() || !flow || !flow->isPlayable || !flow->buttonPlayable) return false;
-    menu->OnPointerDown();
-    menu->OnPointerUp();
-    eng::log::debug("stage: paused while away");
+namespace {
+template <class Button>
+bool pressAndRelease(eng::World& world) {
+    eng::Ref<Button> button = world.findObjectOfType<Button>();
+    if (!button.get()) return false;
+    button->OnPointerDown();
+    button->OnPointerUp();
     return true;
+}
+}  // namespace
+
+bool PauseWhileAway(eng::World& world) {
+    StageManager* flow = world.findObjectOfType<StageManager>().get();
+    if (!flow || !flow->isPlayable || !flow->buttonPlayable) return false;
+    if (!pressAndRelease<MenuButton>(world)) return false;
+    eng::log::debug("stage: paused while away at " + std::to_string(flow->time) + " s");
+    return true;
+}
+
+bool BackInStage(eng::World& world) {
+    StageManager* flow = world.findObjectOfType<StageManager>().get();
+    if (!flow || !flow->buttonPlayable) return false;
+    if (flow->isPlayable) return pressAndRelease<MenuButton>(world);
+    if (flow->cameraMode) return pressAndRelease<CameraButton>(world);
+    if (flow->menuMode) return pressAndRelease<MenuButton>(world);
+    return false;
 }
 
 ENG_REGISTER(MenuButton, t) {

@@ -23,3 +23,9 @@ class MenuButton : public eng::Component {
 // its button would open it, so the player comes back to a game that waited. Does nothing when
 // no stage is being played. True when the menu opened.
 bool PauseWhileAway(eng::World& world);
+
+// The Back action in a stage: while playing it opens the pause menu; with the pause menu open
+// it closes it, and in the camera view it leaves the view, each as its button's press and
+// release would. Nothing while the buttons are off (the stage's own sequences, the result) or
+// in the moment play takes to reopen. True when it did anything; false outside a stage too.
+bool BackInStage(eng::World& world);

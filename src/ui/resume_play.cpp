@@ -2,6 +2,7 @@
 #include "ui/resume_play.h"
 
 #include "core/stage_manager.h"
+#include "engine/base/log.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -14,5 +15,6 @@ void ResumePlayAfterClose(eng::Component& owner) {
     eng::world().tweens().delayedCall(owner, kResumeDelay, [] {
         StageManager::Instance()->isPlayable = true;
         eng::time().timeScale = 1;
+        eng::log::debug("stage: play resumed");
     });
 }

@@ -94,7 +94,10 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
         {{"--frames", "ten"}, "--frames needs a whole number"},
         {{"--frames"}, "needs a value"},
         {{"--size", "12"}, "--size needs WIDTHxHEIGHT"},
-        {{"--headless", "--scene", "Nowhere"}, "unknown scene 'Nowhere'"},
+        {{"--headless", "--scene", "Nowhere"}, "unknown scene 'Nowhere'; the scenes are "},
+        // The names known are listed, the stages and the stage select among them.
+        {{"--headless", "--scene", "stage1"}, "StartScene, ThankYouScene, TitleScene"},
+        {{"--headless", "--scene", "stage1"}, "Stage1, Stage2, Stage3, Stage4, Stage5"},
         {{"--headless", "--input", "/nonexistent/script.txt"}, "script.txt"},
         {{"--headless", "--frame-stats", "/nonexistent/stats.txt"},
          "/nonexistent/stats.txt: cannot write the frame timings"},
@@ -104,6 +107,29 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("usage: chargeball"), std::string::npos) << c.args[0];
+    }
+}
+
+// The Back action from a script: on the title it quits at once, cleanly (status 0, the saves
+// flushed), long before the frames asked for; on the stage select it goes to the title first.
+TEST(CommandLine, TheBackActionQuitsFromTheTitleWithTheSavesFlushed) {
+    NEEDS_PROCESSES_AND_THREADS();
+    const struct {
+        const char* scene;
+        const char* script;
+    } cases[] = {{"TitleScene", "30 back\n"}, {"StartScene", "150 back\n300 back\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TempDir save;
+        save.write("back.txt", c.script);
+        auto r = runGame({"--headless", "--frames", "100000", "--scene", c.scene, "--input",
+                          save.file("back.txt"), "--save-dir", save.path() + "/save",
+                          "--frame-stats", save.file("frames.txt")});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(save.path() + "/save/prefs.txt")) << "flushed";
+        // One timing line a frame, then the summary: the run ended soon after the last back.
+        std::string stats = save.read("frames.txt");
+        EXPECT_LT(std::count(stats.begin(), stats.end(), '\n'), 400) << r.output;
     }
 }
 

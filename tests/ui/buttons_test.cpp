@@ -101,6 +101,53 @@ TEST(UiButtons, APageOutOfSightPausesAPlayedStageAsTheMenuButtonWould) {
     EXPECT_EQ(timeScale(s), 1);
 }
 
+// The Back action (Escape, a phone's Back key) in a stage: it opens the pause menu while
+// playing, closes it again, and leaves the camera view, each as the button would, the clock
+// held meanwhile; in the stage's own sequences and the moment play takes to reopen it does
+// nothing.
+TEST(UiButtons, TheBackKeyOpensAndClosesThePauseMenuAndLeavesTheCameraView) {
+    auto back = [](InGameScene& s) {
+        s.world.input().backAction();
+        s.run(1);
+    };
+    InGameScene s;
+    StageManager& f = *s.flow;
+    s.run(100);  // the lead-in keeps the buttons off
+    back(s);
+    EXPECT_FALSE(f.menuMode);
+    EXPECT_FALSE(s.shown("PausePanel"));
+
+    s.startPlaying();
+    back(s);
+    EXPECT_TRUE(f.menuMode);
+    EXPECT_TRUE(s.shown("PausePanel"));
+    EXPECT_EQ(timeScale(s), 0);
+    EXPECT_EQ(s.plays("SE_DECIDE"), 1);
+    const float clock = f.time;
+    s.runSeconds(2);
+    EXPECT_EQ(f.time, clock) << "paused";
+    back(s);
+    EXPECT_FALSE(f.menuMode);
+    EXPECT_FALSE(s.shown("PausePanel"));
+    EXPECT_EQ(s.plays("SE_CANCEL"), 1);
+    back(s);  // while play reopens: nothing, not a second close
+    EXPECT_EQ(s.plays("SE_CANCEL"), 1);
+    EXPECT_FALSE(s.shown("PausePanel"));
+    s.runSeconds(0.1f);
+    EXPECT_TRUE(f.isPlayable);
+    EXPECT_EQ(timeScale(s), 1);
+
+    s.tap("CameraButton");
+    ASSERT_TRUE(f.cameraMode);
+    back(s);
+    EXPECT_FALSE(f.cameraMode) << "the camera view is left";
+    EXPECT_TRUE(s.shown("HUD"));
+    EXPECT_FALSE(f.menuMode) << "and the pause menu does not open in its place";
+    s.runSeconds(0.1f);
+    EXPECT_TRUE(f.isPlayable);
+    EXPECT_GT(f.time, clock);
+}
+
 TEST(UiButtons, APressWhileTheButtonsAreOffOnlyAnimatesTheButton) {
     InGameScene s;
     s.run(100);  // the cover is gone; the lead-in still keeps the buttons off

@@ -27,11 +27,14 @@ class Mixer {
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Opens the default sound device (48 kHz float stereo). On failure logs one line ("sound: no
-    // audio device (...); the game runs silent") and returns false; the mixer goes on without.
+    // Opens the default sound device (48 kHz float stereo). On failure logs one warning ("sound:
+    // no audio device (...); the game runs silent") and returns false; the mixer goes on without.
     bool openDevice();
     void closeDevice();
     bool hasDevice() const;
+    // Holds the device still (the window is out of sight): what plays resumes where it was when
+    // the device goes on again. Nothing to do without a device.
+    void pauseDevice(bool paused);
 
     // Starts `clip` from its beginning. volume 0..1 (linear), pitch is the playback rate (clamped
     // to 0.1..4, resampled; 1 = as recorded). When all voices are busy the oldest sound that does

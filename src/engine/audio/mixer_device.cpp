@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/audio/audio_drivers.h"
 #include "engine/audio/internal/mixer_impl.h"
 #include "engine/base/log.h"
 
@@ -16,11 +18,20 @@ void Mixer::Impl::feedDevice(void* self, uint8_t* stream, int bytes) {
 
 bool Mixer::openDevice() {
     if (impl_->device) return true;
+    // A machine without sound plays on silent: worth a warning, not an error.
     auto fail = [] {
-        log::error(std::string("sound: no audio device (") + SDL_GetError() +
-                   "); the game runs silent");
+        log::warn(std::string("sound: no audio device (") + SDL_GetError() +
+                  "); the game runs silent");
         return false;
     };
+    const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (!asked || !*asked) {
+        std::vector<std::string> order;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+            if (const char* name = SDL_GetAudioDriver(i)) order.emplace_back(name);
+        std::string drivers = driversToTry(order, hasSoundCard());
+        if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    }
     // SDL counts these, so the mixer's use of the audio system does not end anyone else's.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
     SDL_AudioSpec want{};
@@ -51,6 +62,10 @@ void Mixer::closeDevice() {
     SDL_CloseAudioDevice(impl_->device);  // waits for a callback that is running
     impl_->device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Mixer::pauseDevice(bool paused) {
+    if (impl_->device) SDL_PauseAudioDevice(impl_->device, paused ? 1 : 0);
 }
 
 bool Mixer::hasDevice() const {

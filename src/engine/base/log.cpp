@@ -25,6 +25,8 @@ const char* prefix(Level level) {
             return "[debug] ";
         case Level::Info:
             return "[info] ";
+        case Level::Warning:
+            return "[warning] ";
         case Level::Error:
             return "[error] ";
     }
@@ -47,6 +49,9 @@ void write(Level level, std::string_view text) {
 
 void info(std::string_view text) {
     write(Level::Info, text);
+}
+void warn(std::string_view text) {
+    write(Level::Warning, text);
 }
 void error(std::string_view text) {
     write(Level::Error, text);

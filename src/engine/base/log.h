@@ -1,4 +1,5 @@
-// The engine log: information and error lines, to standard error and optionally to a file.
+// The engine log: information, warning and error lines, to standard error and optionally to a
+// file.
 // Tests capture the lines to check what the game reported.
 #pragma once
 
@@ -9,7 +10,7 @@
 
 namespace eng::log {
 
-enum class Level { Debug, Info, Error };
+enum class Level { Debug, Info, Warning, Error };
 
 struct Line {
     Level level;
@@ -17,6 +18,9 @@ struct Line {
 };
 
 void info(std::string_view text);
+// Something is missing that the game does without (no sound card): the player may want to know,
+// but nothing failed.
+void warn(std::string_view text);
 void error(std::string_view text);
 // Lines only a developer wants (e.g. "vibrate 50 ms" where no vibrator exists); shown with
 // --verbose, always captured.

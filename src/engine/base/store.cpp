@@ -467,8 +467,9 @@ std::vector<std::pair<std::string, int32_t>> Store::entries() const {
 }
 
 std::string Store::defaultFolder() {
+    // The XDG rules: a relative path in XDG_DATA_HOME is invalid and ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return (fs::path(xdg) / "chargeball").string();
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "chargeball").string();
     const char* home = std::getenv("HOME");
     fs::path base = (home && *home) ? fs::path(home) : fs::path(".");
     return (base / ".local" / "share" / "chargeball").string();

@@ -18,7 +18,8 @@
 namespace eng {
 namespace {
 
-constexpr const char* kExpectedEvent = "expected 'FRAME down X Y', 'FRAME move X Y' or 'FRAME up'";
+constexpr const char* kExpectedEvent =
+    "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up' or 'FRAME back'";
 
 std::optional<uint64_t> parseFrame(std::string_view word) {
     uint64_t v = 0;
@@ -48,10 +49,11 @@ std::optional<std::string> parseEvent(const std::vector<std::string_view>& words
     }
     if (words.size() < 2) return std::string(kExpectedEvent) + ", got only a frame number";
     std::string_view verb = words[1];
-    if (verb == "up") {
+    if (verb == "up" || verb == "back") {
         if (words.size() > 2)
-            return "expected 'FRAME up', got extra words from " + quoted(words[2]);
-        out = {PointerEvent::Kind::Up, *frame};
+            return "expected 'FRAME " + std::string(verb) + "', got extra words from " +
+                   quoted(words[2]);
+        out = {verb == "up" ? PointerEvent::Kind::Up : PointerEvent::Kind::Back, *frame};
         return std::nullopt;
     }
     if (verb != "down" && verb != "move")
@@ -75,6 +77,8 @@ const char* verbName(PointerEvent::Kind kind) {
             return "move";
         case PointerEvent::Kind::Up:
             return "up";
+        case PointerEvent::Kind::Back:
+            return "back";
     }
     return "?";
 }
@@ -89,7 +93,7 @@ std::string shortestFloat(float v) {
 
 std::string formatEvent(const PointerEvent& e) {
     std::string line = std::to_string(e.frame) + " " + verbName(e.kind);
-    if (e.kind != PointerEvent::Kind::Up) {
+    if (e.kind == PointerEvent::Kind::Down || e.kind == PointerEvent::Kind::Move) {
         line += ' ';
         line += shortestFloat(e.x);
         line += ' ';
@@ -165,7 +169,8 @@ bool InputRecorder::open(const std::string& path, std::string& error) {
     }
     // Flushed at once, so a disk that takes nothing is reported at the start of the run.
     errno = 0;
-    if (std::fputs("# chargeball pointer recording: FRAME down|move X Y, FRAME up\n", file_) < 0 ||
+    if (std::fputs("# chargeball pointer recording: FRAME down|move X Y, FRAME up|back\n", file_) <
+            0 ||
         std::fflush(file_) != 0)
         fail(errno);
     return true;

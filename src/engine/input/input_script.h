@@ -3,6 +3,7 @@
 //   FRAME down X Y     press at (X, Y) in pixels, y up from the bottom of the screen
 //   FRAME move X Y
 //   FRAME up
+//   FRAME back         the Back action (the Escape key, a phone's or remote's Back key)
 // FRAME counts from 0; '#' starts a comment; events come in non-decreasing frame order.
 #pragma once
 
@@ -15,7 +16,7 @@
 namespace eng {
 
 struct PointerEvent {
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Back };
     Kind kind;
     uint64_t frame;
     float x = 0, y = 0;

@@ -35,6 +35,10 @@ void Input::stopPlayback() {
     live_ = Track{};
 }
 
+void Input::backAction() {
+    ++backsPending_;
+}
+
 void Input::beginFrame() {
     if (playback_) {
         // Events of skipped frames come with the next one, so a press always meets its release.
@@ -51,11 +55,16 @@ void Input::beginFrame() {
                 case PointerEvent::Kind::Up:
                     game_.pending.push_back({Kind::Up, {}, false});
                     break;
+                case PointerEvent::Kind::Back:
+                    ++backsPending_;
+                    break;
             }
         }
         ++p.frame;
         live_.begin();
     }
+    back_ = backsPending_ > 0;
+    if (back_) --backsPending_;
     game_.begin();
 }
 

@@ -30,6 +30,8 @@ class Input {
     // The press ended without a release (the window lost focus): no longer held, and not
     // released either, so nothing is launched by it.
     void pointerCancel();
+    // The player asked to go back (the Escape key, the Back key of a phone or a remote).
+    void backAction();
 
     // Fixes this frame's states from the events received since the last call. A frame holds at
     // most one press or release; later events wait for the next frame.
@@ -53,6 +55,9 @@ class Input {
     bool playingBack() const { return playback_.has_value(); }
     // The person's pointer during a playback (outside one it is the pointer itself).
     const Pointer& viewer() const { return playback_ ? live_.pointer : game_.pointer; }
+    // The Back action came this frame: close what is on top, or leave for the screen before.
+    // At most one a frame; more wait for the frames after.
+    bool back() const { return back_; }
 
   private:
     enum class Kind { Down, Move, Up, Cancel };
@@ -78,6 +83,8 @@ class Input {
     Track game_;  // the pointer the game plays by
     Track live_;  // the person's pointer while a playback runs
     std::optional<Playback> playback_;
+    int backsPending_ = 0;
+    bool back_ = false;
 };
 
 }  // namespace eng

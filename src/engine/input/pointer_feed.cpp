@@ -33,6 +33,9 @@ void PointerFeed::pollInput(World& world) {
             case PointerEvent::Kind::Up:
                 world.input().pointerUp();
                 break;
+            case PointerEvent::Kind::Back:
+                world.input().backAction();
+                break;
         }
         if (recorder_) recorder_->record(e);
     }

@@ -15,7 +15,7 @@ class PointerFeed : public WorldSystem {
   public:
     void setScript(std::unique_ptr<InputScript> script) { script_ = std::move(script); }
     void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
-    // Events from the window for the coming frame (x, y in pixels, y up).
+    // Events from the window for the coming frame (x, y in pixels, y up; none for Back).
     void push(PointerEvent::Kind kind, float x, float y);
     // The window lost the press (focus gone): not a release, so nothing is launched by it.
     // Not recorded: a replay has no window to lose.

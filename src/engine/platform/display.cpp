@@ -7,7 +7,9 @@
 #include <SDL2/SDL_image.h>
 
 #include "engine/base/log.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/internal/sdl_event_translator.h"
+#include "engine/platform/letterbox.h"
 #include "engine/render/internal/renderer_impl.h"
 
 namespace eng::platform {
@@ -19,8 +21,11 @@ struct Display::Impl {
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* frame = nullptr;  // headless
     bool videoStarted = false;
+    Failure failure = Failure::None;
     bool isFullscreen = false;
-    int width = 0, height = 0;
+    float aspect = 0;
+    int width = 0, height = 0;         // the game's frame inside the window
+    int drawableW = 0, drawableH = 0;  // the whole window
     int windowedW = 0, windowedH = 0;  // the window's size to return to from fullscreen
 
     render::Renderer::Impl& drawing() { return render::RendererAccess::of(renderer); }
@@ -28,6 +33,9 @@ struct Display::Impl {
     bool openHeadless(const DisplayOptions& o);
     bool openWindow(const DisplayOptions& o);
     void updateGeometry();
+    void take(const SDL_Event& e, std::vector<Event>& out);
+    void setFullscreen(bool on);
+    bool hidden() const;
 };
 
 bool Display::Impl::fail(const std::string& what) {
@@ -44,15 +52,27 @@ bool Display::Impl::openHeadless(const DisplayOptions& o) {
     if (!frame) return fail("cannot make a headless frame");
     sdl = SDL_CreateSoftwareRenderer(frame);
     if (!sdl) return fail("cannot make a headless renderer");
-    width = o.width;
-    height = o.height;
+    aspect = o.aspect;
+    FrameRect f = letterbox(o.width, o.height, aspect);
+    width = f.w;
+    height = f.h;
     drawing().attach(sdl, frame, width, height);
+    drawing().resize(f.w, f.h, f.x, f.y);
     return true;
 }
 
 bool Display::Impl::openWindow(const DisplayOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
     videoStarted = true;
+    // With no X or Wayland display SDL picks a driver whose windows nobody sees; a game that
+    // ran on in one would look hung. Tests and tools name such a driver when they want it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string picked = driver ? driver : "";
+    if ((picked == "offscreen" || picked == "dummy") && !(asked && *asked)) {
+        failure = Failure::NoDisplay;
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window plays
     windowedW = o.width > 0 ? o.width : 1280;
@@ -67,6 +87,7 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, vsync);  // any renderer, even in software
     if (!sdl) return fail("cannot make a renderer for the window");
     isFullscreen = o.fullscreen;
+    aspect = o.aspect;
     drawing().attach(sdl, nullptr, 0, 0);
     updateGeometry();
     return true;
@@ -79,12 +100,14 @@ void Display::Impl::updateGeometry() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetWindowSizeInPixels(window, &dw, &dh);
-    if (dw > 0 && dh > 0) {
-        width = dw;
-        height = dh;
-    }
-    translator.setGeometry(ww, wh, width, height);
-    drawing().resize(width, height);
+    if (dw <= 0 || dh <= 0) return;  // minimised: the last layout stays
+    drawableW = dw;
+    drawableH = dh;
+    FrameRect f = letterbox(dw, dh, aspect);
+    width = f.w;
+    height = f.h;
+    translator.setGeometry(ww, wh, dw, dh, f);
+    drawing().resize(f.w, f.h, f.x, f.y);
 }
 
 Display::Display() : impl_(std::make_unique<Impl>()) {}
@@ -94,9 +117,17 @@ Display::~Display() {
 
 bool Display::open(const DisplayOptions& options) {
     close();
+    impl_->failure = Failure::None;
     bool ok = options.headless ? impl_->openHeadless(options) : impl_->openWindow(options);
-    if (!ok) close();
+    if (!ok) {
+        if (impl_->failure == Failure::None) impl_->failure = Failure::Other;
+        close();
+    }
     return ok;
+}
+
+Display::Failure Display::failure() const {
+    return impl_->failure;
 }
 
 void Display::close() {
@@ -112,6 +143,8 @@ void Display::close() {
     d.videoStarted = false;
     d.isFullscreen = false;
     d.width = d.height = 0;
+    d.drawableW = d.drawableH = 0;
+    d.aspect = 0;
     d.translator = SdlEventTranslator{};
 }
 
@@ -131,23 +164,53 @@ render::Renderer& Display::renderer() {
     return impl_->renderer;
 }
 
+void Display::Impl::take(const SDL_Event& e, std::vector<Event>& out) {
+    if (e.type == SDL_KEYDOWN && isFullscreenToggle(e.key)) {
+        setFullscreen(!isFullscreen);
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        updateGeometry();
+    translator.translate(e, out);
+}
+
+bool Display::Impl::hidden() const {
+    return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+}
+
+void Display::waitWhileHidden(std::vector<Event>& out, const std::function<bool()>& stop) {
+    Impl& d = *impl_;
+    if (!d.window || inBrowser()) return;
+    // Woken by the window's events, else four times a second to hear a stop request: next to
+    // nothing of the processor while out of sight.
+    while (d.hidden() && !(stop && stop())) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 250)) d.take(e, out);
+    }
+}
+
+bool Display::setIcon(const std::string& picturePath) {
+    Impl& d = *impl_;
+    if (!d.window) return false;
+    SDL_Surface* icon = IMG_Load(picturePath.c_str());
+    if (!icon) {
+        log::warn("display: no window icon from " + picturePath + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(d.window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 void Display::pollEvents(std::vector<Event>& out) {
     Impl& d = *impl_;
     if (!d.window) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_KEYDOWN && isFullscreenToggle(e.key)) {
-            setFullscreen(!d.isFullscreen);
-            continue;
-        }
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            d.updateGeometry();
-        d.translator.translate(e, out);
-    }
+    while (SDL_PollEvent(&e)) d.take(e, out);
     // A size that changed with no event of its own (a fullscreen switch settling) still counts.
     int dw = 0, dh = 0;
     SDL_GetWindowSizeInPixels(d.window, &dw, &dh);
-    if (dw > 0 && dh > 0 && (dw != d.width || dh != d.height)) {
+    if (dw > 0 && dh > 0 && (dw != d.drawableW || dh != d.drawableH)) {
         d.updateGeometry();
         out.push_back(
             {Event::Kind::Resized, static_cast<float>(d.width), static_cast<float>(d.height)});
@@ -174,10 +237,10 @@ bool Display::screenshot(const std::string& pngPath) {
     } else {
         // The frame not yet presented, read back from the window at the size the renderer
         // draws it (just after a resize that can still differ from the window's).
-        int w = d.width, h = d.height;
+        int w = d.drawableW, h = d.drawableH;
         if (SDL_GetRendererOutputSize(d.sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
-            w = d.width;
-            h = d.height;
+            w = d.drawableW;
+            h = d.drawableH;
         }
         if (SDL_Surface* read =
                 SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
@@ -194,18 +257,21 @@ bool Display::screenshot(const std::string& pngPath) {
 }
 
 void Display::setFullscreen(bool on) {
-    Impl& d = *impl_;
-    if (!d.window || on == d.isFullscreen) return;
-    if (on) SDL_GetWindowSize(d.window, &d.windowedW, &d.windowedH);
-    if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    impl_->setFullscreen(on);
+}
+
+void Display::Impl::setFullscreen(bool on) {
+    if (!window || on == isFullscreen) return;
+    if (on) SDL_GetWindowSize(window, &windowedW, &windowedH);
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log::error(std::string("display: cannot switch fullscreen: ") + SDL_GetError());
         return;
     }
     // Not every desktop gives the window its size back (plain X without a window manager
     // keeps it screen-sized), so ask for it.
-    if (!on && d.windowedW > 0) SDL_SetWindowSize(d.window, d.windowedW, d.windowedH);
-    d.isFullscreen = on;
-    d.updateGeometry();
+    if (!on && windowedW > 0) SDL_SetWindowSize(window, windowedW, windowedH);
+    isFullscreen = on;
+    updateGeometry();
 }
 
 bool Display::fullscreen() const {

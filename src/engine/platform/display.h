@@ -2,6 +2,7 @@
 // events, drawing into it through its renderer, showing each frame and saving screenshots.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct DisplayOptions {
     bool fullscreen = false;         // borderless, the desktop's size
     bool headless = false;           // no window and no video device: frames in memory
     bool vsync = true;
+    // The proportions (width / height) the game's frame keeps inside a window of any shape,
+    // with bars in the clear colour around it; 0 fills the window.
+    float aspect = 0;
     std::string title = "chargeball";
 };
 
@@ -31,13 +35,27 @@ class Display {
     // error and returns false.
     bool open(const DisplayOptions& options);
     void close();
+    // Why the last open failed. NoDisplay: there is no screen to show a window on (SDL fell
+    // back to a driver that shows nothing, and nobody asked for it by SDL_VIDEODRIVER).
+    enum class Failure { None, NoDisplay, Other };
+    Failure failure() const;
     bool isOpen() const;
     bool headless() const;
-    int width() const;  // drawable pixels
+    // The game's frame in drawable pixels: the window's drawable size, or the part of it the
+    // frame's proportions take (DisplayOptions::aspect). Pointer events are in the frame's
+    // pixels; screenshots show the whole window, bars and all.
+    int width() const;
     int height() const;
 
     // Appends this frame's events (none headless). F11 and Alt+Enter switch fullscreen here.
     void pollEvents(std::vector<Event>& out);
+    // While the window is minimised or hidden: sleeps until it shows again (or `stop` says so,
+    // asked a few times a second), appending the events that came meanwhile. Returns at once
+    // when the window is in sight, and headless. Native windows only: a page cannot block.
+    void waitWhileHidden(std::vector<Event>& out, const std::function<bool()>& stop);
+    // The window's own icon (the taskbar's, the window list's): a picture file, as SDL_image
+    // reads it. False, with one log line, when it cannot be read.
+    bool setIcon(const std::string& picturePath);
 
     // Valid whether open or not; draws nothing while closed.
     render::Renderer& renderer();

@@ -9,15 +9,18 @@
 
 namespace eng::platform {
 
-void SdlEventTranslator::setGeometry(int windowW, int windowH, int drawableW, int drawableH) {
+void SdlEventTranslator::setGeometry(int windowW, int windowH, int drawableW, int drawableH,
+                                     FrameRect frame) {
     windowW_ = std::max(windowW, 1);
     windowH_ = std::max(windowH, 1);
     drawableW_ = std::max(drawableW, 1);
     drawableH_ = std::max(drawableH, 1);
+    frame_ = frame.w > 0 && frame.h > 0 ? frame : FrameRect{0, 0, drawableW_, drawableH_};
 }
 
 // A mouse position names a window point; the game gets the bottom-left corner of the drawable
-// pixels that point covers, so the top row is drawableH - scale and the bottom row 0.
+// pixels that point covers, so the top row is drawableH - scale and the bottom row 0 (before
+// the frame's place in the window is taken off).
 float SdlEventTranslator::mouseX(int x) const {
     return static_cast<float>(x) * drawableW_ / windowW_;
 }
@@ -25,11 +28,13 @@ float SdlEventTranslator::mouseY(int y) const {
     return static_cast<float>(windowH_ - 1 - y) * drawableH_ / windowH_;
 }
 
+// From the window's y-up drawable pixels to the frame's, kept inside the frame.
 void SdlEventTranslator::emit(Event::Kind kind, float x, float y, std::vector<Event>& out) {
     Event e;
     e.kind = kind;
-    e.x = std::clamp(x, 0.0f, static_cast<float>(drawableW_ - 1));
-    e.y = std::clamp(y, 0.0f, static_cast<float>(drawableH_ - 1));
+    const float bottomBar = static_cast<float>(drawableH_ - frame_.y - frame_.h);
+    e.x = std::clamp(x - frame_.x, 0.0f, static_cast<float>(frame_.w - 1));
+    e.y = std::clamp(y - bottomBar, 0.0f, static_cast<float>(frame_.h - 1));
     lastX_ = e.x;
     lastY_ = e.y;
     out.push_back(e);
@@ -83,13 +88,32 @@ void SdlEventTranslator::translate(const SDL_Event& event, std::vector<Event>& o
             return;
         }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && owner_ != Owner::None) {
-                owner_ = Owner::None;
-                out.push_back({Event::Kind::PointerCancel, lastX_, lastY_});
-            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                out.push_back({Event::Kind::Resized, static_cast<float>(drawableW_),
-                               static_cast<float>(drawableH_)});
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (owner_ != Owner::None) {
+                        owner_ = Owner::None;
+                        out.push_back({Event::Kind::PointerCancel, lastX_, lastY_});
+                    }
+                    out.push_back({event.window.event == SDL_WINDOWEVENT_FOCUS_LOST
+                                       ? Event::Kind::FocusLost
+                                       : Event::Kind::Minimised,
+                                   0, 0});
+                    return;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    out.push_back({Event::Kind::Restored, 0, 0});
+                    return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.push_back({Event::Kind::Resized, static_cast<float>(frame_.w),
+                                   static_cast<float>(frame_.h)});
+                    return;
+                default:
+                    return;
             }
+        case SDL_KEYDOWN:
+            if (isBackKey(event.key)) out.push_back({Event::Kind::Back, 0, 0});
             return;
         case SDL_QUIT:
             out.push_back({Event::Kind::Quit, 0, 0});
@@ -97,6 +121,11 @@ void SdlEventTranslator::translate(const SDL_Event& event, std::vector<Event>& o
         default:
             return;
     }
+}
+
+bool isBackKey(const SDL_KeyboardEvent& key) {
+    if (key.type != SDL_KEYDOWN || key.repeat) return false;
+    return key.keysym.sym == SDLK_ESCAPE || key.keysym.sym == SDLK_AC_BACK;
 }
 
 bool isFullscreenToggle(const SDL_KeyboardEvent& key) {

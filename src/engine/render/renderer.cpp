@@ -24,9 +24,11 @@ void Renderer::Impl::attach(SDL_Renderer* renderer, SDL_Surface* headlessFrame, 
     resize(w, h);
 }
 
-void Renderer::Impl::resize(int w, int h) {
+void Renderer::Impl::resize(int w, int h, int x, int y) {
     width = w;
     height = h;
+    originX = x;
+    originY = y;
     updateClipBox();
 }
 
@@ -38,25 +40,33 @@ void Renderer::Impl::detach() {
     frame = nullptr;
     cpuDrawing = false;
     width = height = 0;
+    originX = originY = 0;
     clip.reset();
     textRenders = 0;
 }
 
 void Renderer::Impl::updateClipBox() {
-    if (!clip) {
-        clipBox = {0, 0, width, height};
-        if (sdl) SDL_RenderSetClipRect(sdl, nullptr);
+    // Nothing is drawn outside the frame: the bars around it keep the clear colour.
+    const cpu::Box frameBox{originX, originY, originX + width, originY + height};
+    clipBox = frameBox;
+    if (clip) {
+        const Rect& c = *clip;
+        clipBox.x0 = originX + static_cast<int>(std::lround(c.x));
+        clipBox.x1 = originX + static_cast<int>(std::lround(c.x + std::max(c.w, 0.0f)));
+        clipBox.y0 = originY + static_cast<int>(std::lround(height - (c.y + std::max(c.h, 0.0f))));
+        clipBox.y1 = originY + static_cast<int>(std::lround(height - c.y));
+        clipBox.x0 = std::clamp(clipBox.x0, frameBox.x0, frameBox.x1);
+        clipBox.x1 = std::clamp(clipBox.x1, clipBox.x0, frameBox.x1);
+        clipBox.y0 = std::clamp(clipBox.y0, frameBox.y0, frameBox.y1);
+        clipBox.y1 = std::clamp(clipBox.y1, clipBox.y0, frameBox.y1);
+    }
+    if (!sdl) return;
+    if (width <= 0 || height <= 0) {
+        SDL_RenderSetClipRect(sdl, nullptr);
         return;
     }
-    const Rect& c = *clip;
-    clipBox.x0 = static_cast<int>(std::lround(c.x));
-    clipBox.x1 = static_cast<int>(std::lround(c.x + std::max(c.w, 0.0f)));
-    clipBox.y0 = static_cast<int>(std::lround(height - (c.y + std::max(c.h, 0.0f))));
-    clipBox.y1 = static_cast<int>(std::lround(height - c.y));
-    if (sdl) {
-        SDL_Rect r{clipBox.x0, clipBox.y0, clipBox.x1 - clipBox.x0, clipBox.y1 - clipBox.y0};
-        SDL_RenderSetClipRect(sdl, &r);
-    }
+    SDL_Rect r{clipBox.x0, clipBox.y0, clipBox.x1 - clipBox.x0, clipBox.y1 - clipBox.y0};
+    SDL_RenderSetClipRect(sdl, &r);
 }
 
 cpu::Image Renderer::Impl::frameImage() const {
@@ -64,8 +74,8 @@ cpu::Image Renderer::Impl::frameImage() const {
 }
 
 ScreenQuad Renderer::Impl::toScreen(const DrawQuad& q) const {
-    return {q.cx,        height - q.cy,        std::fabs(q.w),      std::fabs(q.h),
-            -q.angleDeg, q.flipX != (q.w < 0), q.flipY != (q.h < 0)};
+    return {originX + q.cx, originY + height - q.cy, std::fabs(q.w),      std::fabs(q.h),
+            -q.angleDeg,    q.flipX != (q.w < 0),    q.flipY != (q.h < 0)};
 }
 
 void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& q,
@@ -94,6 +104,7 @@ void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const
                       static_cast<SDL_RendererFlip>(flip));
 }
 
+// The whole target, the bars around the frame included.
 void Renderer::clear(Rgba colour) {
     if (!impl_->attached()) return;
     cpu::Colour8 c = toColour8(colour);
@@ -151,7 +162,8 @@ void Renderer::drawRect(const DrawQuad& quad) {
 void Renderer::drawCircle(float cx, float cy, float radius, Rgba colour) {
     if (!impl_->attached() || !(radius > 0)) return;
     cpu::Colour8 c = toColour8(colour);
-    float sy = impl_->height - cy;
+    cx += impl_->originX;
+    float sy = impl_->originY + impl_->height - cy;
     if (impl_->cpuDrawing) {
         SDL_RenderFlush(impl_->sdl);
         cpu::fillCircle(impl_->frameImage(), impl_->clipBox, cx, sy, radius, c);

@@ -164,8 +164,8 @@ void Renderer::drawText(std::string_view utf8, float sizePx, float x, float y, R
     if (!rt) return;
     // Whole pixels keep glyph edges crisp.
     float w = static_cast<float>(rt->fill.w), h = static_cast<float>(rt->fill.h);
-    float left = std::round(x - anchor.x * w);
-    float top = std::round(m.height - (y - anchor.y * h + h));
+    float left = m.originX + std::round(x - anchor.x * w);
+    float top = m.originY + std::round(m.height - (y - anchor.y * h + h));
     if (rt->outline.w > 0) {
         float ow = static_cast<float>(rt->outline.w), oh = static_cast<float>(rt->outline.h);
         Rgba edge = outline;

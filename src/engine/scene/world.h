@@ -88,6 +88,10 @@ class World {
     // Runs one frame of exactly `unscaledSeconds` (1/60 s in the game, in a window too).
     void frame(float unscaledSeconds = 1.0f / 60.0f);
     uint64_t frameCount() const { return time_.frameCount; }
+    // The game asks to end (the player quit from the title): the application stops after this
+    // frame and ends as it always does, the saves flushed.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // --- Scenes ------------------------------------------------------------------------------
     // Requests: carried out at the end of the frame, in the order asked.
@@ -237,6 +241,7 @@ class World {
     std::deque<SceneSlot> scenes_;  // deque: slots stay put while scenes come and go
     SceneSlot persistent_;
     uint64_t sceneLoads_ = 0;
+    bool quitRequested_ = false;
     double physicsAccumulator_ = 0;
     std::vector<SequenceEntry> sequences_;
     std::vector<InvokeEntry> invokes_;

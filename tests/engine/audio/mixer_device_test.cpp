@@ -103,6 +103,8 @@ TEST_F(AudioMixerDevice, WithoutADeviceTheGameRunsSilent) {
     EXPECT_FALSE(mixer.openDevice());
     EXPECT_FALSE(mixer.hasDevice());
     ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].level, log::Level::Warning)
+        << "nothing failed that the game needs";
     EXPECT_TRUE(capture.contains("sound: no audio device ("));
     EXPECT_TRUE(capture.contains("); the game runs silent"));
 

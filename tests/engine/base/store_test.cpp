@@ -366,6 +366,15 @@ TEST(StoreDefaultFolder, FollowsXdgDataHomeThenHome) {
     }
 }
 
+TEST(StoreDefaultFolder, ARelativeXdgDataHomeIsIgnoredAsTheXdgRulesSay) {
+    ScopedEnv home("HOME", "/home/player");
+    for (const char* relative : {"data", "./data", "../share", "~/data"}) {
+        SCOPED_TRACE(relative);
+        ScopedEnv xdg("XDG_DATA_HOME", relative);
+        EXPECT_EQ(eng::Store::defaultFolder(), "/home/player/.local/share/chargeball");
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -21,6 +21,7 @@ TEST(InputScriptParse, ReadsEventsCommentsAndBlankLines) {
         "0 down 100 200.5   # press\n"
         "   3\tmove -4.25 1e2\n"
         "3 up\r\n"
+        "5 back\n"
         "10 down +7 0";
     eng::InputScript script;
     std::string error;
@@ -28,6 +29,7 @@ TEST(InputScriptParse, ReadsEventsCommentsAndBlankLines) {
     const std::vector<eng::PointerEvent> expected = {{Kind::Down, 0, 100.f, 200.5f},
                                                      {Kind::Move, 3, -4.25f, 100.f},
                                                      {Kind::Up, 3},
+                                                     {Kind::Back, 5},
                                                      {Kind::Down, 10, 7.f, 0.f}};
     EXPECT_EQ(script.events(), expected);
 }
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, InputScriptBadLine,
     testing::Values(
         BadScript{"UnknownVerb", "0 down 1 2\n1 jump 3 4\n", "play.txt:2: ",
-                  "expected 'FRAME down X Y', 'FRAME move X Y' or 'FRAME up', got 'jump'"},
+                  "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up' or 'FRAME back', got "
+                  "'jump'"},
         BadScript{"OnlyFrame", "# start\n5\n", "play.txt:2: ", "expected 'FRAME down X Y'"},
         BadScript{"MissingY", "\n\n2 move 3\n", "play.txt:3: ", "missing Y"},
         BadScript{"MissingXY", "2 down\n", "play.txt:1: ", "missing X"},
@@ -67,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"FrameNotANumber", "first up\n", "play.txt:1: ", "expected a frame number"},
         BadScript{"FractionalFrame", "1.5 up\n", "play.txt:1: ", "expected a frame number"},
         BadScript{"ExtraAfterUp", "1 up now\n", "play.txt:1: ", "got extra words from 'now'"},
+        BadScript{"ExtraAfterBack", "1 back 2 3\n",
+                  "play.txt:1: ", "expected 'FRAME back', got extra words from '2'"},
         BadScript{"ExtraAfterMove", "1 move 1 2 3\n", "play.txt:1: ", "extra words from '3'"},
         BadScript{"XNotANumber", "1 down left 2\n", "play.txt:1: ", "number for X, got 'left'"},
         BadScript{"YNotFinite", "1 down 1 inf\n", "play.txt:1: ", "number for Y, got 'inf'"},
@@ -112,6 +117,7 @@ TEST(InputRecorderRoundTrip, ReplaysTheSameEvents) {
         {Kind::Move, 0, 1.0f / 3.0f, -2.5e-7f},
         {Kind::Move, 17, 123456.79f, 3.4028235e38f},
         {Kind::Up, 18},
+        {Kind::Back, 18},
         {Kind::Down, 18446744073709551615ull, -0.0f, 1e-30f}};
     {
         eng::InputRecorder recorder;
@@ -125,7 +131,7 @@ TEST(InputRecorderRoundTrip, ReplaysTheSameEvents) {
     std::string error;
     ASSERT_TRUE(script.load(path, error)) << error;
     EXPECT_EQ(script.events(), played);
-    EXPECT_TRUE(std::signbit(script.events()[4].x));
+    EXPECT_TRUE(std::signbit(script.events()[5].x));
     std::filesystem::remove_all(folder);
 }
 

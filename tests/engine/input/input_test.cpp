@@ -44,4 +44,28 @@ TEST(EngineInput, PressedHeldAndReleasedFollowTheFrames) {
     EXPECT_EQ(in.position(), eng::Vec2(10, 20)) << "the last known place stays";
 }
 
+// The Back action: seen in the frame after it came, once; two in one frame are two frames' worth,
+// so neither is lost; the pointer goes on as it was.
+TEST(EngineInput, TheBackActionComesOnceAFrame) {
+    eng::Input in;
+    in.beginFrame();
+    EXPECT_FALSE(in.back());
+    in.backAction();
+    in.pointerDown({5, 5});
+    in.beginFrame();
+    EXPECT_TRUE(in.back());
+    EXPECT_TRUE(in.pressed()) << "a press in the same frame stays a press";
+    in.beginFrame();
+    EXPECT_FALSE(in.back());
+    EXPECT_TRUE(in.held());
+    in.backAction();
+    in.backAction();
+    in.beginFrame();
+    EXPECT_TRUE(in.back());
+    in.beginFrame();
+    EXPECT_TRUE(in.back()) << "the second waits for the next frame";
+    in.beginFrame();
+    EXPECT_FALSE(in.back());
+}
+
 }  // namespace

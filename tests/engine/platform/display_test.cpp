@@ -126,3 +126,45 @@ TEST(PlatformDisplay, WindowUnderTheDummyVideoDriverDrawsAndScreenshots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's frame keeps its 16:9 inside a window of another shape: the renderer's screen is the
+// frame, everything drawn lands inside it (nothing spills into the bars, clip or not), and the
+// bars keep the colour the frame was cleared to. Headless and in a window alike.
+TEST(PlatformDisplay, AFrameOfFixedProportionsSitsInsideBars) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::tuple<int, int, int, int> kBlue{0, 0, 255, 255};
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        Display display;
+        // 720 x 1280, upright: a 720 x 405 frame with 437 pixels above it and 438 below.
+        ASSERT_TRUE(display.open({.width = 720,
+                                  .height = 1280,
+                                  .headless = headless,
+                                  .vsync = false,
+                                  .aspect = 16.0f / 9.0f}));
+        EXPECT_EQ(display.width(), 720);
+        EXPECT_EQ(display.height(), 405);
+        EXPECT_EQ(display.renderer().width(), 720);
+        EXPECT_EQ(display.renderer().height(), 405);
+        eng::render::Renderer& r = display.renderer();
+        r.clear(Rgba(0, 0, 1));
+        r.drawRect({.cx = 360, .cy = 202.5f, .w = 720, .h = 405, .tint = Rgba(1, 0, 0)});
+        r.drawRect({.cx = 360, .cy = -100, .w = 720, .h = 150, .tint = Rgba(0, 1, 0)});
+        r.drawCircle(360, 500, 80, Rgba(0, 1, 0));
+        r.drawText("1:05", 40, 360, 420, Rgba::white());
+        r.setClip(eng::render::Rect{-50, -50, 900, 900});  // a clip past the frame's edges
+        r.drawRect({.cx = 360, .cy = 450, .w = 720, .h = 60, .tint = Rgba(0, 1, 0)});
+        r.setClip(std::nullopt);
+        EXPECT_EQ(pixel(display, 10, 438), kRed) << "the frame's bottom row";
+        EXPECT_EQ(pixel(display, 700, 438 + 404), kRed) << "its top row";
+        EXPECT_EQ(pixel(display, 10, 437), kBlue) << "the bar below";
+        EXPECT_EQ(pixel(display, 360, 438 + 405), kBlue) << "the bar above";
+        EXPECT_EQ(pixel(display, 360, 100), kBlue);
+        EXPECT_EQ(pixel(display, 360, 1200), kBlue);
+        display.present();
+    }
+}
+
+}  // namespace

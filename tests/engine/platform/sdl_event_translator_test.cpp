@@ -1,5 +1,6 @@
-// SDL events become the game's pointer: y flipped, HiDPI scaled, one pointer shared by the
-// mouse and the first finger, touches not counted twice.
+// SDL events become the game's pointer: y flipped, HiDPI scaled, inside the game's frame when
+// the window has bars, one pointer shared by the mouse and the first finger, touches not counted
+// twice; the window going out of sight and the Back keys become events of their own.
 #include "engine/platform/internal/sdl_event_translator.h"
 
 #include <SDL2/SDL.h>
@@ -69,6 +70,7 @@ struct Case {
     int windowW, windowH, drawableW, drawableH;
     std::vector<SDL_Event> events;
     std::vector<Expected> expected;
+    eng::platform::FrameRect frame{};  // the game's frame in drawable pixels; empty: all of it
 };
 
 class PlatformPointer : public ::testing::TestWithParam<Case> {};
@@ -76,7 +78,7 @@ class PlatformPointer : public ::testing::TestWithParam<Case> {};
 TEST_P(PlatformPointer, Translates) {
     const Case& c = GetParam();
     SdlEventTranslator translator;
-    translator.setGeometry(c.windowW, c.windowH, c.drawableW, c.drawableH);
+    translator.setGeometry(c.windowW, c.windowH, c.drawableW, c.drawableH, c.frame);
     std::vector<Event> out;
     for (const SDL_Event& e : c.events) translator.translate(e, out);
     ASSERT_EQ(out.size(), c.expected.size());
@@ -153,7 +155,49 @@ INSTANTIATE_TEST_SUITE_P(
               window(SDL_WINDOWEVENT_FOCUS_LOST)},
              {{Kind::PointerDown, 10, 9},
               {Kind::PointerMove, 30, 19},
-              {Kind::PointerCancel, 30, 19}}},
+              {Kind::PointerCancel, 30, 19},
+              {Kind::FocusLost, 0, 0},
+              {Kind::FocusLost, 0, 0}}},
+        // A 16:9 frame in a wide window: bars of 144 and 145 pixels at the sides. A press in a
+        // bar lands on the frame's nearest edge.
+        Case{"PillarboxedPositionsAreTheFrames",
+             1000,
+             400,
+             1000,
+             400,
+             {down(150, 0), motion(50, 200), motion(990, 399), up(810, 200)},
+             {{Kind::PointerDown, 6, 399},
+              {Kind::PointerMove, 0, 199},
+              {Kind::PointerMove, 710, 0},
+              {Kind::PointerUp, 666, 199}},
+             {144, 0, 711, 400}},
+        // And in a tall one: 288 pixels below the frame, 287 above it; HiDPI doubles them.
+        Case{"LetterboxedPositionsAreTheFrames",
+             200,
+             400,
+             400,
+             800,
+             {down(100, 150), motion(100, 5), up(100, 395), window(SDL_WINDOWEVENT_SIZE_CHANGED)},
+             {{Kind::PointerDown, 200, 210},
+              {Kind::PointerMove, 200, 224},
+              {Kind::PointerUp, 200, 0},
+              {Kind::Resized, 400, 225}},
+             {0, 287, 400, 225}},
+        // Out of sight and back: a held press is cancelled first; the window's twin events
+        // (X says hidden and minimised at once) each come through.
+        Case{"MinimisedAndRestored",
+             640,
+             480,
+             640,
+             480,
+             {down(10, 10), window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_MINIMIZED),
+              window(SDL_WINDOWEVENT_SHOWN), window(SDL_WINDOWEVENT_RESTORED)},
+             {{Kind::PointerDown, 10, 469},
+              {Kind::PointerCancel, 10, 469},
+              {Kind::Minimised, 0, 0},
+              {Kind::Minimised, 0, 0},
+              {Kind::Restored, 0, 0},
+              {Kind::Restored, 0, 0}}},
         Case{"QuitAndResize",
              320,
              200,
@@ -181,6 +225,37 @@ TEST(PlatformPointerCancel, AnnouncedReleasesCancelThePressInsteadOfReleasingIt)
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::PointerDown, Kind::PointerCancel, Kind::PointerDown,
                                         Kind::PointerUp}));
     EXPECT_FALSE(eng::platform::takeCancelledRelease());
+}
+
+TEST(PlatformBackKeys, EscapeAndTheBackKeyAreTheBackAction) {
+    struct Case {
+        Uint32 type;
+        SDL_Keycode sym;
+        Uint8 repeat;
+        bool back;
+    };
+    const Case cases[] = {
+        {SDL_KEYDOWN, SDLK_ESCAPE, 0, true},     {SDL_KEYDOWN, SDLK_AC_BACK, 0, true},
+        {SDL_KEYDOWN, SDLK_ESCAPE, 1, false},  // held down: once only
+        {SDL_KEYUP, SDLK_ESCAPE, 0, false},      {SDL_KEYUP, SDLK_AC_BACK, 0, false},
+        {SDL_KEYDOWN, SDLK_BACKSPACE, 0, false}, {SDL_KEYDOWN, SDLK_q, 0, false},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = c.type;
+        e.key.type = c.type;
+        e.key.keysym.sym = c.sym;
+        e.key.repeat = c.repeat;
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        EXPECT_EQ(eng::platform::isBackKey(e.key), c.back);
+        SdlEventTranslator translator;
+        std::vector<Event> out;
+        translator.translate(e, out);
+        EXPECT_EQ(out.size(), c.back ? 1u : 0u);
+        if (c.back && !out.empty()) {
+            EXPECT_EQ(out[0].kind, Kind::Back);
+        }
+    }
 }
 
 TEST(PlatformFullscreenKeys, F11AndAltEnterToggle) {

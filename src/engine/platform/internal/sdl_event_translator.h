@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/event.h"
+#include "engine/platform/letterbox.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
@@ -22,8 +23,10 @@ namespace eng::platform {
 class SdlEventTranslator {
   public:
     // The window's size in SDL's window coordinates and in drawable pixels; they differ on
-    // HiDPI screens, where the mouse still reports window coordinates.
-    void setGeometry(int windowW, int windowH, int drawableW, int drawableH);
+    // HiDPI screens, where the mouse still reports window coordinates. `frame` is where the
+    // game's frame sits in the drawable pixels (the whole window when left empty): pointer
+    // positions are given in its pixels, and a press in the bars around it lands on its edge.
+    void setGeometry(int windowW, int windowH, int drawableW, int drawableH, FrameRect frame = {});
 
     // Appends what `event` means to the game, if anything.
     void translate(const SDL_Event& event, std::vector<Event>& out);
@@ -37,10 +40,14 @@ class SdlEventTranslator {
     float mouseY(int y) const;
 
     int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+    FrameRect frame_{0, 0, 1, 1};
     Owner owner_ = Owner::None;
     int64_t touchId_ = 0, fingerId_ = 0;
     float lastX_ = 0, lastY_ = 0;  // where a cancelled press is reported
 };
+
+// Escape, or the Back key of a phone's keyboard or a remote, pressed (not held and repeating).
+bool isBackKey(const SDL_KeyboardEvent& key);
 
 // F11, or Alt with Enter: switch between window and fullscreen.
 bool isFullscreenToggle(const SDL_KeyboardEvent& key);

@@ -44,9 +44,10 @@ struct Renderer::Impl {
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* frame = nullptr;  // headless: the surface the frame is drawn into
     bool cpuDrawing = false;       // headless: our pixel loops draw quads and circles
-    int width = 0, height = 0;
+    int width = 0, height = 0;     // the game's frame, which may be smaller than the target
+    int originX = 0, originY = 0;  // its top-left corner in the target (bars around it)
     std::optional<Rect> clip;
-    cpu::Box clipBox;  // the clip in SDL pixels, or the whole screen
+    cpu::Box clipBox;  // the clip in SDL pixels, or the whole frame
 
     std::vector<Texture> textures;           // by id - 1; a released one stays, empty
     std::map<std::string, TextureId> byKey;  // path + raster size
@@ -77,9 +78,10 @@ struct Renderer::Impl {
     ~Impl();
 
     // Display's side: start drawing with an SDL renderer (and, headless, its frame surface),
-    // follow a new drawable size, stop and free everything made with it.
+    // follow a new frame size and place in the target (a letterboxed window draws the game
+    // inside bars), stop and free everything made with it.
     void attach(SDL_Renderer* renderer, SDL_Surface* headlessFrame, int w, int h);
-    void resize(int w, int h);
+    void resize(int w, int h, int x = 0, int y = 0);
     void detach();
     bool attached() const { return sdl != nullptr; }
 
