@@ -17,6 +17,7 @@
 #include "app/autoplay.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
+#include "core/language.h"
 #include "core/scene_names.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/sound_system.h"
@@ -211,6 +212,8 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     ads.setMode(opt.ads == "fail"  ? eng::ads::Mode::Fail
                 : opt.ads == "off" ? eng::ads::Mode::Off
                                    : eng::ads::Mode::House);
+
+    language::setForThisRun(language::fromName(opt.lang));
 
     eng::World& world = world_;
     world.setStore(store);
