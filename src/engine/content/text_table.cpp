@@ -137,7 +137,7 @@ bool FieldCodec<LocalText>::read(LocalText& out, const ContentValue& v, const Li
     }
     const ContentValue* key = v.isMap() && v.entries.size() == 1 ? v.get("key") : nullptr;
     if (!key || !key->isScalar() || key->scalar.empty()) {
-        err = "expected a text, or {key: name} of the text tables";
+        err = "neither words nor a {key: name}";
         return false;
     }
     out = LocalText::ofKey(key->scalar);

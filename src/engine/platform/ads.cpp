@@ -1,5 +1,7 @@
 #include "engine/platform/ads.h"
 
+#include <cmath>
+
 #include "engine/base/log.h"
 #include "engine/content/text_table.h"
 #include "engine/render/renderer.h"
@@ -139,6 +141,13 @@ Service::SloganPlace Service::sloganPlace(int w, int h) {
     return {(left + right) / 2, fh / 2, card.h * 0.09f, right - left - 2 * margin};
 }
 
+float Service::sloganSize(render::Renderer& r, const std::string& words, int w, int h) {
+    const SloganPlace place = sloganPlace(w, h);
+    const float wide = r.measureText(words, place.sizePx).x;
+    // Text sizes round to whole pixels: a step down keeps a rounded-up size inside.
+    return wide > place.width ? std::floor(place.sizePx * place.width / wide) : place.sizePx;
+}
+
 void Service::draw(render::Renderer& r, int w, int h) const {
     if (!showing_) return;
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -160,8 +169,8 @@ void Service::draw(render::Renderer& r, int w, int h) const {
     SloganPlace slogan = sloganPlace(w, h);
     r.drawText("chargeball", slogan.sizePx * 1.4f, slogan.x, fh / 2 + cardH * 0.18f,
                Rgba(0.15f, 0.12f, 0.3f, 1));
-    r.drawText(TextTable::instance().text(kHouseAdLine), slogan.sizePx, slogan.x, slogan.y,
-               Rgba(0.15f, 0.12f, 0.3f, 1));
+    const std::string words = TextTable::instance().text(kHouseAdLine);
+    r.drawText(words, sloganSize(r, words, w, h), slogan.x, slogan.y, Rgba(0.15f, 0.12f, 0.3f, 1));
     r.drawText("ADVERTISEMENT", slogan.sizePx * 0.5f, fw / 2, fh / 2 - cardH * 0.4f,
                Rgba(0.3f, 0.3f, 0.4f, 1));
     CloseBox b = closeBox(w, h);

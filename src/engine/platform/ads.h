@@ -83,6 +83,10 @@ class Service {
         float x, y, sizePx, width;
     };
     static SloganPlace sloganPlace(int screenW, int screenH);
+    // The size the slogan is drawn at: its place's, or smaller where the words would not fit
+    // between the ball and the card's edge.
+    static float sloganSize(render::Renderer& r, const std::string& words, int screenW,
+                            int screenH);
 
     int shownCount() const { return shownCount_; }
     void reset();  // tests
