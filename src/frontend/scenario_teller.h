@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/content/text_table.h"
+#include "engine/scene/component.h"
 #include "engine/time/sequence.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
@@ -19,10 +19,10 @@ class FadePanel;
 
 class ScenarioTeller : public eng::Component {
   public:
-    bool isEnding = false;               // this scene tells the ending
+    bool isEnding = false;                  // this scene tells the ending
     std::vector<eng::LocalText> strList_1;  // the first part's pages
     std::vector<eng::LocalText> strList_2;  // the second part's pages, shown over the cover
-    float textIntervalTime_1 = 0;        // see the page timing in TurnPage
+    float textIntervalTime_1 = 0;           // see the page timing in TurnPage
     float textIntervalTime_2 = 0;
     eng::Ref<eng::Text> text_1, text_2;
     eng::ObjectRef nextPage_1, nextPage_2;  // the next-page markers

@@ -129,8 +129,8 @@ TEST(GameTexts, EveryTextFitsItsBoxInBothLanguages) {
             if (!words) continue;  // EveryKeyHasBothLanguages names it
             auto rect = s.text->gameObject()->getComponent<eng::RectTransform>();
             const eng::Vec2 box = rect->rectSize();
-            SCOPED_TRACE(std::string(language) + " " + s.scene + " " +
-                         s.text->gameObject()->name + " " + s.key);
+            SCOPED_TRACE(std::string(language) + " " + s.scene + " " + s.text->gameObject()->name +
+                         " " + s.key);
             for (const auto& line : linesOf(*words))
                 EXPECT_LE(renderer.measureText(line, s.text->fontSize).x, box.x) << line;
             EXPECT_LE(renderer.measureText(*words, s.text->fontSize).y, box.y) << *words;

@@ -1,9 +1,10 @@
 // The language setting: which language a run speaks (the command line's, the saved one, the
 // system's), the settings panel's language button switching every text at once, and the choice
 // saved under its own key, which a fresh save does not write.
+#include "core/language.h"
+
 #include <cstdlib>
 
-#include "core/language.h"
 #include "engine/content/text_table.h"
 #include "engine/platform/locale.h"
 #include "front_support.h"
@@ -49,14 +50,13 @@ TEST(Language, ALocaleIsEnglishOnlyWhenItsLanguageIsEnglish) {
     const struct {
         const char* locale;
         language::Code spoken;
-    } cases[] = {
-        {"en", language::English},          {"en_US.UTF-8", language::English},
-        {"en-GB", language::English},       {"en@euro", language::English},
-        {"en.UTF-8", language::English},    {"ja_JP.UTF-8", language::Japanese},
-        {"C", language::Japanese},          {"C.UTF-8", language::Japanese},
-        {"POSIX", language::Japanese},      {"eng", language::Japanese},
-        {"english", language::Japanese},    {"", language::Japanese},
-        {"de_DE.UTF-8", language::Japanese}};
+    } cases[] = {{"en", language::English},          {"en_US.UTF-8", language::English},
+                 {"en-GB", language::English},       {"en@euro", language::English},
+                 {"en.UTF-8", language::English},    {"ja_JP.UTF-8", language::Japanese},
+                 {"C", language::Japanese},          {"C.UTF-8", language::Japanese},
+                 {"POSIX", language::Japanese},      {"eng", language::Japanese},
+                 {"english", language::Japanese},    {"", language::Japanese},
+                 {"de_DE.UTF-8", language::Japanese}};
     for (const auto& c : cases) EXPECT_EQ(language::fromLocale(c.locale), c.spoken) << c.locale;
 }
 

@@ -64,8 +64,7 @@ bool TextTable::define(std::string_view language, const ContentValue& document,
 }
 
 bool TextTable::setLanguage(std::string_view language) {
-    if (std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end())
-        return false;
+    if (std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end()) return false;
     if (language_ != language) {
         language_ = std::string(language);
         ++generation_;

@@ -19,7 +19,7 @@ std::string messagesLocale(std::string_view lcAll, std::string_view lcMessages,
 
 // navigator.language, e.g. "en-US"; empty where the page has no navigator (the suite under node).
 EM_JS(void, browserLanguage, (char* out, int size), {
-    var lang = (typeof navigator !== 'undefined' && navigator.language) || '';
+    var lang = (typeof navigator != = 'undefined' && navigator.language) || '';
     stringToUTF8(lang, out, size);
 });
 

@@ -1,10 +1,11 @@
 // The text tables: a scene names its words by key and shows them in the language shown; a key
 // no table has is logged with its file and line and shown as itself; a table that is not a map
 // of plain texts fails the content's open with its place.
+#include "engine/content/text_table.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "engine/content/text_table.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/text.h"
 #include "support/test_support.h"
@@ -24,9 +25,10 @@ struct Tables {
         dir.write("content/catalog.yaml", "scenes:\n  A: scenes/a.yaml\n");
         dir.write("content/text/ja.yaml", "greet: \"こんにちは\"\nonly.ja: \"にほんご だけ\"\n");
         dir.write("content/text/en.yaml", en);
-        dir.write("content/scenes/a.yaml",
-                  "objects:\n  - name: Label\n    components:\n      - Text: " + sceneFields +
-                      "\n  - name: Sign\n    components:\n      - TextMesh: {text: {key: greet}}\n");
+        dir.write(
+            "content/scenes/a.yaml",
+            "objects:\n  - name: Label\n    components:\n      - Text: " + sceneFields +
+                "\n  - name: Sign\n    components:\n      - TextMesh: {text: {key: greet}}\n");
         content = eng::ContentLibrary::open(dir.path() + "/content", error);
         if (content) world.setContent(content);
     }
@@ -87,7 +89,8 @@ TEST(TextTables, MalformedTextsAreContentErrorsWithTheirPlace) {
         const char* en;           // the English table
         const char* message;
     } cases[] = {
-        {"{text: {kee: greet}}", "greet: \"Hello\"\n", "a.yaml:4: field 'text' of Text on 'Label': neither words"},
+        {"{text: {kee: greet}}", "greet: \"Hello\"\n",
+         "a.yaml:4: field 'text' of Text on 'Label': neither words"},
         {"{text: {key: [greet]}}", "greet: \"Hello\"\n", "neither words nor a {key: name}"},
         {"{text: {key: greet}}", "greet: [Hello, there]\n",
          "en.yaml:1: the text of 'greet' is not plain text"},
