@@ -40,6 +40,12 @@ bool hasJapanese(const std::string& utf8) {
     return std::regex_search(utf8, japanese);
 }
 
+std::string oneALine(const std::vector<std::string>& places) {
+    std::string all;
+    for (const auto& p : places) all += p + "\n";
+    return all;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -180,11 +186,9 @@ TEST(GameTexts, NoJapaneseInContentIsShownWithoutAKey) {
         findJapanese(doc, p, found);
     }
     EXPECT_GE(files, 20);
-    std::string all;
-    for (const auto& f : found) all += f + "\n";
     EXPECT_TRUE(found.empty()) << "Japanese written out instead of named by a key of "
                                   "content/text/ja.yaml (and en.yaml):\n"
-                               << all;
+                               << oneALine(found);
 }
 
 // The string literals of a line of C++, leaving out what follows a comment's //.
@@ -230,11 +234,9 @@ TEST(GameTexts, NoJapaneseInCodeIsShownWithoutAKey) {
                     found.push_back(relative + ":" + std::to_string(i + 1) + ": " + literal);
     }
     EXPECT_GE(files, 100);
-    std::string all;
-    for (const auto& f : found) all += f + "\n";
     EXPECT_TRUE(found.empty()) << "Japanese written in code instead of a key of the text "
                                   "tables:\n"
-                               << all;
+                               << oneALine(found);
 }
 
 }  // namespace

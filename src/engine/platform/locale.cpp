@@ -18,10 +18,12 @@ std::string messagesLocale(std::string_view lcAll, std::string_view lcMessages,
 #ifdef __EMSCRIPTEN__
 
 // navigator.language, e.g. "en-US"; empty where the page has no navigator (the suite under node).
+// clang-format off
 EM_JS(void, browserLanguage, (char* out, int size), {
-    var lang = (typeof navigator != = 'undefined' && navigator.language) || '';
+    var lang = (typeof navigator != "undefined" && navigator.language) || "";
     stringToUTF8(lang, out, size);
 });
+// clang-format on
 
 std::string systemLocale() {
     char lang[64] = {};
