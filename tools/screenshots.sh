@@ -80,6 +80,14 @@ awk '/^[0-9]/ { $1 += 90 } { print }' "$root/tests/replays/stage1-clear.txt" >"$
 best_shot result-race.png 3990 "$work/slower.txt" --scene Stage1
 best_shot attract.png 1700 "$shots/ghost.txt"
 
+# The same screens in English.
+mkdir -p "$out/en"
+shot en/title.png 220 "$shots/title.txt" --lang en
+shot en/story-page.png 360 "$shots/story.txt" --scene OpeningScene --lang en
+shot en/stage-select-detail.png 250 "$shots/stage_select_detail.txt" --scene StartScene --lang en
+shot en/settings.png 250 "$shots/settings.txt" --scene StartScene --lang en
+shot en/result.png 3900 "$shots/result.txt" --scene Stage1 --lang en
+
 # The whole game played by the bot from its title on a fresh save: the stage select at the
 # moment it picks the extra stage, which stages 1 to 4 cleared with rank S have opened.
 mkdir -p "$work/save-bot-find"

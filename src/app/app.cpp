@@ -20,6 +20,7 @@
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "core/best_runs.h"
+#include "core/language.h"
 #include "core/replay_plan.h"
 #include "core/scene_names.h"
 #include "engine/audio/clip.h"
@@ -250,6 +251,8 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     ads.setMode(opt.ads == "fail"  ? eng::ads::Mode::Fail
                 : opt.ads == "off" ? eng::ads::Mode::Off
                                    : eng::ads::Mode::House);
+
+    language::setForThisRun(language::fromName(opt.lang));
 
     eng::World& world = world_;
     world.setStore(store);

@@ -59,6 +59,8 @@ options:
   --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated; works headless)
   --ads MODE            the advertising stand-in: house (default: a house advertisement with
                         a close control), fail (every load fails) or off (loads never finish)
+  --lang LANG           speak ja (日本語) or en (English) for this run, whatever the settings
+                        say; the setting itself is not changed
   --autoplay            the game plays itself: with --scene StageN that stage, pressing,
                         dragging and releasing along the stage's route; from the title (or any
                         other screen) the whole game, stage after stage, to the extra stage
@@ -145,6 +147,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.ads = v;
+        } else if (a == "--lang") {
+            if (!value(v)) return false;
+            if (v != "ja" && v != "en") {
+                error = "--lang needs ja or en, not '" + v + "'";
+                return false;
+            }
+            out.lang = v;
         } else if (a == "--render-sound") {
             if (!value(v)) return false;
             auto colon = v.find(':');

@@ -37,6 +37,7 @@ struct Options {
     std::string renderSound, renderTo;
     std::string ads = "house";  // the advertising stand-in: house, fail or off
     bool autoplay = false;      // the bot plays the stage (--autoplay)
+    std::string lang;           // --lang ja|en: this run's language (empty: the saved setting)
 };
 
 // False with a one-line `error` for an unknown option or a bad value.

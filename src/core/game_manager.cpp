@@ -1,10 +1,13 @@
 #include "core/game_manager.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "core/language.h"
 #include "core/saved_ranges.h"
 #include "core/scene_names.h"
+#include "engine/platform/locale.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 
@@ -83,6 +86,12 @@ void GameManager::LoadData() {
     seVolume = saved::read(s, "SeVolume");
     ChangeBGMVolume(static_cast<float>(bgmVolume) * 0.2f + 0.001f);
     ChangeSEVolume(static_cast<float>(seVolume) * 0.2f + 0.001f);
+    // Not in the fresh set: a save that never had a language chosen follows the system's.
+    std::optional<int> savedLanguage;
+    if (s.hasKey(language::kSaveKey)) savedLanguage = saved::read(s, language::kSaveKey);
+    spokenLanguage =
+        language::choose(language::forThisRun(), savedLanguage, eng::platform::systemLocale());
+    language::show(static_cast<language::Code>(spokenLanguage));
 }
 
 void GameManager::ChangeBGMVolume(float vol) {
@@ -121,6 +130,7 @@ ENG_REGISTER(GameManager, t) {
         .field("operationType", &GameManager::operationType)
         .field("bgmVolume", &GameManager::bgmVolume)
         .field("seVolume", &GameManager::seVolume)
+        .field("spokenLanguage", &GameManager::spokenLanguage)
         .field("_audioMixer", &GameManager::_audioMixer);
     t.op("ChangeBGMVolume", &GameManager::ChangeBGMVolume)
         .op("ChangeSEVolume", &GameManager::ChangeSEVolume);

@@ -25,9 +25,10 @@ class GameManager : public SingletonComponent<GameManager> {
     bool openingViewed = false;
     bool endingViewed = false;
     bool thankYouViewed = false;
-    int operationType = 0;  // 0: launch along the drag, 1: pull (launch against it)
-    int bgmVolume = 5;      // 0 to 5
-    int seVolume = 5;       // 0 to 5
+    int operationType = 0;   // 0: launch along the drag, 1: pull (launch against it)
+    int bgmVolume = 5;       // 0 to 5
+    int seVolume = 5;        // 0 to 5
+    int spokenLanguage = 0;  // language::Code (core/language.h), chosen at start-up
 
     eng::AudioMixerRef _audioMixer;
 

@@ -29,6 +29,7 @@ constexpr Entry kRanges[] = {
     {"OperationType", false, {0, 1, false}},
     {"BgmVolume", false, {0, 5, false}},
     {"SeVolume", false, {0, 5, false}},
+    {"Language", false, {0, 1, false}},
     {"OpeningViewed", false, {0, 1, true}},
     {"EndingViewed", false, {0, 1, true}},
     {"ThankYouViewed", false, {0, 1, true}},

@@ -36,8 +36,8 @@ void ScenarioTeller::start() {
     blackImage->alpha = 0;
 }
 
-std::string ScenarioTeller::page(const std::vector<std::string>& pages, int index) {
-    return index >= 0 && index < static_cast<int>(pages.size()) ? pages[index] : std::string();
+eng::LocalText ScenarioTeller::page(const std::vector<eng::LocalText>& pages, int index) {
+    return index >= 0 && index < static_cast<int>(pages.size()) ? pages[index] : eng::LocalText();
 }
 
 eng::Sequence ScenarioTeller::EntrySequence() {
@@ -66,7 +66,7 @@ eng::Sequence ScenarioTeller::SecondPartSequence() {
 eng::Sequence ScenarioTeller::ShowFirstPage(Part part, float interval) {
     showText(part.text, true);
     part.current = 0;
-    part.text->text = page(part.pages, 0);
+    part.text->show(page(part.pages, 0));
     co_await eng::wait(interval);
     show(part.marker, true);
     playable = true;
@@ -96,7 +96,7 @@ void ScenarioTeller::TurnPage(Part part, bool lastPart) {
             startSequence(SecondPartSequence());
         return;
     }
-    part.text->text = page(part.pages, part.current);
+    part.text->show(page(part.pages, part.current));
     eng::Tweens& tweens = eng::world().tweens();
     eng::Ref<eng::Text> text = part.text;
     eng::ObjectRef marker = part.marker;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/text_table.h"
 #include "engine/scene/component.h"
 #include "engine/time/sequence.h"
 #include "engine/ui/canvas_group.h"
@@ -18,10 +19,10 @@ class FadePanel;
 
 class ScenarioTeller : public eng::Component {
   public:
-    bool isEnding = false;               // this scene tells the ending
-    std::vector<std::string> strList_1;  // the first part's pages
-    std::vector<std::string> strList_2;  // the second part's pages, shown over the cover
-    float textIntervalTime_1 = 0;        // see the page timing in TurnPage
+    bool isEnding = false;                  // this scene tells the ending
+    std::vector<eng::LocalText> strList_1;  // the first part's pages
+    std::vector<eng::LocalText> strList_2;  // the second part's pages, shown over the cover
+    float textIntervalTime_1 = 0;           // see the page timing in TurnPage
     float textIntervalTime_2 = 0;
     eng::Ref<eng::Text> text_1, text_2;
     eng::ObjectRef nextPage_1, nextPage_2;  // the next-page markers
@@ -38,7 +39,7 @@ class ScenarioTeller : public eng::Component {
   private:
     // One part of the story: its pages, where they show, and which page is up.
     struct Part {
-        const std::vector<std::string>& pages;
+        const std::vector<eng::LocalText>& pages;
         eng::Ref<eng::Text>& text;
         eng::ObjectRef& marker;
         int& current;
@@ -52,5 +53,5 @@ class ScenarioTeller : public eng::Component {
     eng::Sequence ShowFirstPage(Part part, float interval);
     void TurnPage(Part part, bool lastPart);
     void FinishStory();
-    static std::string page(const std::vector<std::string>& pages, int index);
+    static eng::LocalText page(const std::vector<eng::LocalText>& pages, int index);
 };

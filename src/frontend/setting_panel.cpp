@@ -14,8 +14,9 @@ void SettingPanel::onEnable() {
 
 void SettingPanel::update() {
     auto settings = GameManager::Instance();
-    operationTypeText->text =
+    const char* operation =
         settings->operationType != 0 ? frontend::kOperationPull : frontend::kOperationNormal;
+    if (operationTypeText->key != operation) operationTypeText->setKey(operation);
     bgmVolumeText->text = std::to_string(settings->bgmVolume);
     seVolumeText->text = std::to_string(settings->seVolume);
 }

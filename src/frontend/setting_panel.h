@@ -7,9 +7,9 @@
 #include "frontend/pop_up_animation.h"
 
 namespace frontend {
-// How the operation types are named to the player.
-inline constexpr const char* kOperationNormal = "ノーマル";
-inline constexpr const char* kOperationPull = "ひっぱり";
+// How the operation types are named to the player: their keys in the text tables.
+inline constexpr const char* kOperationNormal = "settings.operation.normal";
+inline constexpr const char* kOperationPull = "settings.operation.pull";
 }  // namespace frontend
 
 class SettingPanel : public PopUpAnimation {

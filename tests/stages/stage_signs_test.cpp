@@ -1,6 +1,6 @@
-// The signs along the courses teach the game, so every one must read whole: each line of its
-// text, measured in the game's font, fits inside the board of its sign, and the lines together
-// stay on the board, above the post.
+// The signs along the courses teach the game, so every one must read whole, in every language:
+// each line of its text, measured in the game's font, fits inside the board of its sign, and the
+// lines together stay on the board, above the post.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/text_table.h"
 #include "engine/platform/display.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
@@ -27,31 +28,38 @@ TEST(StageSigns, EveryLineStaysOnItsBoard) {
     ASSERT_TRUE(display.open({.width = 64, .height = 64, .headless = true}));
     eng::render::Renderer& renderer = display.renderer();
     int signs = 0;
-    for (int stage = 1; stage <= 5; ++stage) {
-        StageLayout f("Stage" + std::to_string(stage));
-        ASSERT_TRUE(f.loaded);
-        for (const auto& o : f.world.allObjects()) {
-            auto text = o->getComponent<eng::TextMesh>().quiet(true);
-            eng::GameObject* board = o->parent();
-            if (!text || !board) continue;
-            auto picture = board->getComponent<eng::SpriteRenderer>().quiet(true);
-            if (!picture || picture->sprite.path.find("sign.svg") == std::string::npos) continue;
-            ++signs;
-            SCOPED_TRACE("Stage" + std::to_string(stage) + " " + board->name);
-            const float sizePx = text->fontSize * kPixelsPerUnit;
-            const eng::Vec2 sign = picture->size;
-            std::istringstream lines(text->text);
-            for (std::string line; std::getline(lines, line);) {
-                const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
-                EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
+    for (const auto language : eng::TextTable::kLanguages)
+        for (int stage = 1; stage <= 5; ++stage) {
+            eng::TextTable::instance().setLanguage(language);
+            StageLayout f("Stage" + std::to_string(stage));
+            ASSERT_TRUE(f.loaded);
+            ASSERT_EQ(eng::TextTable::instance().language(), language);
+            for (const auto& o : f.world.allObjects()) {
+                auto text = o->getComponent<eng::TextMesh>().quiet(true);
+                eng::GameObject* board = o->parent();
+                if (!text || !board) continue;
+                auto picture = board->getComponent<eng::SpriteRenderer>().quiet(true);
+                if (!picture || picture->sprite.path.find("sign.svg") == std::string::npos)
+                    continue;
+                ++signs;
+                SCOPED_TRACE(std::string(language) + " Stage" + std::to_string(stage) + " " +
+                             board->name);
+                EXPECT_FALSE(text->key.empty()) << "a sign's words are named by a key";
+                const float sizePx = text->fontSize * kPixelsPerUnit;
+                const eng::Vec2 sign = picture->size;
+                std::istringstream lines(text->text);
+                for (std::string line; std::getline(lines, line);) {
+                    const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
+                    EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
+                }
+                const float height = renderer.measureText(text->text, sizePx).y / kPixelsPerUnit;
+                const float middle = o->transform.localPosition.y;
+                EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << text->text;
+                EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << text->text;
             }
-            const float height = renderer.measureText(text->text, sizePx).y / kPixelsPerUnit;
-            const float middle = o->transform.localPosition.y;
-            EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << text->text;
-            EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << text->text;
         }
-    }
-    EXPECT_GE(signs, 15);
+    eng::TextTable::instance().setLanguage(eng::TextTable::kLanguages[0]);
+    EXPECT_GE(signs, 15 * 2);
 }
 
 // A coin, key or other pickup drawn over a sign's board hides its words: none lies on a board.

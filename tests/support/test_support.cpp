@@ -14,6 +14,18 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The tests see the game in Japanese, its default, whatever language the machine running them
+// speaks: a save without a chosen language follows the system's (core/language.h). A test that
+// wants another system language sets it for itself.
+const bool kSystemSpeaksNoEnglish = [] {
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C.UTF-8", 1);
+    return true;
+}();
+}  // namespace
+
 TempDir::TempDir() {
     std::string tmpl = (fs::temp_directory_path() / "chargeball-test-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());

@@ -1,6 +1,9 @@
 #include "engine/platform/ads.h"
 
+#include <cmath>
+
 #include "engine/base/log.h"
+#include "engine/content/text_table.h"
 #include "engine/render/renderer.h"
 
 namespace eng::ads {
@@ -119,6 +122,32 @@ void Service::pointerUp(Vec2 px, int w, int h) {
     pressedClose_ = false;
 }
 
+namespace {
+struct Card {
+    float w, h;
+};
+Card cardOn(float fw, float fh) {
+    return {std::min(fw * 0.8f, fh * 1.2f), fh * 0.6f};
+}
+constexpr float kBallAt = -0.3f, kBallRadius = 0.28f;  // of the card's width, of its height
+}  // namespace
+
+Service::SloganPlace Service::sloganPlace(int w, int h) {
+    float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    Card card = cardOn(fw, fh);
+    float left = fw / 2 + card.w * kBallAt + card.h * kBallRadius;
+    float right = fw / 2 + card.w / 2;
+    float margin = card.h * 0.05f;
+    return {(left + right) / 2, fh / 2, card.h * 0.09f, right - left - 2 * margin};
+}
+
+float Service::sloganSize(render::Renderer& r, const std::string& words, int w, int h) {
+    const SloganPlace place = sloganPlace(w, h);
+    const float wide = r.measureText(words, place.sizePx).x;
+    // Text sizes round to whole pixels: a step down keeps a rounded-up size inside.
+    return wide > place.width ? std::floor(place.sizePx * place.width / wide) : place.sizePx;
+}
+
 void Service::draw(render::Renderer& r, int w, int h) const {
     if (!showing_) return;
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -129,19 +158,20 @@ void Service::draw(render::Renderer& r, int w, int h) const {
     back.h = fh;
     back.tint = Rgba(0.08f, 0.1f, 0.2f, 0.96f);
     r.drawRect(back);
-    float cardW = std::min(fw * 0.8f, fh * 1.2f), cardH = fh * 0.6f;
+    Card c = cardOn(fw, fh);
+    float cardW = c.w, cardH = c.h;
     render::DrawQuad card = back;
     card.w = cardW;
     card.h = cardH;
     card.tint = Rgba(1.0f, 0.78f, 0.25f, 1);
     r.drawRect(card);
-    r.drawCircle(fw / 2 - cardW * 0.3f, fh / 2, cardH * 0.28f, Rgba(1, 0.45f, 0.3f, 1));
-    float text = cardH * 0.09f;
-    r.drawText("chargeball", text * 1.4f, fw / 2 + cardW * 0.1f, fh / 2 + cardH * 0.18f,
+    r.drawCircle(fw / 2 + cardW * kBallAt, fh / 2, cardH * kBallRadius, Rgba(1, 0.45f, 0.3f, 1));
+    SloganPlace slogan = sloganPlace(w, h);
+    r.drawText("chargeball", slogan.sizePx * 1.4f, slogan.x, fh / 2 + cardH * 0.18f,
                Rgba(0.15f, 0.12f, 0.3f, 1));
-    r.drawText("ためて、はなして、とびだそう！", text, fw / 2 + cardW * 0.1f, fh / 2,
-               Rgba(0.15f, 0.12f, 0.3f, 1));
-    r.drawText("ADVERTISEMENT", text * 0.5f, fw / 2, fh / 2 - cardH * 0.4f,
+    const std::string words = TextTable::instance().text(kHouseAdLine);
+    r.drawText(words, sloganSize(r, words, w, h), slogan.x, slogan.y, Rgba(0.15f, 0.12f, 0.3f, 1));
+    r.drawText("ADVERTISEMENT", slogan.sizePx * 0.5f, fw / 2, fh / 2 - cardH * 0.4f,
                Rgba(0.3f, 0.3f, 0.4f, 1));
     CloseBox b = closeBox(w, h);
     r.drawCircle(b.x, b.y, b.size * 0.5f, Rgba(1, 1, 1, 0.95f));

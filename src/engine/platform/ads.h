@@ -75,6 +75,19 @@ class Service {
     // A shown ad closes by itself after this long (so unattended runs carry on).
     void setAutoClose(double seconds) { autoClose_ = seconds; }
 
+    // The house ad's slogan: its key in the text tables, and where it is drawn on a screen of
+    // that size (its middle, its size in pixels, and the width it has between the ball and the
+    // card's right edge).
+    static constexpr const char* kHouseAdLine = "ad.house.line";
+    struct SloganPlace {
+        float x, y, sizePx, width;
+    };
+    static SloganPlace sloganPlace(int screenW, int screenH);
+    // The size the slogan is drawn at: its place's, or smaller where the words would not fit
+    // between the ball and the card's edge.
+    static float sloganSize(render::Renderer& r, const std::string& words, int screenW,
+                            int screenH);
+
     int shownCount() const { return shownCount_; }
     void reset();  // tests
 

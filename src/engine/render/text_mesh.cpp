@@ -7,7 +7,15 @@
 
 namespace eng {
 
+void TextMesh::show(const LocalText& words) {
+    key = words.key;
+    text = words.literal;
+    readAt_ = 0;
+    followTextKey(key, text, readAt_);
+}
+
 void TextMesh::draw(render::Renderer& renderer, const CameraView& view) {
+    followTextKey(key, text, readAt_);
     if (text.empty() || !gameObject() || !(color.a > 0)) return;
     const Transform& t = gameObject()->transform;
     float unitsToPixels = view.pixelsPerUnit() * std::fabs(t.lossyScale().y);
@@ -24,7 +32,9 @@ void TextMesh::draw(render::Renderer& renderer, const CameraView& view) {
 }
 
 ENG_REGISTER(TextMesh, t) {
-    t.field("text", &TextMesh::text)
+    t.fieldAs<LocalText>(
+         "text", [](TextMesh& c, LocalText words) { c.show(words); },
+         [](const TextMesh& c) { return LocalText::ofKey(c.key, c.text); })
         .field("color", &TextMesh::color)
         .field("fontSize", &TextMesh::fontSize)
         .field("anchor", &TextMesh::anchor)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/math.h"
+#include "engine/content/text_table.h"
 #include "engine/content/value.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -136,6 +137,7 @@ ENG_SIMPLE_CODEC(Rgba, "colour [r, g, b, a] or \"#rrggbb[aa]\"")
 ENG_SIMPLE_CODEC(Quat, "rotation [x, y, z] in degrees")
 ENG_SIMPLE_CODEC(TemplateRef, "template name")
 ENG_SIMPLE_CODEC(AssetPath, "content path")
+ENG_SIMPLE_CODEC(LocalText, "text, or {key: name} of the text tables")
 #undef ENG_SIMPLE_CODEC
 
 template <>
@@ -261,6 +263,27 @@ class TypeBuilder {
         f.copy = [member](Component& dst, const Component& src, const LinkResolver& r) {
             FieldCodec<M>::copy(static_cast<T&>(dst).*member, static_cast<const T&>(src).*member,
                                 r);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field that content writes as one value of type V and that fills the component through
+    // `set` (more than one member, say); `get` gives it back to copy a live component.
+    template <class V, class Set, class Get>
+    TypeBuilder& fieldAs(const std::string& name, Set set, Get get) {
+        FieldInfo f;
+        f.name = name;
+        f.typeLabel = FieldCodec<V>::label;
+        f.apply = [set](Component& c, const ContentValue& v, const LinkResolver& r,
+                        std::string& err) {
+            V value{};
+            if (!FieldCodec<V>::read(value, v, r, err)) return false;
+            set(static_cast<T&>(c), std::move(value));
+            return true;
+        };
+        f.copy = [set, get](Component& dst, const Component& src, const LinkResolver&) {
+            set(static_cast<T&>(dst), get(static_cast<const T&>(src)));
         };
         info_.fields.push_back(std::move(f));
         return *this;

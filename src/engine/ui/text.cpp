@@ -14,7 +14,23 @@ Vec2 anchorFraction(TextAnchor a) {
     return {(i % 3) * 0.5f, 1.0f - (i / 3) * 0.5f};
 }
 
+void Text::setKey(std::string textKey) {
+    key = std::move(textKey);
+    readAt_ = 0;
+    followTextKey(key, text, readAt_);
+}
+
+void Text::show(const LocalText& words) {
+    if (words.key.empty()) {
+        key.clear();
+        text = words.literal;
+    } else {
+        setKey(words.key);
+    }
+}
+
 void Text::drawInterface(render::Renderer& renderer, const RectTransform& rect, float alpha) {
+    followTextKey(key, text, readAt_);
     if (text.empty() || !gameObject()) return;
     Rgba tint = color;
     tint.a *= alpha;
@@ -30,7 +46,9 @@ void Text::drawInterface(render::Renderer& renderer, const RectTransform& rect, 
 }
 
 ENG_REGISTER(Text, t) {
-    t.field("text", &Text::text)
+    t.fieldAs<LocalText>(
+         "text", [](Text& c, LocalText words) { c.show(words); },
+         [](const Text& c) { return LocalText::ofKey(c.key, c.text); })
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)

@@ -1,0 +1,152 @@
+#include "engine/content/text_table.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "engine/base/log.h"
+#include "engine/content/catalog.h"
+#include "engine/scene/registry.h"
+
+namespace eng {
+
+namespace {
+
+std::string tableFile(std::string_view language) {
+    return "text/" + std::string(language) + ".yaml";
+}
+
+// Every content folder that opens may hold the text tables; a folder without them (a test's
+// own) leaves the tables that are there.
+const bool kReadsTextTablesOnOpen = [] {
+    ContentLibrary::addOpenHook([](ContentLibrary& content, std::string& error) {
+        for (std::string_view language : TextTable::kLanguages) {
+            const std::string file = tableFile(language);
+            std::error_code ec;
+            if (!std::filesystem::exists(content.resolve(file), ec)) continue;
+            std::vector<std::string> errors;
+            const ContentValue* doc = content.document(file, errors);
+            if (!doc) {
+                error = errors.empty() ? file + ": cannot read" : errors.front();
+                return false;
+            }
+            if (!TextTable::instance().define(language, *doc, error)) return false;
+        }
+        return true;
+    });
+    return true;
+}();
+
+}  // namespace
+
+TextTable& TextTable::instance() {
+    static TextTable table;
+    return table;
+}
+
+bool TextTable::define(std::string_view language, const ContentValue& document,
+                       std::string& error) {
+    if (!document.isMap()) {
+        error = document.where() + ": expected the texts by key (key: \"text\")";
+        return false;
+    }
+    Table made;
+    for (const auto& [key, value] : document.entries) {
+        if (!value.isScalar()) {
+            error = value.where() + ": the text of '" + key + "' is not plain text";
+            return false;
+        }
+        made[key] = {value.scalar, value.where()};
+    }
+    tables_[std::string(language)] = std::move(made);
+    ++generation_;
+    return true;
+}
+
+bool TextTable::setLanguage(std::string_view language) {
+    if (std::find(kLanguages.begin(), kLanguages.end(), language) == kLanguages.end()) return false;
+    if (language_ != language) {
+        language_ = std::string(language);
+        ++generation_;
+    }
+    return true;
+}
+
+const TextTable::Table* TextTable::table(std::string_view language) const {
+    auto it = tables_.find(language);
+    return it == tables_.end() ? nullptr : &it->second;
+}
+
+bool TextTable::has(std::string_view key) const {
+    return find(kLanguages[0], key) != nullptr;
+}
+
+const std::string* TextTable::find(std::string_view language, std::string_view key) const {
+    const Table* t = table(language);
+    if (!t) return nullptr;
+    auto it = t->find(key);
+    return it == t->end() ? nullptr : &it->second.text;
+}
+
+std::string TextTable::text(std::string_view key) const {
+    if (const std::string* shown = find(language_, key)) return *shown;
+    if (const std::string* fallback = find(kLanguages[0], key)) return *fallback;
+    return std::string(key);
+}
+
+std::vector<std::string> TextTable::keys(std::string_view language) const {
+    std::vector<std::string> out;
+    if (const Table* t = table(language))
+        for (const auto& [key, _] : *t) out.push_back(key);
+    return out;
+}
+
+std::string TextTable::where(std::string_view language, std::string_view key) const {
+    const Table* t = table(language);
+    if (!t) return {};
+    auto it = t->find(key);
+    return it == t->end() ? std::string() : it->second.where;
+}
+
+LocalText LocalText::ofKey(std::string key, std::string shown) {
+    LocalText out(std::move(shown));
+    out.key = std::move(key);
+    return out;
+}
+
+std::string LocalText::resolve() const {
+    return key.empty() ? literal : TextTable::instance().text(key);
+}
+
+void followTextKey(const std::string& key, std::string& text, uint64_t& readAt) {
+    if (key.empty()) return;
+    const TextTable& table = TextTable::instance();
+    if (readAt == table.generation()) return;
+    text = table.text(key);
+    readAt = table.generation();
+}
+
+// Written out, or `{key: name}`. A key the tables lack is logged where it was written, once,
+// and shown as itself: the rest of the scene builds and plays.
+bool FieldCodec<LocalText>::read(LocalText& out, const ContentValue& v, const LinkResolver&,
+                                 std::string& err) {
+    if (v.isScalar()) {
+        out = LocalText(v.scalar);
+        return true;
+    }
+    const ContentValue* key = v.isMap() && v.entries.size() == 1 ? v.get("key") : nullptr;
+    if (!key || !key->isScalar() || key->scalar.empty()) {
+        err = "neither words nor a {key: name}";
+        return false;
+    }
+    out = LocalText::ofKey(key->scalar);
+    if (!TextTable::instance().has(key->scalar)) {
+        static std::set<std::string> reported;
+        if (reported.insert(key->where() + key->scalar).second)
+            log::error(key->where() + ": unknown text key '" + key->scalar + "' (not in " +
+                       tableFile(TextTable::kLanguages[0]) + "); the key shows in its place");
+    }
+    return true;
+}
+
+}  // namespace eng
