@@ -24,6 +24,8 @@
 #include "core/replay_plan.h"
 #include "core/scene_names.h"
 #include "engine/audio/clip.h"
+#include "engine/audio/loudness.h"
+#include "engine/audio/mix_analysis.h"
 #include "engine/audio/sound_system.h"
 #include "engine/audio/wav_export.h"
 #include "engine/base/log.h"
@@ -182,6 +184,18 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
             eng::log::error(error);
             return 1;
         }
+    if (!opt.measureMix.empty()) {
+        std::vector<float> samples;
+        if (!eng::audio::readRawStereo(opt.measureMix, samples, error)) {
+            eng::log::error(error);
+            return 1;
+        }
+        std::cout << opt.measureMix << ": "
+                  << eng::audio::describeMix(
+                         eng::audio::analyseMix(samples.data(), samples.size() / 2, opt.onsetStep),
+                         opt.onsetStep);
+        return 0;
+    }
     if (!opt.renderSound.empty()) {
         // A sound of the game, written out to be heard or checked with other tools.
         std::string file = content->resolve(opt.renderSound);
@@ -191,10 +205,22 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
             eng::log::error(error);
             return 1;
         }
-        char line[160];
-        std::snprintf(line, sizeof line, "%s: %.3f s, peak %.1f dBFS\n", opt.renderSound.c_str(),
-                      clip->seconds(), eng::audio::peakDbfs(*clip));
+        const eng::audio::Loudness loud = eng::audio::measureClip(*clip);
+        char line[240];
+        std::snprintf(line, sizeof line,
+                      "%s: %.3f s, peak %.1f dBFS, integrated %.1f LUFS, max momentary %.1f LUFS, "
+                      "DC %+.4f\n",
+                      opt.renderSound.c_str(), clip->seconds(), eng::audio::peakDbfs(*clip),
+                      loud.integratedLufs, loud.maxMomentaryLufs, loud.dc);
         std::cout << line;
+        if (opt.renderSound.ends_with(".music")) {
+            // What the sea's muffle takes off the tune (the sea closes the music's low-pass).
+            const double drop = eng::audio::musicLoudness(clip, eng::audio::Mixer::kOpenLowPassHz) -
+                                eng::audio::musicLoudness(clip, 2000);
+            std::snprintf(line, sizeof line, "  under water (low-pass at 2000 Hz): -%.1f LU\n",
+                          drop);
+            std::cout << line;
+        }
         return 0;
     }
     std::optional<RunFile> replay;
@@ -291,6 +317,9 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
                                               drawing ? display.width() : opt.width,
                                               drawing ? display.height() : opt.height);
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
+    if (!opt.solo.empty())
+        sound_->mixer().solo(opt.solo == "music" ? eng::audio::Group::Music
+                                                 : eng::audio::Group::Effects);
     auto& draw = draw_;
     auto& sound = sound_;
     world.addSystem(feed);

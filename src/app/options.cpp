@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace chargeball {
 
@@ -66,7 +67,15 @@ options:
                         other screen) the whole game, stage after stage, to the extra stage
   --print-prefs         print every saved key as Key=Value, sorted, and exit
   --render-sound S:FILE write the content sound S (e.g. sound/SE_COIN.sfx) to FILE as a WAV,
-                        print its length and peak level, and exit
+                        print its length, peak, loudness (integrated and loudest 400 ms,
+                        LUFS) and DC offset, and exit
+  --measure-mix FILE    measure a raw float stereo recording of the game's output (as SDL's
+                        disk audio driver writes it): loudness, peak, DC, samples over the
+                        output's knee, clicks out of silence; and exit
+  --onset-step X        with --measure-mix: the smallest jump out of silence counted as a click
+                        (default 0.01)
+  --solo GROUP          hear only the music or only the effects (music|effects), to measure
+                        each group's share of the mix
   --verbose             also show developer log lines
   --version             print the version and exit
   --help                print this help and exit
@@ -163,6 +172,23 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
             out.renderSound = v.substr(0, colon);
             out.renderTo = v.substr(colon + 1);
+        } else if (a == "--measure-mix") {
+            if (!value(out.measureMix)) return false;
+        } else if (a == "--onset-step") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            out.onsetStep = std::strtod(v.c_str(), &end);
+            if (end != v.c_str() + v.size() || !(out.onsetStep > 0) || out.onsetStep > 2) {
+                error = "--onset-step needs a number above 0 and at most 2, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--solo") {
+            if (!value(v)) return false;
+            if (v != "music" && v != "effects") {
+                error = "--solo needs music or effects, not '" + v + "'";
+                return false;
+            }
+            out.solo = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');

@@ -35,6 +35,10 @@ struct Options {
     std::vector<Screenshot> screenshots;
     // --render-sound SOUND:FILE: a sound of the content folder written as a WAV file.
     std::string renderSound, renderTo;
+    // --measure-mix FILE: a raw recording of the game's output (SDL's disk audio driver) measured.
+    std::string measureMix;
+    double onsetStep = 0.01;    // --onset-step: the jump out of silence counted as a click
+    std::string solo;           // --solo music|effects: only that group is heard
     std::string ads = "house";  // the advertising stand-in: house, fail or off
     bool autoplay = false;      // the bot plays the stage (--autoplay)
     std::string lang;           // --lang ja|en: this run's language (empty: the saved setting)

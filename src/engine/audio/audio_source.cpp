@@ -1,5 +1,9 @@
 #include "engine/audio/audio_source.h"
 
+#include <algorithm>
+
+#include "engine/render/camera.h"
+#include "engine/scene/object.h"
 #include "engine/scene/world.h"
 
 ENG_ENUM(eng::AudioGroup, {"Effects", "Music"});
@@ -39,7 +43,21 @@ void AudioSource::Play() {
         if (!clip.empty() && world() && world()->content())
             path = clip.path;  // resolved against the content folder by the back end
         voice_ = path.empty() ? 0 : b->play(path, output, volume, pitch, loop);
+        if (voice_ && !panWith.empty()) b->setPan(voice_, screenPan());
     }
+}
+
+float AudioSource::screenPan() const {
+    World* w = world();
+    if (!w) return 0;
+    ObjectRef at = w->find(panWith);
+    Ref<Camera> camera = w->findObjectOfType<Camera>();
+    if (!at || !camera) return 0;
+    // The design's 16:9 view: half its width is the camera's half height times 16/9.
+    const float halfWidth = camera->orthographicSize * 16.0f / 9.0f;
+    const float offset = at->transform.position().x - camera->gameObject()->transform.position().x;
+    if (!(halfWidth > 0)) return 0;
+    return std::clamp(offset / halfWidth, -1.0f, 1.0f) * std::clamp(panWidth, 0.0f, 1.0f);
 }
 
 void AudioSource::Stop() {
@@ -80,7 +98,9 @@ ENG_REGISTER(AudioSource, t) {
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("output", &AudioSource::output);
+        .field("output", &AudioSource::output)
+        .field("panWith", &AudioSource::panWith)
+        .field("panWidth", &AudioSource::panWidth);
     t.op("Play", &AudioSource::Play).op("Stop", &AudioSource::Stop);
 }
 

@@ -26,6 +26,7 @@ class AudioBackend {
     virtual void setVolume(uint32_t voice, float volume) = 0;
     virtual void setPitch(uint32_t voice, float pitch) = 0;
     virtual void setMusicLowPass(float cutoffHz) = 0;
+    virtual void setPan(uint32_t voice, float pan) = 0;  // -1 left .. 1 right
 
     static AudioBackend* installed();
     static void install(AudioBackend* backend);
@@ -39,6 +40,12 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false;
     AudioGroup output = AudioGroup::Effects;
+    // Where the sound is heard: the object of this name, when set, places it left or right by
+    // where that object is on screen as it starts (the ball for its own sounds). `panWidth` is
+    // how far to the side a sound at the screen's edge goes (0 middle .. 1 one ear): gentle, so
+    // the game's sounds spread a little without pulling the ear away from the middle.
+    std::string panWith;
+    float panWidth = 0.35f;
 
     void onEnable() override;
     void onDisable() override;
@@ -55,6 +62,8 @@ class AudioSource : public Component {
     int playCount() const { return playCount_; }
 
   private:
+    float screenPan() const;
+
     uint32_t voice_ = 0;
     bool playing_ = false;  // without a back end: playing until stopped (looping) or next frame
     uint64_t playedFrame_ = 0;

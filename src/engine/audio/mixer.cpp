@@ -1,5 +1,6 @@
-// Mixing: voices are summed per group, the music through its low-pass, each group at its own
-// volume, and the sum is clamped with a soft knee so loud moments flatten instead of crackling.
+// Mixing: voices are summed per group, the music through its low-pass and its room, each group
+// at its own volume; the sum loses its DC offset and is clamped with a soft knee so loud moments
+// flatten instead of crackling.
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ float approach(float value, float target, float step) {
 
 // Linear up to the knee, then bending smoothly toward full scale without ever reaching past it.
 float softClip(float x) {
-    constexpr float kKnee = 0.8f;
+    constexpr float kKnee = Mixer::kKnee;
     float a = std::fabs(x);
     if (a <= kKnee) return x;
     if (std::isnan(x)) return 0;
@@ -87,15 +88,31 @@ bool Mixer::Impl::groupSounding(Group group) const {
 }
 
 Voice* Mixer::Impl::pickVoice() {
-    for (VoiceState wanted : {VoiceState::Free, VoiceState::Stopping}) {
-        for (Voice& v : voices)
-            if (v.state == wanted) return &v;
-    }
+    int playing = 0;
     Voice* oldest = nullptr;
     for (Voice& v : voices) {
+        if (v.state != VoiceState::Playing) continue;
+        ++playing;
         if (!v.loop && (!oldest || v.order < oldest->order)) oldest = &v;
     }
-    return oldest;
+    if (playing >= kVoiceCount) {
+        if (!oldest) return nullptr;           // every voice holds a loop
+        oldest->state = VoiceState::Stopping;  // it gives way, fading out as a stop does
+    }
+    for (Voice& v : voices)
+        if (v.state == VoiceState::Free) return &v;
+    // Every slot still fading: the quietest fade is cut short.
+    Voice* quietest = nullptr;
+    for (Voice& v : voices)
+        if (v.state == VoiceState::Stopping && (!quietest || v.gain < quietest->gain))
+            quietest = &v;
+    return quietest;
+}
+
+int Mixer::Impl::sounding(Group group) const {
+    int n = 0;
+    for (const Voice& v : voices) n += v.sounding() && v.group == group ? 1 : 0;
+    return n;
 }
 
 void Mixer::Impl::collectFinished(std::vector<std::shared_ptr<const Clip>>& out) {
@@ -125,14 +142,27 @@ void Mixer::Impl::renderBlock(float* out, int frames) {
     for (int i = 0; i < frames; ++i) {
         musicLevel.gain = approach(musicLevel.gain, musicLevel.target, Voice::kGainStep);
         effectsLevel.gain = approach(effectsLevel.gain, effectsLevel.target, Voice::kGainStep);
-        float l = lowPass.left.process(music[2 * i], lowPass.coefficients) * musicLevel.gain;
-        float r = lowPass.right.process(music[2 * i + 1], lowPass.coefficients) * musicLevel.gain;
-        out[2 * i] = softClip(l + effects[2 * i] * effectsLevel.gain);
-        out[2 * i + 1] = softClip(r + effects[2 * i + 1] * effectsLevel.gain);
+        const float musicGain = musicLevel.gain * heard[0];
+        const float effectsGain = effectsLevel.gain * heard[1];
+        const float musicL = lowPass.left.process(music[2 * i], lowPass.coefficients) * musicGain;
+        const float musicR =
+            lowPass.right.process(music[2 * i + 1], lowPass.coefficients) * musicGain;
+        float l = musicL + effects[2 * i] * effectsGain;
+        float r = musicR + effects[2 * i + 1] * effectsGain;
+        if (finished) {
+            float roomL = 0, roomR = 0;
+            room.process(musicL, musicR, roomL, roomR);  // muffled under water with the rest
+            l = dcBlockers[0].process(l + roomL);
+            r = dcBlockers[1].process(r + roomR);
+        }
+        out[2 * i] = softClip(l);
+        out[2 * i + 1] = softClip(r);
     }
 }
 
-Mixer::Mixer() : impl_(std::make_unique<Impl>()) {}
+Mixer::Mixer(Output output) : impl_(std::make_unique<Impl>()) {
+    impl_->finished = output == Output::Finished;
+}
 
 Mixer::~Mixer() {
     closeDevice();
@@ -176,6 +206,7 @@ VoiceId Mixer::start(std::shared_ptr<const Clip> clip, size_t frames, Group grou
             v->group = group;
             v->state = VoiceState::Playing;
             v->volume = v->gain = clampVolume(volume);
+            v->entry = 0;  // it fades in
             v->pitch = clampPitch(pitch);
             v->loop = loop;
         }
@@ -219,6 +250,16 @@ void Mixer::setPitch(VoiceId voice, float pitch) {
     if (Voice* v = impl_->find(voice)) v->pitch = clampPitch(pitch);
 }
 
+void Mixer::setPan(VoiceId voice, float pan) {
+    std::lock_guard lock(impl_->mutex);
+    if (Voice* v = impl_->find(voice)) v->setPan(pan);
+}
+
+int Mixer::soundingVoices(Group group) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->sounding(group);
+}
+
 void Mixer::setLoop(VoiceId voice, bool loop) {
     std::lock_guard lock(impl_->mutex);
     if (Voice* v = impl_->find(voice)) v->loop = loop;
@@ -231,6 +272,12 @@ void Mixer::setGroupVolumeDb(Group group, float dB) {
     level.target = decibelsToGain(level.dB);
     // Nothing plays in the group, so nothing can click: take the new level at once.
     if (!impl_->groupSounding(group)) level.gain = level.target;
+}
+
+void Mixer::solo(Group group) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->heard = {0, 0};
+    impl_->heard[groupIndex(group)] = 1;
 }
 
 float Mixer::groupVolumeDb(Group group) const {

@@ -19,10 +19,18 @@ using VoiceId = uint32_t;             // 0: no voice
 
 class Mixer {
   public:
-    static constexpr int kVoiceCount = 32;
+    static constexpr int kVoiceCount = 32;     // sounds that may play at once
+    static constexpr int kFadeInFrames = 144;  // 3 ms
     static constexpr float kOpenLowPassHz = 22000;
+    // The output is linear up to this level, then bends toward full scale (see render).
+    static constexpr float kKnee = 0.8f;
 
-    Mixer();
+    // What the master does to the sum: Finished (the game's) gives the music its room and takes
+    // the DC offset off; Plain only sums the groups and clamps, so a check of the voices'
+    // arithmetic (levels, pitch, fades) sees their samples unchanged.
+    enum class Output { Finished, Plain };
+
+    explicit Mixer(Output output = Output::Finished);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -36,10 +44,11 @@ class Mixer {
     // the device goes on again. Nothing to do without a device.
     void pauseDevice(bool paused);
 
-    // Starts `clip` from its beginning. volume 0..1 (linear), pitch is the playback rate (clamped
-    // to 0.1..4, resampled; 1 = as recorded). When all voices are busy the oldest sound that does
-    // not loop gives its voice up. Returns 0 (and plays nothing) without a clip, or when every
-    // voice holds a loop.
+    // Starts `clip` from its beginning, fading in over kFadeInFrames so that no sound clicks as
+    // it starts. volume 0..1 (linear), pitch is the playback rate (clamped to 0.1..4, resampled;
+    // 1 = as recorded). When all voices are busy the oldest sound that does not loop gives its
+    // voice up, fading out as a stop does. Returns 0 (and plays nothing) without a clip, or when
+    // every voice holds a loop.
     VoiceId play(std::shared_ptr<const Clip> clip, Group group, float volume = 1, float pitch = 1,
                  bool loop = false);
     // Takes a voice for a clip still being made, `frames` long once made (0: plays nothing, as
@@ -61,11 +70,19 @@ class Mixer {
     void setVolume(VoiceId voice, float volume);  // 0..1, eased over ~10 ms so changes do not click
     void setPitch(VoiceId voice, float pitch);    // clamped to 0.1..4
     void setLoop(VoiceId voice, bool loop);       // off: the current pass plays to its end
+    // Where the voice is heard: -1 left .. 1 right, 0 (the default) the middle. Equal power, so
+    // a sound moved aside keeps its loudness; the two ears summed to mono never cancel.
+    void setPan(VoiceId voice, float pan);
+    // Voices of the group that sound now (playing or fading out).
+    int soundingVoices(Group group) const;
 
     // Group volume in decibels; the settings use -60..0, at or below -80 is silence, at most +12.
     // Default 0.
     void setGroupVolumeDb(Group group, float dB);
     float groupVolumeDb(Group group) const;
+    // Only `group` is heard from now on, whatever the volumes say: to measure one group's share
+    // of the mix in the game's real output.
+    void solo(Group group);
 
     // Cutoff of the music's low-pass in Hz (20..22000; 22000, the default, leaves it open). A
     // change glides over about 50 ms, evenly in pitch, so the music does not click.

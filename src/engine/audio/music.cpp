@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/audio/dc_blocker.h"
 #include "engine/audio/definition_text.h"
 #include "engine/audio/tone.h"
 
@@ -35,6 +36,7 @@ struct Pattern {
 };
 
 struct Song {
+    float gainDb = 0;  // the whole tune's level
     float tempo = 120;
     float stepsPerBeat = 4;
     std::vector<Instrument> instruments;
@@ -45,8 +47,8 @@ struct Song {
 
 bool isKeyword(std::string_view word) {
     for (std::string_view k :
-         {"tempo", "steps", "instrument", "pattern", "song", "slide", "wave", "duty", "volume",
-          "attack", "decay", "sustain", "release", "vibrato", "lowpass"}) {
+         {"tempo", "gain", "steps", "instrument", "pattern", "song", "slide", "wave", "duty",
+          "volume", "attack", "decay", "sustain", "release", "vibrato", "lowpass"}) {
         if (word == k) return true;
     }
     return false;
@@ -67,6 +69,10 @@ class MusicReader {
         std::string_view directive = line.words[0];
         if (directive == "tempo") {
             return readNumber(line, 1, 30, 300, song_.tempo, problem) &&
+                   noWordsAfter(line, 2, problem);
+        }
+        if (directive == "gain") {
+            return readNumber(line, 1, -40, 20, song_.gainDb, problem) &&
                    noWordsAfter(line, 2, problem);
         }
         if (directive == "steps") return readSteps(line, problem);
@@ -387,6 +393,11 @@ bool TuneSynthesis::makeSome(size_t budget) {
 
 std::shared_ptr<const Clip> TuneSynthesis::take() {
     if (state_->samples.size() != state_->frames) state_->samples.assign(state_->frames, 0.0f);
+    if (const float dB = state_->song.gainDb; dB != 0) {
+        const float gain = std::pow(10.0f, dB / 20.0f);
+        for (float& x : state_->samples) x *= gain;
+    }
+    blockDc(state_->samples, /*loops=*/true);  // a tune always loops
     return std::make_shared<const Clip>(1, std::move(state_->samples));
 }
 

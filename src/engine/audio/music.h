@@ -3,6 +3,8 @@
 //
 //   tempo 140            beats per minute (30..300, default 120)
 //   steps 4              steps per beat (1..16, default 4: a step is a sixteenth note)
+//   gain -2              the whole tune this many dB louder or softer (-40..20): its level in
+//                        the game's mix
 //   instrument lead      the lines after it shape this instrument with the tone directives of
 //   wave square            ".sfx" files: wave, duty, volume, attack, decay, sustain, release,
 //   volume 0.2             vibrato, lowpass; and "slide S T": each note's pitch moves S

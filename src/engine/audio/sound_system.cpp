@@ -1,5 +1,6 @@
 #include "engine/audio/sound_system.h"
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -131,6 +132,14 @@ void SoundSystem::setMusicLowPass(float cutoffHz) {
     mixer_.setMusicLowPass(cutoffHz);
 }
 
+void SoundSystem::setPan(uint32_t voice, float pan) {
+    mixer_.setPan(voice, pan);
+}
+
+void SoundSystem::listen(Listener listener) {
+    listener_ = std::move(listener);
+}
+
 void SoundSystem::startWaitingVoices() {
     for (auto& [path, t] : tunes_) {
         if (!t.job || !t.job->ready()) continue;
@@ -168,10 +177,20 @@ void SoundSystem::releaseUnusedTunes(World& world) {
 void SoundSystem::endOfFrame(World& world) {
     maker_.frame();
     startWaitingVoices();
-    if (mixer_.hasDevice())
+    if (mixer_.hasDevice()) {
         mixer_.releaseFinished();
-    else
+    } else if (listener_) {
+        listenCarry_ += world.time().unscaledDeltaTime * audio::kMixerRate;
+        const int frames = static_cast<int>(std::floor(listenCarry_));
+        listenCarry_ -= frames;
+        const int effects = mixer_.soundingVoices(audio::Group::Effects);
+        heard_.resize(2 * static_cast<size_t>(frames));
+        mixer_.render(heard_.data(), frames);
+        mixer_.releaseFinished();
+        listener_(heard_.data(), frames, effects);
+    } else {
         mixer_.advance(world.time().unscaledDeltaTime);
+    }
     releaseUnusedTunes(world);
 }
 

@@ -12,6 +12,7 @@
 // scenes names any more is let go when the open scenes change.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,6 +47,13 @@ class SoundSystem : public WorldSystem, public AudioBackend {
     void setVolume(uint32_t voice, float volume) override;
     void setPitch(uint32_t voice, float pitch) override;
     void setMusicLowPass(float cutoffHz) override;
+    void setPan(uint32_t voice, float pan) override;
+
+    // Without a device: from now on each frame's time of sound is mixed and handed to
+    // `listener` (interleaved stereo at the mixer rate, with how many effects sounded as the
+    // frame's sound began) instead of passing unheard, so a test hears the game's real output.
+    using Listener = std::function<void(const float* stereo, int frames, int effectsSounding)>;
+    void listen(Listener listener);
 
     // WorldSystem: tunes made since the last frame start on their voices; without a device,
     // time moves the voices along; tunes the open scenes no longer name are let go.
@@ -76,6 +84,9 @@ class SoundSystem : public WorldSystem, public AudioBackend {
     std::map<std::string, Tune> tunes_;
     std::set<std::string> brokenTunes_;  // reported once
     uint64_t sceneLoadsSeen_ = 0;        // the world's scene loads when tunes were last let go
+    Listener listener_;
+    double listenCarry_ = 0;  // the part of a frame of sound not yet mixed for the listener
+    std::vector<float> heard_;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/dc_blocker.h"
 #include "engine/audio/definition_text.h"
 #include "engine/audio/tone.h"
 
@@ -23,6 +24,7 @@ struct Layer {
 struct SynthSound {
     std::vector<Layer> layers{Layer{}};
     float loopBlend = 0;  // seconds; 0: a one-shot sound
+    float gainDb = 0;     // the whole sound's level
     int loopLine = 0;
 };
 
@@ -81,6 +83,10 @@ bool applyLine(const DefinitionLine& line, SynthSound& sound, std::string& probl
         Layer copy = layer;  // copied first: push_back may move the layer it refers to
         sound.layers.push_back(copy);
         return true;
+    }
+    if (directive == "gain") {
+        return readNumber(line, 1, -40, 20, sound.gainDb, problem) &&
+               noWordsAfter(line, 2, problem);
     }
     if (directive == "loop") {
         sound.loopLine = line.number;
@@ -150,6 +156,11 @@ std::shared_ptr<const Clip> parseSynth(std::string_view text, const std::string&
         }
         blendLoop(samples, sound.loopBlend);
     }
+    if (sound.gainDb != 0) {
+        const float gain = std::pow(10.0f, sound.gainDb / 20.0f);
+        for (float& x : samples) x *= gain;
+    }
+    blockDc(samples, sound.loopBlend > 0);
     return std::make_shared<const Clip>(1, std::move(samples));
 }
 

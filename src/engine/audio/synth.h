@@ -16,6 +16,8 @@
 //   delay 0.1          the layer starts this late
 //   layer              starts another layer (at most 4), mixed in; it begins as a copy of the
 //                      layer before it, so it states only what differs
+//   gain -4.5          the whole sound this many dB louder or softer (-40..20): its level in
+//                      the game's mix, set once its layers sound right together
 //   loop 0.05          the sound is meant to repeat: its last 0.05 s are blended into its start so
 //                      the seam does not click (the clip gets that much shorter)
 #pragma once

@@ -61,7 +61,9 @@ struct Oscillator {
                 value = static_cast<float>(2.0 * t - 1.0 - stepCorrection(t, dt));
                 break;
             case Wave::Square: {
-                double v = t < duty ? 1.0 : -1.0;
+                // Centred: a pulse narrower than half its cycle would otherwise sit below zero
+                // (a quarter duty spends three quarters low), and that offset is DC, not sound.
+                double v = (t < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
                 v += stepCorrection(t, dt);
                 double fall = t + 1.0 - duty;  // where in the cycle the drop to low is
                 v -= stepCorrection(fall >= 1.0 ? fall - 1.0 : fall, dt);

@@ -1,7 +1,8 @@
 // Playing a voice: linear interpolation between neighbouring samples lets any pitch play
-// without a resampling pass; a mono clip is heard equally in both ears.
+// without a resampling pass; a mono clip is heard in both ears, placed by its pan.
 #include "engine/audio/voice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::audio {
@@ -13,6 +14,15 @@ float approach(float value, float target, float step) {
 }
 
 }  // namespace
+
+void Voice::setPan(float pan) {
+    // Equal power, scaled so that the middle keeps a gain of 1 in each ear: a sound moved to one
+    // side is as loud as in the middle, and the two ears summed never cancel.
+    const float p = std::clamp(std::isfinite(pan) ? pan : 0.0f, -1.0f, 1.0f);
+    const float angle = (p + 1) * 0.78539816f;  // 0 .. pi/2
+    panLeft = 1.41421356f * std::cos(angle);
+    panRight = 1.41421356f * std::sin(angle);
+}
 
 void Voice::mixInto(float* bus, int frames) {
     if (waiting()) {
@@ -33,7 +43,9 @@ void Voice::mixInto(float* bus, int frames) {
             }
         } else {
             gain = approach(gain, volume, kGainStep);
+            if (entry < 1) entry = std::min(1.0f, entry + 1.0f / kFadeInFrames);
         }
+        const float heard = gain * entry;
         const size_t i0 = static_cast<size_t>(position);
         const float frac = static_cast<float>(position - static_cast<double>(i0));
         size_t i1 = i0 + 1;
@@ -43,8 +55,8 @@ void Voice::mixInto(float* bus, int frames) {
         const float l0 = s[i0 * channels], r0 = s[i0 * channels + right];
         const float l1 = past && !loop ? 0 : s[i1 * channels];
         const float r1 = past && !loop ? 0 : s[i1 * channels + right];
-        bus[2 * i] += (l0 + (l1 - l0) * frac) * gain;
-        bus[2 * i + 1] += (r0 + (r1 - r0) * frac) * gain;
+        bus[2 * i] += (l0 + (l1 - l0) * frac) * heard * panLeft;
+        bus[2 * i + 1] += (r0 + (r1 - r0) * frac) * heard * panRight;
         position += pitch;
         if (position >= static_cast<double>(length)) {
             if (!loop) {
@@ -66,6 +78,7 @@ void Voice::skip(int64_t frames) {
     } else {
         gain = volume;
     }
+    entry = 1;
     const double length = static_cast<double>(clip ? clip->frames() : waitingFrames);
     position += static_cast<double>(pitch) * static_cast<double>(frames);
     if (position >= length) {

@@ -19,6 +19,9 @@ struct Voice {
     // Gains move at most this much a frame: a change from silence to full takes 10 ms.
     static constexpr float kGainStep = 1.0f / 480.0f;
     static constexpr float kStopStep = 1.0f / 240.0f;  // a stop fades out within 5 ms
+    // A new voice fades in over this many frames: short enough to keep a knock sharp, long
+    // enough that a sound starting mid-wave does not click.
+    static constexpr int kFadeInFrames = Mixer::kFadeInFrames;
 
     std::shared_ptr<const Clip> clip;  // none yet: waiting for a clip still being made
     size_t waitingFrames = 0;          // while waiting: the length the clip will have
@@ -29,11 +32,15 @@ struct Voice {
     float volume = 1;  // what the game asked for
     float gain = 1;    // what is heard now, easing toward `volume`
     float pitch = 1;
+    float entry = 0;                  // the fade-in, 0..1
+    float panLeft = 1, panRight = 1;  // equal-power gains of its place in the stereo field
     bool loop = false;
     double position = 0;  // in clip frames, between samples when the pitch is not 1
 
     bool sounding() const { return state != VoiceState::Free; }
     bool waiting() const { return !clip; }
+    // -1 (left) .. 1 (right); 0 is the middle, heard as before in both ears.
+    void setPan(float pan);
     // Adds `frames` stereo frames of this voice to `bus` (interleaved L R). A waiting voice adds
     // nothing and stays at its start; stopped, it ends at once.
     void mixInto(float* bus, int frames);

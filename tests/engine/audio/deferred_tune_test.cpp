@@ -76,7 +76,14 @@ TEST(EngineDeferredTune, ATunePlayedBeforeItIsMadeIsHeardOnceMadeAtItsVolume) {
     }
     EXPECT_GT(silentFrames, 1) << "the tune takes a few frames to make";
     EXPECT_LT(silentFrames, 600) << "and is then heard";
-    EXPECT_NEAR(s.peak(4800), 0.25f, 0.01f);
+    // At half its volume: the tune's room makes its peak the mixer's own, so the volume is
+    // seen against the same tune at full volume.
+    s.peak(4800);  // the room's echoes build up
+    const float atHalf = s.peak(4800);
+    EXPECT_GT(atHalf, 0.24f);
+    s.source->setVolume(1);
+    s.peak(4800);
+    EXPECT_NEAR(s.peak(4800) / atHalf, 2.0f, 0.05f);
     EXPECT_TRUE(s.source->isPlaying());
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,7 @@ TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
     for (size_t i = 0; i < sine.size(); ++i)
         sine[i] = 0.5f *
                   static_cast<float>(std::sin(2 * 3.14159265358979 * 440 * double(i) / kMixerRate));
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     VoiceId id = mixer.play(std::make_shared<const Clip>(1, sine), Group::Effects);
     ASSERT_TRUE(mixer.openDevice());
     EXPECT_TRUE(mixer.hasDevice());
@@ -89,8 +90,10 @@ TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
             static_cast<std::streamsize>(written.size() * sizeof(float)));
     ASSERT_GE(written.size(), 2 * sine.size());
     for (size_t i = 0; i < sine.size(); ++i) {
-        ASSERT_NEAR(written[2 * i], sine[i], 1e-6) << "frame " << i;
-        ASSERT_NEAR(written[2 * i + 1], sine[i], 1e-6) << "frame " << i;
+        // The sound fades in over its first frames, as every new voice does.
+        const float fade = std::min(1.0f, float(i + 1) / Mixer::kFadeInFrames);
+        ASSERT_NEAR(written[2 * i], sine[i] * fade, 1e-5) << "frame " << i;
+        ASSERT_NEAR(written[2 * i + 1], sine[i] * fade, 1e-5) << "frame " << i;
     }
     for (size_t i = 2 * sine.size(); i < written.size(); ++i) ASSERT_EQ(written[i], 0.0f);
 }

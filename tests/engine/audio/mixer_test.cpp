@@ -1,5 +1,7 @@
-// The mixer without a device: group volumes, pitch, loops, stops, the voice pool, the final
-// clamp and the music's low-pass, checked on the samples render() writes.
+// The mixer without a device: group volumes, pitch, loops, fades, the voice pool, the final
+// clamp, the music's low-pass, and the master's room and DC blocker, checked on the samples
+// render() writes. Checks of the voices' own arithmetic use the plain output, which leaves the
+// room and the DC blocker out.
 #include "engine/audio/mixer.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +58,13 @@ class AudioMixerGroupVolume : public testing::TestWithParam<GroupVolumeCase> {};
 
 TEST_P(AudioMixerGroupVolume, ScalesTheClipByTheGroupLevel) {
     const GroupVolumeCase& c = GetParam();
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     mixer.setGroupVolumeDb(c.group, c.dB);
     EXPECT_FLOAT_EQ(mixer.groupVolumeDb(c.group), c.dB);
     mixer.play(constantClip(0.5f, 0.1f), c.group);
     std::vector<float> out = renderFrames(mixer, 1024);
-    // From frame 100 on: the music's open filter has settled on the constant signal.
-    for (size_t i = 200; i < out.size(); ++i) ASSERT_NEAR(out[i] / 0.5f, c.expectedRatio, 1e-3);
+    // From frame 200 on: the sound has faded in and the music's open filter has settled on it.
+    for (size_t i = 400; i < out.size(); ++i) ASSERT_NEAR(out[i] / 0.5f, c.expectedRatio, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AudioMixerGroupVolume,
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, AudioMixerGroupVolume,
                                          GroupVolumeCase{Group::Music, -120.0f, 0.0f}));
 
 TEST(AudioMixer, GroupsAreIndependentAndEaseWhileSounding) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     mixer.play(constantClip(0.25f, 1), Group::Music);
     mixer.play(constantClip(0.25f, 1), Group::Effects);
     renderFrames(mixer, 256);
@@ -86,13 +88,13 @@ TEST(AudioMixer, GroupsAreIndependentAndEaseWhileSounding) {
 }
 
 TEST(AudioMixer, MonoIsHeardInBothEarsAndStereoKeepsItsSides) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     mixer.play(constantClip(0.25f, 0.1f), Group::Effects);
     mixer.play(std::make_shared<const Clip>(2, std::vector<float>{0.5f, -0.25f, 0.5f, -0.25f}),
                Group::Effects, 1, 1, true);
-    std::vector<float> out = renderFrames(mixer, 64);
-    EXPECT_FLOAT_EQ(out[20], 0.75f);
-    EXPECT_FLOAT_EQ(out[21], 0.0f);
+    std::vector<float> out = renderFrames(mixer, 200);
+    EXPECT_FLOAT_EQ(out[2 * 150], 0.75f);  // once both have faded in
+    EXPECT_FLOAT_EQ(out[2 * 150 + 1], 0.0f);
 }
 
 struct PitchCase {
@@ -104,7 +106,7 @@ class AudioMixerPitch : public testing::TestWithParam<PitchCase> {};
 
 TEST_P(AudioMixerPitch, ChangesHowLongTheClipPlays) {
     const PitchCase& c = GetParam();
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     VoiceId id = mixer.play(constantClip(0.5f, 1), Group::Effects, 1, c.pitch);
     mixer.advance(c.expectedSeconds - 0.005);
     EXPECT_TRUE(mixer.isPlaying(id));
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, AudioMixerPitch,
                                          PitchCase{0.01f, 10.0}));  // clamped to 0.1
 
 TEST(AudioMixer, PitchResamplesTheSound) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     VoiceId id = mixer.play(sineClip(1000, 1), Group::Effects, 1, 2);
     std::vector<float> out = renderFrames(mixer, kMixerRate / 10);
     int crossings = 0;
@@ -142,7 +144,7 @@ TEST(AudioMixer, PitchResamplesTheSound) {
 }
 
 TEST(AudioMixer, LoopingKeepsPlayingUntilTheLoopIsLetGo) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     VoiceId id = mixer.play(constantClip(0.5f, 0.1f), Group::Effects, 1, 1.3f, true);
     mixer.advance(10.0);
     EXPECT_TRUE(mixer.isPlaying(id));
@@ -156,9 +158,9 @@ TEST(AudioMixer, LoopingKeepsPlayingUntilTheLoopIsLetGo) {
 }
 
 TEST(AudioMixer, StopEndsAtOnceAndFadesWithoutAClick) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     VoiceId id = mixer.play(constantClip(0.5f, 1), Group::Effects);
-    renderFrames(mixer, 100);
+    renderFrames(mixer, 200);
     mixer.stop(id);
     EXPECT_FALSE(mixer.isPlaying(id));
     std::vector<float> out = renderFrames(mixer, 480);
@@ -168,9 +170,11 @@ TEST(AudioMixer, StopEndsAtOnceAndFadesWithoutAClick) {
 }
 
 TEST(AudioMixer, VolumeChangesEaseOverTenMilliseconds) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     VoiceId id = mixer.play(constantClip(0.5f, 1), Group::Effects, 0.2f);
-    EXPECT_NEAR(renderFrames(mixer, 1)[0], 0.1f, 1e-6);  // a new sound starts at its volume
+    // A new sound comes up to its volume within the fade-in, and no further.
+    std::vector<float> start = renderFrames(mixer, Mixer::kFadeInFrames + 1);
+    EXPECT_NEAR(start[2 * Mixer::kFadeInFrames], 0.1f, 1e-6);
     mixer.setVolume(id, 1);
     std::vector<float> out = renderFrames(mixer, 480);
     EXPECT_LT(out[0], 0.11f);
@@ -180,7 +184,7 @@ TEST(AudioMixer, VolumeChangesEaseOverTenMilliseconds) {
 }
 
 TEST(AudioMixer, AFullPoolGivesUpItsOldestOneShot) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     auto clip = constantClip(0.01f, 1);
     std::vector<VoiceId> ids;
     for (int i = 0; i < Mixer::kVoiceCount; ++i) ids.push_back(mixer.play(clip, Group::Effects));
@@ -192,7 +196,7 @@ TEST(AudioMixer, AFullPoolGivesUpItsOldestOneShot) {
 }
 
 TEST(AudioMixer, LoopsAreNeverGivenUp) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     auto clip = constantClip(0.01f, 1);
     VoiceId oneShot = 0;
     for (int i = 0; i < Mixer::kVoiceCount; ++i) {
@@ -205,7 +209,7 @@ TEST(AudioMixer, LoopsAreNeverGivenUp) {
 }
 
 TEST(AudioMixer, TheMixStaysWithinFullScale) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     for (int i = 0; i < 8; ++i) mixer.play(constantClip(-1.0f, 0.1f), Group::Effects);
     std::vector<float> out = renderFrames(mixer, 256);
     EXPECT_LE(peak(out), 1.0f);
@@ -214,7 +218,7 @@ TEST(AudioMixer, TheMixStaysWithinFullScale) {
 
 TEST(AudioMixer, BadRequestsAreReportedOrIgnored) {
     log::Capture capture;
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     EXPECT_EQ(mixer.play(nullptr, Group::Effects), 0u);
     EXPECT_EQ(mixer.play(std::make_shared<const Clip>(1, std::vector<float>{}), Group::Effects),
               0u);
@@ -230,7 +234,7 @@ TEST(AudioMixer, BadRequestsAreReportedOrIgnored) {
 
 // The music's low-pass, measured as RMS against the same tone played unfiltered.
 float musicThroughLowPass(float cutoffHz, double toneHz) {
-    Mixer filtered, plain;
+    Mixer filtered(Mixer::Output::Plain), plain(Mixer::Output::Plain);
     filtered.setMusicLowPass(cutoffHz);
     filtered.play(sineClip(toneHz, 0.5f), Group::Music);
     plain.play(sineClip(toneHz, 0.5f), Group::Effects);
@@ -245,7 +249,7 @@ TEST(AudioMixerLowPass, MuffledMusicLosesItsHighs) {
 }
 
 TEST(AudioMixerLowPass, ChangesGlideOverAboutFiftyMilliseconds) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     mixer.play(sineClip(8000, 1), Group::Music);
     const float open = leftRms(renderFrames(mixer, 4800), 0);
     mixer.setMusicLowPass(2000);
@@ -255,7 +259,7 @@ TEST(AudioMixerLowPass, ChangesGlideOverAboutFiftyMilliseconds) {
 }
 
 TEST(AudioMixerLowPass, OnlyTheMusicIsFilteredAndTheCutoffIsKeptInRange) {
-    Mixer mixer;
+    Mixer mixer(Mixer::Output::Plain);
     mixer.setMusicLowPass(500);
     mixer.play(sineClip(8000, 0.5f), Group::Effects);
     EXPECT_NEAR(leftRms(renderFrames(mixer, 4800), 0), 0.5f / std::sqrt(2.0f), 0.01f);

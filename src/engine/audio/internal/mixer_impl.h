@@ -14,8 +14,10 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/audio/dc_blocker.h"
 #include "engine/audio/low_pass.h"
 #include "engine/audio/mixer.h"
+#include "engine/audio/music_room.h"
 #include "engine/audio/voice.h"
 
 namespace eng::audio {
@@ -46,10 +48,18 @@ struct MusicLowPass {
 struct Mixer::Impl {
     static constexpr int kBlockFrames = 64;  // the filter and the gains are updated this often
 
+    // Beyond the voices that may play at once, a few slots where voices given up to a newer
+    // sound finish their fade-out instead of being cut off.
+    static constexpr int kFadingSlots = 8;
+
     mutable std::mutex mutex;
-    std::array<Voice, kVoiceCount> voices;
+    std::array<Voice, kVoiceCount + kFadingSlots> voices;
     std::array<GroupLevel, 2> groups;
     MusicLowPass lowPass;
+    bool finished = true;  // the room and the DC blocker (Output::Finished)
+    MusicRoom room;
+    std::array<DcBlocker, 2> dcBlockers;  // left, right
+    std::array<float, 2> heard{1, 1};     // by group: 0 for the group a solo silences
     VoiceId lastId = 0;
     uint64_t startCount = 0;
     double advanceCarry = 0;  // the part of a frame advance() could not play yet
@@ -59,6 +69,7 @@ struct Mixer::Impl {
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
     bool groupSounding(Group group) const;
+    int sounding(Group group) const;
     Voice* pickVoice();
     // Lets go of the clips of finished voices; the caller drops them outside the lock, so the
     // device thread never waits for memory to be freed.
