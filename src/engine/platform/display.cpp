@@ -20,6 +20,8 @@ struct Display::Impl {
     SDL_Surface* frame = nullptr;  // headless
     bool videoStarted = false;
     bool isFullscreen = false;
+    bool dropped = false;  // the drawing context was taken away
+    Uint32 rendererFlags = 0;
     int width = 0, height = 0;
     int windowedW = 0, windowedH = 0;  // the window's size to return to from fullscreen
 
@@ -27,6 +29,7 @@ struct Display::Impl {
     bool fail(const std::string& what);
     bool openHeadless(const DisplayOptions& o);
     bool openWindow(const DisplayOptions& o);
+    bool makeWindowRenderer();
     void updateGeometry();
 };
 
@@ -62,11 +65,16 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
     window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               windowedW, windowedH, flags);
     if (!window) return fail("cannot open the window");
-    Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, vsync);  // any renderer, even in software
-    if (!sdl) return fail("cannot make a renderer for the window");
+    rendererFlags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!makeWindowRenderer()) return fail("cannot make a renderer for the window");
     isFullscreen = o.fullscreen;
+    return true;
+}
+
+bool Display::Impl::makeWindowRenderer() {
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | rendererFlags);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, rendererFlags);  // any, even in software
+    if (!sdl) return false;
     drawing().attach(sdl, nullptr, 0, 0);
     updateGeometry();
     return true;
@@ -111,6 +119,7 @@ void Display::close() {
     d.frame = nullptr;
     d.videoStarted = false;
     d.isFullscreen = false;
+    d.dropped = false;
     d.width = d.height = 0;
     d.translator = SdlEventTranslator{};
 }
@@ -156,7 +165,7 @@ void Display::pollEvents(std::vector<Event>& out) {
 
 void Display::present() {
     Impl& d = *impl_;
-    if (!d.sdl) return;
+    if (!d.sdl || d.dropped) return;
     SDL_RenderPresent(d.sdl);
     d.drawing().endFrame();
 }
@@ -210,6 +219,36 @@ void Display::setFullscreen(bool on) {
 
 bool Display::fullscreen() const {
     return impl_->isFullscreen;
+}
+
+void Display::dropGraphics() {
+    Impl& d = *impl_;
+    if (!d.sdl || d.dropped) return;
+    d.drawing().detach();  // the renderer now draws nothing, and asks for no texture
+    d.dropped = true;
+}
+
+bool Display::restoreGraphics() {
+    Impl& d = *impl_;
+    if (!d.dropped) return d.sdl != nullptr;
+    d.dropped = false;
+    d.drawing().detach();
+    SDL_DestroyRenderer(d.sdl);
+    d.sdl = nullptr;
+    bool ok = false;
+    if (!d.frame) {
+        ok = d.makeWindowRenderer();
+    } else if ((d.sdl = SDL_CreateSoftwareRenderer(d.frame))) {
+        d.drawing().attach(d.sdl, d.frame, d.width, d.height);
+        ok = true;
+    }
+    if (!ok) return d.fail("cannot make the renderer again after the graphics came back");
+    log::info("display: the graphics are back; pictures and text are made again");
+    return true;
+}
+
+bool Display::graphicsDropped() const {
+    return impl_->dropped;
 }
 
 }  // namespace eng::platform

@@ -1,12 +1,14 @@
 // What the window tells the game each frame: the pointer (the mouse's left button or the first
 // finger on a touch screen), the request to quit, a change of size, and the page being hidden
-// (the web build: another tab, the phone locked).
+// (the web build: another tab, the phone locked) or its drawing context lost and given back (the
+// web build: a GPU reset, too many tabs).
 #pragma once
 
 namespace eng::platform {
 
 struct Event {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Quit, Resized, Hidden };
+    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Quit, Resized, Hidden,
+                      GraphicsLost, GraphicsRestored };
     Kind kind = Kind::PointerMove;
     // Pointer events: the position in drawable pixels, origin bottom-left, y up.
     // Resized: the new drawable width and height.
