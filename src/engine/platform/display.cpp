@@ -10,7 +10,31 @@
 #include "engine/platform/internal/sdl_event_translator.h"
 #include "engine/render/internal/renderer_impl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng::platform {
+
+namespace {
+#ifdef __EMSCRIPTEN__
+// Deleting a WebGL context also takes every html5 event handler off its canvas, SDL's touch
+// and mouse handlers among them: while the renderer is made again after a lost context, that
+// clean-up is held back, so the game keeps its input.
+EM_JS(void, holdCanvasHandlers, (bool hold), {
+    if (typeof JSEvents !== 'object') return;
+    if (hold) {
+        JSEvents.chargeballRemoveAll = JSEvents.removeAllHandlersOnTarget;
+        JSEvents.removeAllHandlersOnTarget = function() {};
+    } else if (JSEvents.chargeballRemoveAll) {
+        JSEvents.removeAllHandlersOnTarget = JSEvents.chargeballRemoveAll;
+        delete JSEvents.chargeballRemoveAll;
+    }
+});
+#else
+void holdCanvasHandlers(bool) {}
+#endif
+}  // namespace
 
 struct Display::Impl {
     render::Renderer renderer;
@@ -62,6 +86,15 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
     windowedH = o.height > 0 ? o.height : 720;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#ifdef __EMSCRIPTEN__
+    // The page's renderer draws with WebGL through OpenGL ES 2: a window made for it from the
+    // start is never remade when a renderer is made on it (again after a lost context), which
+    // would drop the page's input handlers with the old window.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               windowedW, windowedH, flags);
     if (!window) return fail("cannot open the window");
@@ -233,6 +266,7 @@ bool Display::restoreGraphics() {
     if (!d.dropped) return d.sdl != nullptr;
     d.dropped = false;
     d.drawing().detach();
+    holdCanvasHandlers(true);
     SDL_DestroyRenderer(d.sdl);
     d.sdl = nullptr;
     bool ok = false;
@@ -242,6 +276,7 @@ bool Display::restoreGraphics() {
         d.drawing().attach(d.sdl, d.frame, d.width, d.height);
         ok = true;
     }
+    holdCanvasHandlers(false);
     if (!ok) return d.fail("cannot make the renderer again after the graphics came back");
     log::info("display: the graphics are back; pictures and text are made again");
     return true;
