@@ -22,10 +22,10 @@ namespace {
 // and mouse handlers among them: while the renderer is made again after a lost context, that
 // clean-up is held back, so the game keeps its input.
 EM_JS(void, holdCanvasHandlers, (bool hold), {
-    if (typeof JSEvents !== 'object') return;
+    if (typeof JSEvents != = 'object') return;
     if (hold) {
         JSEvents.chargeballRemoveAll = JSEvents.removeAllHandlersOnTarget;
-        JSEvents.removeAllHandlersOnTarget = function() {};
+        JSEvents.removeAllHandlersOnTarget = function(){};
     } else if (JSEvents.chargeballRemoveAll) {
         JSEvents.removeAllHandlersOnTarget = JSEvents.chargeballRemoveAll;
         delete JSEvents.chargeballRemoveAll;

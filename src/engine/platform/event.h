@@ -7,8 +7,17 @@
 namespace eng::platform {
 
 struct Event {
-    enum class Kind { PointerDown, PointerMove, PointerUp, PointerCancel, Quit, Resized, Hidden,
-                      GraphicsLost, GraphicsRestored };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        Quit,
+        Resized,
+        Hidden,
+        GraphicsLost,
+        GraphicsRestored
+    };
     Kind kind = Kind::PointerMove;
     // Pointer events: the position in drawable pixels, origin bottom-left, y up.
     // Resized: the new drawable width and height.

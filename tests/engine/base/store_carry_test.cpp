@@ -81,7 +81,8 @@ TEST_F(TwoMachines, AFileThatIsNotASaveIsRefusedAndNothingChanges) {
         EXPECT_EQ(desktop.entries(), entriesBefore);
         EXPECT_EQ(readBytes(desktop.filePath()), fileBefore);
     }
-    EXPECT_FALSE(fs::exists(desktop.filePath() + ".corrupt-1")) << "the save here is no corrupt file";
+    EXPECT_FALSE(fs::exists(desktop.filePath() + ".corrupt-1"))
+        << "the save here is no corrupt file";
 }
 
 TEST_F(TwoMachines, ASaveThatCannotBeWrittenHereIsRefusedAndTheValuesStay) {

@@ -148,15 +148,18 @@ std::vector<uint8_t> allPixels(Display& display) {
 // again on the new renderer.
 TEST(PlatformDisplay, GraphicsTakenAwayAndGivenBackDrawTheSameFrameAgain) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const std::string picture = testing_support::sourceContentFolder() + "/art/frontend/arrow_left.svg";
+    const std::string picture =
+        testing_support::sourceContentFolder() + "/art/frontend/arrow_left.svg";
     for (bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "window");
         Display display;
-        ASSERT_TRUE(display.open({.width = 160, .height = 100, .headless = headless, .vsync = false}));
+        ASSERT_TRUE(
+            display.open({.width = 160, .height = 100, .headless = headless, .vsync = false}));
         auto drawFrame = [&] {
             eng::render::Renderer& r = display.renderer();
             r.clear(Rgba(0.1f, 0.2f, 0.3f));
-            r.drawTexture(r.texture(picture, 60, 60), {.cx = 40, .cy = 50, .w = 60, .h = 60, .tint = Rgba::white()});
+            r.drawTexture(r.texture(picture, 60, 60),
+                          {.cx = 40, .cy = 50, .w = 60, .h = 60, .tint = Rgba::white()});
             r.drawText("ステージ 1:05", 18, 110, 50, Rgba::white(), {0.5f, 0.5f}, 2);
         };
         drawFrame();
