@@ -16,7 +16,7 @@ target_link_options(chargeball PRIVATE
   # Phones refuse a page that asks for too much (iOS Safari may refuse a 2 GB maximum at
   # start); a whole game peaks near 100 MB. The page test reads the maximum back from the wasm.
   -sMAXIMUM_MEMORY=256MB
-  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall
   # SDL built outside emscripten's own ports needs these from the runtime.
   # (The names start with a dollar sign, which no build tool passes on unharmed: from a file.)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-runtime-functions.json"

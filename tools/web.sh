@@ -86,7 +86,7 @@ fi
 rm -rf "$site"
 mkdir -p "$site"
 page_files=(index.html page.css manifest.webmanifest address.js offline.js layout.js touch.js
-            visibility.js fullscreen.js start.js)
+            visibility.js fullscreen.js wake-lock.js save-file.js start.js)
 for f in "${page_files[@]}"; do cp "$root/web/$f" "$site/"; done
 cp "$out/game/chargeball.js" "$out/game/chargeball.wasm" "$out/game/chargeball.data" "$site/"
 # The home screen's icons: the ball at rest, on the colour of its outline, small enough to

@@ -66,7 +66,20 @@
                               (error.message || error));
       removeRunDependency('chargeball-saves');
     });
+    askToKeepSaves();
   });
+
+  // A browser may clear a site's storage when space runs short (or, on iPhones, after days
+  // unvisited); asking for it to be kept lowers that risk. A refusal is common and harmless to
+  // play: it goes to the console, the player is told nothing.
+  function askToKeepSaves() {
+    const storage = navigator.storage;
+    if (!storage || typeof storage.persist !== 'function') return;
+    storage.persisted().then((kept) => kept || storage.persist()).then((kept) => {
+      Module['chargeballStorageKept'] = kept;
+      if (!kept) console.log('saves: the browser did not promise to keep the saves (storage.persist refused)');
+    }).catch((e) => console.log('saves: storage.persist: ' + (e.message || e)));
+  }
 
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden' && Module['chargeballSaveDir']) writeOut();

@@ -93,16 +93,16 @@
          'The game has stopped; reload the page to start again.\n' + what + hint);
   };
 
-  // The browser may take the graphics away (a GPU reset, too many tabs). The game cannot
-  // rebuild its pictures, so the page starts again once they are back; the saves are kept.
+  // The browser may take the graphics away (a GPU reset, too many tabs). The game plays on
+  // unseen and makes its pictures again once they are back; the attempt is not lost.
   canvas.addEventListener('webglcontextlost', (e) => {
     e.preventDefault();  // asks the browser to give the context back
-    fail('画面の描画が中断されました。まもなく再開します。\n' +
-         'The browser stopped the game\'s graphics; the page reloads when they are back.');
+    console.log('graphics: lost; the game goes on and draws again when they are back');
+    if (typeof Module._chargeball_graphics_lost === 'function') Module._chargeball_graphics_lost();
   });
   canvas.addEventListener('webglcontextrestored', () => {
-    const saved = Module.chargeballSavesIdle ? Module.chargeballSavesIdle() : Promise.resolve();
-    saved.then(() => window.location.reload());
+    console.log('graphics: back');
+    if (typeof Module._chargeball_graphics_restored === 'function') Module._chargeball_graphics_restored();
   });
 
   const script = document.createElement('script');

@@ -37,6 +37,7 @@
 #include "engine/platform/ads.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
+#include "engine/platform/save_file.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
 #include "ui/menu_button.h"
@@ -163,6 +164,17 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     store->open(saveDir);
     // In a browser the save folder lives in the page's storage: copied out after each write.
     if (eng::platform::inBrowser()) store->setAfterWrite(eng::platform::persistSaveFolder);
+    if (!opt.importSave.empty()) {
+        eng::platform::PickedSaveFile file = eng::platform::readSaveFile(opt.importSave);
+        std::string why = file.error;
+        if (why.empty() && !store->replaceWith(file.bytes, why)) why = opt.importSave + ": " + why;
+        if (!why.empty()) {
+            eng::log::error("save: not taken: " + why + "; the save in " + store->filePath() +
+                            " is kept as it was");
+            return 1;
+        }
+        eng::log::info("save: " + opt.importSave + " taken in place of " + store->filePath());
+    }
     if (opt.printPrefs) {
         for (const auto& [k, v] : store->entries()) std::cout << k << "=" << v << "\n";
         return 0;
@@ -415,6 +427,13 @@ void GameRun::handle(const eng::platform::Event& e) {
                 ads.close();
             else
                 feed_->push(eng::PointerEvent::Kind::Back, 0, 0);
+            break;
+        case K::GraphicsLost:
+            // The attempt goes on unseen; the pictures come back with the context.
+            display_.dropGraphics();
+            break;
+        case K::GraphicsRestored:
+            display_.restoreGraphics();
             break;
     }
 }

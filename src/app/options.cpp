@@ -52,6 +52,9 @@ options:
   --fullscreen          start in borderless fullscreen (F11 or Alt+Enter toggles)
   --save-dir DIR        keep the save file in DIR (default $XDG_DATA_HOME/chargeball,
                         else ~/.local/share/chargeball)
+  --import-save FILE    take FILE, a save carried from another machine (the settings panel's
+                        export, or a phone's prefs.txt), in place of the save, then play on;
+                        a file that is not a save is refused and the save is kept
   --seed N              seed of the random numbers (headless default: a fixed seed)
   --log FILE            also write the log to FILE
   --content DIR         read the game's content from DIR
@@ -142,6 +145,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.frameStatsFile)) return false;
         } else if (a == "--save-dir") {
             if (!value(out.saveDir)) return false;
+        } else if (a == "--import-save") {
+            if (!value(out.importSave)) return false;
         } else if (a == "--log") {
             if (!value(out.logFile)) return false;
         } else if (a == "--content") {

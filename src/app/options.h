@@ -24,6 +24,7 @@ struct Options {
     int width = 1280, height = 720;
     bool fullscreen = false;
     std::string saveDir;
+    std::string importSave;  // --import-save FILE: a save carried from another machine
     std::optional<uint64_t> seed;
     std::string logFile;
     std::string contentDir;

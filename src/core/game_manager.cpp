@@ -42,6 +42,10 @@ std::optional<GameManager::StageRecord> GameManager::stageRecord(int stage) {
 void GameManager::start() {
     // The launch charge grows per rendered frame, so the frame rate is part of the game's feel.
     eng::time().targetFrameRate = 60;
+    ReloadSave();
+}
+
+void GameManager::ReloadSave() {
     if (!eng::store().hasKey("ExistData")) Make0Data();
     LoadData();
 }

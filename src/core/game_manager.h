@@ -33,6 +33,9 @@ class GameManager : public SingletonComponent<GameManager> {
     eng::AudioMixerRef _audioMixer;
 
     void start() override;
+    // Reads everything again from the store, after a save carried from another machine took
+    // its place: the records, the story flags, the settings and the mixer's volumes.
+    void ReloadSave();
 
     // Sets the mixer's music or sound-effect volume from a linear gain (level × 0.2 + 0.001).
     void ChangeBGMVolume(float vol);

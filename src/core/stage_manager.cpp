@@ -19,6 +19,7 @@
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
+#include "engine/platform/browser.h"
 #include "engine/scene/world.h"
 #include "player/camera_move.h"
 #include "player/move_controller.h"
@@ -119,6 +120,10 @@ void StageManager::StageStart() {
     startSequence(StartSequence());
 }
 
+void StageManager::onDestroy() {
+    eng::platform::keepScreenOn(false);  // the stage left, by any way, for the select or title
+}
+
 void StageManager::ShowStageBackground() {
     for (const auto& background : backGroundList) background->setActive(false);
     const int index = stage - 1;
@@ -165,12 +170,15 @@ eng::Sequence StageManager::StartSequence() {
     buttonPlayable = true;
     playOpened_ = true;
     eng::log::debug("stage: play opened");
+    // A phone's screen stays on from here to the result, however long the player thinks.
+    eng::platform::keepScreenOn(true);
     if (auto mover = componentOf<MoveController>(player)) mover->MoveStart();
 }
 
 void StageManager::StageEnd() {
     isPlayable = false;
     buttonPlayable = false;
+    eng::platform::keepScreenOn(false);  // the result may be looked at as long as one likes
     resultTime = time;
 
     const Scores s = ScoreAttempt(time, coin, timeLimit, coinScoreRate,

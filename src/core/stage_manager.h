@@ -56,6 +56,7 @@ class StageManager : public SingletonComponent<StageManager> {
     void onLoad() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // Prepares and starts an attempt: the stage's parameters, the background, fresh counters,
     // the music, then the start sequence that opens play.

@@ -25,7 +25,7 @@ void SettingToggle::OnClick() {
 }
 
 void SettingToggle::showState() {
-    stateText->text = isOn() ? onText : offText;
+    stateText->setKey(isOn() ? onText : offText);
 }
 
 ENG_REGISTER(SettingToggle, t) {

@@ -18,9 +18,9 @@ class SettingToggle : public eng::Component {
   public:
     std::string key;                // the saved key, e.g. "Ghosts"
     bool defaultOn = true;          // what a missing key reads as
-    eng::Ref<eng::Text> stateText;  // shows onText or offText
-    std::string onText = "オン";
-    std::string offText = "オフ";
+    eng::Ref<eng::Text> stateText;  // shows the words of onText or offText (text keys)
+    std::string onText = "settings.on";
+    std::string offText = "settings.off";
 
     void start() override;
     void OnClick();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/base/store.h"
 #include "support/test_support.h"
 
 namespace {
@@ -86,6 +87,52 @@ struct BadArgs {
     std::vector<std::string> args;
     const char* message;
 };
+
+// A save carried from another machine (a phone's prefs.txt) is taken at start and played on;
+// a file that is not one is refused, the run ends with status 1 and the save here is kept.
+TEST(CommandLine, ImportSaveTakesACarriedSaveAndRefusesAnythingElse) {
+    NEEDS_PROCESSES_AND_THREADS();
+    TempDir phone, files;
+    {
+        eng::Store store;
+        store.open(phone.path());
+        store.setInt("ExistData", 1);
+        store.setInt("ClearStage", 3);
+        store.setInt("BgmVolume", 1);
+        store.flush();
+    }
+    const std::string carried = phone.read("prefs.txt");
+    files.write("carried.txt", carried);
+    std::string edited = carried;
+    edited.replace(edited.find("ClearStage=3"), 12, "ClearStage=5");
+    files.write("edited.txt", edited);
+    files.write("folder/x", "");
+    const struct {
+        const char* file;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"carried.txt", 0, "taken in place of"},
+        {"edited.txt", 1, "bad checksum"},
+        {"missing.txt", 1, "there is no file"},
+        {"folder", 1, "is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir desktop;
+        ASSERT_EQ(runGame({"--headless", "--frames", "2", "--save-dir", desktop.path()}).status, 0);
+        const std::string own = desktop.read("prefs.txt");
+        auto r = runGame({"--headless", "--frames", "2", "--save-dir", desktop.path(),
+                          "--import-save", files.file(c.file)});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        if (c.status == 0) {
+            EXPECT_NE(prefs(desktop).find("ClearStage=3\n"), std::string::npos) << "played on it";
+        } else {
+            EXPECT_EQ(desktop.read("prefs.txt"), own) << "the save here is kept";
+        }
+    }
+}
 
 TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
     NEEDS_PROCESSES_AND_THREADS();

@@ -9,6 +9,7 @@
 #include "core/game_starter.h"
 #include "engine/animation/animator.h"
 #include "engine/base/log.h"
+#include "engine/platform/browser.h"
 #include "engine/ui/text.h"
 #include "player/camera_move.h"
 #include "player/move_controller.h"
@@ -337,6 +338,37 @@ TEST(StageFlow, TheGameSceneAloneLogsItsMissingLayoutAndRuns) {
     StageManager::Instance()->Respawn();
     StageManager::Instance()->StageEnd();
     testing_support::runFrames(world, 400);
+}
+
+// A phone's screen must not dim while the ball is in play (a full restart included), and must
+// be let go at the result and whenever the stage is left.
+TEST(StageFlow, TheScreenIsKeptOnFromTheOpeningOfPlayToTheResultOrTheStagesEnd) {
+    using eng::platform::screenKeptOn;
+    for (const char* ending : {"the goal", "leaving the stage", "a restart"}) {
+        SCOPED_TRACE(ending);
+        eng::platform::keepScreenOn(false);
+        InGameScene s;
+        s.run(framesFor(InGameScene::kLeadIn) - 5);
+        EXPECT_FALSE(screenKeptOn()) << "not during the lead-in";
+        s.run(10);
+        EXPECT_TRUE(screenKeptOn()) << "play is open";
+        StageManager& f = *s.flow;
+        if (std::string(ending) == "the goal") {
+            f.StageEnd();
+            EXPECT_FALSE(screenKeptOn()) << "the result";
+        } else if (std::string(ending) == "leaving the stage") {
+            ASSERT_TRUE(s.world.loadSceneNow("StartScene"));
+            s.run(1);
+            EXPECT_FALSE(screenKeptOn()) << "the stage select";
+        } else {
+            f.Restart();
+            for (int second = 0; second < 5; ++second) {
+                s.runSeconds(1);
+                EXPECT_TRUE(screenKeptOn()) << "still playing, " << second << " s into it";
+            }
+        }
+    }
+    eng::platform::keepScreenOn(false);
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 //               60 game frames a wall second
 //   memory      the wasm heap once Stage1 is loaded, and after the bot has played the whole
 //               game from the title for a while
+//   slow        the start-up on an emulated slow phone (CPU 4x slower, 1.6 Mbps down, 150 ms
+//               latency): navigation start to the first title picture, what was fetched before
+//               it, and the page's files raw, brotli and gzip
 //
 // Usage: NODE_PATH=build-web/node-tools/node_modules node tests/web/measure.js [--site DIR]
 //          [--loads N] [--play-seconds S] [--game-seconds S] [--pixel-ratio R]
-//          [--only start,play,120,memory]
+//          [--only start,play,120,memory,slow]
 //   --site          the built page (default build-web/site; tools/web.sh builds it)
 //   --loads         page loads for the start-up time (default 5; the median is printed)
 //   --play-seconds  how long each play measurement runs (default 10)
@@ -34,7 +37,7 @@ const STATS_FILE = '/tmp/frame-stats.txt';  // --frame-stats, in the page's in-m
 
 function options(argv) {
   const o = {site: path.join(__dirname, '../../build-web/site'), loads: 5, 'play-seconds': 10,
-             'game-seconds': 60, 'pixel-ratio': 2, only: 'start,play,120,memory'};
+             'game-seconds': 60, 'pixel-ratio': 2, only: 'start,play,120,memory,slow'};
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
     if (!argv[i].startsWith('--') || !(name in o) || i + 1 >= argv.length) throw new Error('bad argument ' + argv[i]);
@@ -241,6 +244,43 @@ async function main() {
                 `${ms(median(loads.map((l) => l.firstPicture)))} after navigation start ` +
                 `(main returned ${ms(median(loads.map((l) => l.mainReturned)))}, ` +
                 `first draw ${ms(median(loads.map((l) => l.firstDraw)))})`);
+  }
+
+  if (opt.only.has('slow')) {
+    const sizes = [];
+    for (const name of fs.readdirSync(opt.site).sort()) {
+      const file = path.join(opt.site, name);
+      if (!fs.statSync(file).isFile() || /\.(br|gz)$/.test(name)) continue;
+      const size = (f) => (fs.existsSync(f) ? fs.statSync(f).size : NaN);
+      sizes.push([name, size(file), size(file + '.br'), size(file + '.gz')]);
+    }
+    const total = [1, 2, 3].map((k) => sizes.reduce((sum, r) => sum + (Number.isNaN(r[k]) ? r[1] : r[k]), 0));
+    for (const [name, raw, br, gz] of sizes)
+      console.log(`size: ${name.padEnd(22)} ${String(raw).padStart(9)} raw ${String(br).padStart(9)} brotli ${String(gz).padStart(9)} gzip`);
+    console.log(`size: the page in all ${total[0]} bytes raw, ${total[1]} as brotli, ${total[2]} as gzip ` +
+                '(files without a compressed copy counted raw)');
+    const loads = [];
+    for (let i = 0; i < opt.loads; i++) {
+      loads.push(await withPage(0, async (page, cdp) => {
+        await cdp.send('Network.enable');
+        await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 150,
+          downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8});
+        await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+        const fetched = [];
+        cdp.on('Network.loadingFinished', (e) => fetched.push(e.encodedDataLength));
+        await page.goto(origin, {waitUntil: 'load', timeout: LOAD_MS});
+        await page.waitForFunction(() => window.chargeballMeasure.firstPicture !== null,
+                                   {timeout: LOAD_MS, polling: 50});
+        const m = await page.evaluate(() => chargeballMeasure);
+        m.bytes = fetched.reduce((a, b) => a + b, 0);
+        return m;
+      }));
+      const l = loads[i];
+      console.log(`slow phone load ${i + 1}: first title picture ${ms(l.firstPicture)} (main returned ` +
+                  `${ms(l.mainReturned)}, first draw ${ms(l.firstDraw)}), ${l.bytes} bytes fetched`);
+    }
+    console.log(`slow phone (CPU 4x, 1.6 Mbps, 150 ms), median of ${loads.length} fresh loads: first title ` +
+                `picture ${ms(median(loads.map((l) => l.firstPicture)))} after navigation start`);
   }
 
   if (opt.only.has('play')) {

@@ -3,7 +3,9 @@
 // `ok NAME` or `FAIL NAME: why`, then `N passed, M failed`; the exit status is 1 on a failure.
 //
 // Beside the play: the first tap (full screen, sound), the page offline from its service
-// worker, a notch's insets, the wasm's memory maximum and the compressed copies served.
+// worker, a notch's insets, the wasm's memory maximum, the compressed copies served, the screen
+// kept on while playing, a lost drawing context given back mid-stage, and a save carried from
+// one browser profile to another through the settings panel.
 //
 // Usage: node tests/web/page_test.js --site DIR --replays DIR --shots DIR
 //          --replay-args "ARGS" --expect-prefs FILE [--expect-save FILE]
@@ -14,7 +16,8 @@
 //                   replays/stage1-clear.txt --frames 3420"; given to the page as its address
 //   --expect-prefs  what the native build prints with --print-prefs after the same replay
 //   --expect-save   the native build's save file after it (compared byte for byte)
-// tests/web/run.sh works these out from the native build and runs this.
+// tests/web/run.sh works these out from the native build and runs this. While working on the
+// page, CHARGEBALL_PAGE_CHECKS=name,name runs only those checks.
 // Needs puppeteer-core (NODE_PATH; tools/web.sh installs it) and /usr/bin/chromium.
 'use strict';
 const fs = require('fs');
@@ -42,6 +45,14 @@ const TOUCH_ARGS = '--scene Stage1 --verbose';
 const PRESS_AT = {x: 320, y: 200};
 const DRAG_BY = {x: 110, y: 70};
 const HOLD_MS = 500;
+
+// The settings panel's controls on the stage select, in CSS pixels (the 1280x720 design at half
+// size): the settings button at the top right, the save buttons in the panel's save row.
+const SETTINGS_AT = {x: 599, y: 37};
+const SAVE_EXPORT_AT = {x: 330, y: 291};
+const SAVE_IMPORT_AT = {x: 440, y: 291};
+const SELECT_OPEN_MS = 4500;  // the stage select takes taps 2 s after its first frames, its cover gone
+const PANEL_OPEN_MS = 1000;
 
 const LOAD_MS = 60000;  // the longest a page may take to start the game before a check fails
 const RUN_MS = 180000;  // the longest a replay may run
@@ -113,6 +124,36 @@ function get(url, headers) {
       res.on('end', () => resolve({status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks)}));
     }).on('error', reject);
   });
+}
+
+// Put into the page before its scripts for the wake-lock check: a screen wake lock that notes
+// what is asked of it and, as a browser does, lets every lock go when the page is hidden.
+function fakeWakeLock() {
+  const said = window.chargeballWakeLog = [];
+  const held = new Set();
+  const drop = (sentinel, why) => {
+    if (sentinel.released) return;
+    sentinel.released = true;
+    held.delete(sentinel);
+    said.push(why);
+    sentinel.dispatchEvent(new Event('release'));
+  };
+  const wakeLock = {
+    request(type) {
+      said.push('request ' + type);
+      const sentinel = new EventTarget();
+      sentinel.type = type;
+      sentinel.released = false;
+      sentinel.release = () => Promise.resolve(drop(sentinel, 'release'));
+      held.add(sentinel);
+      return Promise.resolve(sentinel);
+    },
+  };
+  Object.defineProperty(Navigator.prototype, 'wakeLock', {get: () => wakeLock, configurable: true});
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') for (const s of [...held]) drop(s, 'released by the browser');
+  });
+  window.chargeballWakeLocksHeld = () => held.size;
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -211,7 +252,9 @@ async function main() {
   }
 
   const results = [];
+  const only = process.env.CHARGEBALL_PAGE_CHECKS ? process.env.CHARGEBALL_PAGE_CHECKS.split(',') : null;
   async function check(name, body) {
+    if (only && !only.includes(name)) return;
     try {
       await body();
       results.push(true);
@@ -539,6 +582,178 @@ async function main() {
     }
     const wasm = await get(origin + 'chargeball.wasm', {'Accept-Encoding': 'br'});
     expect(wasm.headers['content-type'] === 'application/wasm', 'the wasm is ' + wasm.headers['content-type']);
+  });
+
+  // o. The screen is kept on while a stage is played: a wake lock is held once play opens (and
+  //    after a tap), taken again when the page comes back from being hidden, and let go at the
+  //    result. The browser's wake lock is stood in for, as headless Chromium grants none.
+  await check('wake-lock-while-playing', async () => {
+    const stub = await page.evaluateOnNewDocument(fakeWakeLock);
+    try {
+      const held = () => page.evaluate(() => window.chargeballWakeLocksHeld());
+      const waitHeld = (n, what) => page.waitForFunction((k) => window.chargeballWakeLocksHeld() === k,
+                                                          {timeout: LOAD_MS, polling: 50}, n)
+                                        .catch(async () => { throw new Error(what + ': ' + await held() + ' locks held'); });
+      await open(TOUCH_ARGS.split(' '));
+      expect(await held() === 0, 'a lock before play opened');
+      await waitForLine(0, PLAY_OPENED, 'the stage start');
+      await waitHeld(1, 'play open');
+      await touch('touchStart', PRESS_AT);
+      await touch('touchEnd');
+      await sleep(200);
+      expect(await held() === 1, 'a tap while held asked for another: ' + await held());
+      const other = await browser.newPage();
+      try {
+        await other.bringToFront();
+        await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: LOAD_MS, polling: 50});
+        expect(await held() === 0, 'the lock outlived the page being hidden');
+        await page.bringToFront();
+      } finally {
+        await other.close();
+      }
+      await waitHeld(1, 'back on the page');
+      // The recorded clear to its result, in the page (headless, so at full speed).
+      await open(opt['replay-args'].split(/\s+/).filter(Boolean));
+      await waitForEnd();
+      await sleep(100);
+      const said = await page.evaluate(() => window.chargeballWakeLog);
+      expect(said.join() === 'request screen,release', 'asked of the wake lock in the clear: ' + said.join(', '));
+      expect(await held() === 0, 'a lock held at the result');
+    } finally {
+      await page.removeScriptToEvaluateOnNewDocument(stub.identifier);
+    }
+  });
+
+  // p. The browser takes the drawing context away mid-stage and gives it back: the attempt goes
+  //    on (no reload, no new start), a drag still launches the ball during the loss and after
+  //    it, and the canvas shows the stage again afterwards.
+  await check('webgl-context-lost-and-restored', async () => {
+    await open(TOUCH_ARGS.split(' '));
+    await waitForLine(0, PLAY_OPENED, 'the stage start');
+    const since = await logLength();
+    const kind = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const gl = c.getContext('webgl2') || c.getContext('webgl');
+      window.chargeballLoseContext = gl && gl.getExtension('WEBGL_lose_context');
+      return gl ? gl.constructor.name : 'none';
+    });
+    expect(await page.evaluate(() => !!window.chargeballLoseContext), 'no WEBGL_lose_context on ' + kind);
+    await page.evaluate(() => window.chargeballLoseContext.loseContext());
+    await page.waitForFunction(() => document.getElementById('canvas').getContext('webgl2')?.isContextLost?.() ??
+                                     document.getElementById('canvas').getContext('webgl').isContextLost(),
+                               {timeout: LOAD_MS, polling: 50});
+    // A ball still rolling or in the air takes no charge: pressed again until it does.
+    async function launch(what) {
+      for (let tries = 0; tries < 30; tries++) {
+        const since = await logLength();
+        await touch('touchStart', PRESS_AT);
+        await sleep(300);
+        await touch('touchMove', {x: PRESS_AT.x + DRAG_BY.x, y: PRESS_AT.y + DRAG_BY.y});
+        await sleep(HOLD_MS);
+        await touch('touchEnd');
+        await sleep(300);
+        if (await countSince(since, LAUNCHED) > 0) return;
+        await sleep(500);
+      }
+      throw new Error(what + ': no drag launched the ball');
+    }
+    await launch('with the graphics lost');
+    await page.evaluate(() => window.chargeballLoseContext.restoreContext());
+    await waitForLine(since, 'the graphics are back', 'the context given back');
+    await launch('after the graphics came back');
+    const canvas = await page.$('#canvas');
+    let seen = {colours: 0, lit: 0};
+    for (let tries = 0; tries < 50; tries++) {
+      seen = await pictureOf(await canvas.screenshot({encoding: 'base64'}));
+      if (seen.colours >= 12 && seen.lit > 0.05) break;
+      await sleep(200);
+    }
+    await shot('graphics-restored');
+    expect(seen.colours >= 12 && seen.lit > 0.05,
+           `the canvas stayed blank after the restore (${seen.colours} colours, ${Math.round(100 * seen.lit)}% lit)`);
+    const lines = await logSince(since);
+    expect(!lines.some((l) => l.includes(PLAY_OPENED)), 'the stage started again: the attempt was lost');
+    expect(!lines.some((l) => l.startsWith('[error]')), 'errors: ' + lines.filter((l) => l.startsWith('[error]')).join(' / '));
+    console.log(`  ${kind}: lost and restored mid-stage; ${await countSince(since, LAUNCHED)} launches since`);
+  });
+
+  // q. The save moves between browsers: the records of a clear made in one profile, exported
+  //    from its settings panel as a downloaded prefs.txt, are imported from the panel of
+  //    another profile, which keeps them over a reload; a file edited by hand is refused there
+  //    first and changes nothing.
+  await check('save-moves-between-profiles', async () => {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'chargeball-downloads-'));
+    const profiles = [];
+    try {
+      async function profile() {
+        const context = await browser.createBrowserContext({downloadBehavior: {policy: 'allow', downloadPath: downloads}});
+        profiles.push(context);
+        const p = await context.newPage();
+        await p.setViewport(phoneViewport());
+        const session = await p.createCDPSession();
+        const tap = async (at) => {
+          await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: at.x, y: at.y, id: 1}]});
+          await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+        };
+        const go = async (args) => {
+          await p.goto(origin + toAddress(args), {waitUntil: 'load'});
+          await p.waitForFunction(() => window.Module && Module.calledRun, {timeout: LOAD_MS, polling: 50});
+        };
+        const openPanel = async () => {
+          await go(['--scene', 'StartScene']);
+          await sleep(SELECT_OPEN_MS);
+          await tap({x: 20, y: 340});  // the first tap takes the page full screen: out of the way
+          await sleep(PANEL_OPEN_MS);
+          await tap(SETTINGS_AT);
+          await sleep(PANEL_OPEN_MS);
+        };
+        const lineSaid = (text) => p.waitForFunction((t) => Module.chargeballLog.some((l) => l.text.includes(t)),
+                                                     {timeout: LOAD_MS, polling: 50}, text);
+        const saveFile = () => p.evaluate(async () => {
+          await Module.chargeballSavesIdle();
+          return Module.chargeballSaveFiles()['prefs.txt'];
+        });
+        return {p, tap, go, openPanel, lineSaid, saveFile};
+      }
+      const a = await profile(), b = await profile();
+      await a.go(opt['replay-args'].split(/\s+/).filter(Boolean));
+      await a.p.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
+      await a.openPanel();
+      await a.tap(SAVE_EXPORT_AT);
+      await sleep(300);
+      await a.p.screenshot({path: path.join(opt.shots, 'save-exported.png')});
+      const file = path.join(downloads, 'prefs.txt');
+      for (const end = Date.now() + LOAD_MS; !fs.existsSync(file) && Date.now() < end;) await sleep(100);
+      expect(fs.existsSync(file), 'nothing was downloaded');
+      await sleep(300);  // the download written out whole
+      const exported = fs.readFileSync(file, 'utf8');
+      expect(exported === await a.saveFile(), 'the download is not the save of the profile it came from');
+      expect(/^Score_Stage1=[1-9]/m.test(exported), 'the exported save holds no record of the clear');
+
+      await b.openPanel();
+      await b.p.screenshot({path: path.join(opt.shots, 'settings-panel.png')});
+      const ownSave = await b.saveFile();
+      const edited = path.join(downloads, 'edited.txt');
+      fs.writeFileSync(edited, exported.replace(/^ClearStage=\d+/m, 'ClearStage=5'));
+      let [chooser] = await Promise.all([b.p.waitForFileChooser({timeout: LOAD_MS}), b.tap(SAVE_IMPORT_AT)]);
+      await chooser.accept([edited]);
+      await b.lineSaid('not taken');
+      expect(await b.saveFile() === ownSave, 'a refused file changed the save');
+      [chooser] = await Promise.all([b.p.waitForFileChooser({timeout: LOAD_MS}), b.tap(SAVE_IMPORT_AT)]);
+      await chooser.accept([file]);
+      await b.lineSaid('taken in place of the save here');
+      expect(await b.saveFile() === exported, 'the imported save is not the exported file');
+      await b.go(['--print-prefs']);  // a new page: what the second profile's storage kept
+      await b.p.waitForFunction(() => Module.chargeballMainReturned, {timeout: LOAD_MS, polling: 100});
+      const printed = await b.p.evaluate(() => Module.chargeballLog.filter((l) => l.stream === 'out').map((l) => l.text).join('\n'));
+      const want = prefsLines(fs.readFileSync(opt['expect-prefs'], 'utf8'));
+      const got = prefsLines(printed);
+      expect(want.every((l) => got.includes(l)), 'the second profile lacks records: ' +
+             want.filter((l) => !got.includes(l)).slice(0, 4).join(', '));
+    } finally {
+      for (const c of profiles) await c.close();
+      fs.rmSync(downloads, {recursive: true, force: true});
+    }
   });
 
   // n. Nothing went wrong in the page all along.

@@ -462,6 +462,32 @@ std::string Store::setFileAside(std::string_view name, std::string_view why) {
     return {};
 }
 
+std::string Store::fileText() const {
+    return encode(values_);
+}
+
+bool Store::replaceWith(std::string_view fileText, std::string& why) {
+    Values incoming;
+    if (std::optional<std::string> reason = parse(fileText, incoming)) {
+        why = *reason;
+        return false;
+    }
+    if (!usable_ || readOnly_) {
+        why = usable_ ? "the save file here could not be read at start and is not replaced"
+                      : "the save folder cannot be used";
+        return false;
+    }
+    Values before = std::exchange(values_, std::move(incoming));
+    const bool wasDirty = std::exchange(dirty_, true);
+    if (!flush()) {
+        values_ = std::move(before);
+        dirty_ = wasDirty;
+        why = "it could not be saved (see the log)";
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::pair<std::string, int32_t>> Store::entries() const {
     return {values_.begin(), values_.end()};
 }

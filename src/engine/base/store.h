@@ -60,6 +60,15 @@ class Store {
     // lost either; the new name, or empty (logged) when it could not be moved.
     std::string setFileAside(std::string_view name, std::string_view why);
 
+    // The save file as flush() writes it, for carrying it to another machine.
+    std::string fileText() const;
+    // Takes a save file carried from another machine (fileText there) in place of every value,
+    // read by the same reader open() uses, and makes it durable at once (a temp file, then a
+    // rename). A file that does not read, or that cannot be saved, is refused with the reason
+    // in `why` (for a person, e.g. "bad checksum", "line 3: bad value for 'BgmVolume'") and the
+    // values and the file stay as they were.
+    bool replaceWith(std::string_view fileText, std::string& why);
+
     std::vector<std::pair<std::string, int32_t>> entries() const;  // sorted by key
     const std::string& filePath() const { return filePath_; }
 

@@ -9,6 +9,8 @@ namespace eng::platform {
 namespace {
 int g_cancelledReleases = 0;
 bool g_pageHidden = false;
+bool g_graphicsLost = false, g_graphicsRestored = false;
+bool g_screenKeptOn = false;
 }  // namespace
 
 void cancelNextReleases(int count) {
@@ -25,10 +27,23 @@ void notePageHidden() {
     g_pageHidden = true;
 }
 
+void noteGraphicsLost() {
+    g_graphicsLost = true;
+}
+
+void noteGraphicsRestored() {
+    g_graphicsRestored = true;
+}
+
 void takePageEvents(std::vector<Event>& out) {
-    if (!g_pageHidden) return;
-    g_pageHidden = false;
-    out.push_back({Event::Kind::Hidden, 0, 0});
+    if (g_pageHidden) out.push_back({Event::Kind::Hidden, 0, 0});
+    if (g_graphicsLost) out.push_back({Event::Kind::GraphicsLost, 0, 0});
+    if (g_graphicsRestored) out.push_back({Event::Kind::GraphicsRestored, 0, 0});
+    g_pageHidden = g_graphicsLost = g_graphicsRestored = false;
+}
+
+bool screenKeptOn() {
+    return g_screenKeptOn;
 }
 
 #ifdef __EMSCRIPTEN__
@@ -43,6 +58,17 @@ void persistSaveFolder() {
     saveFolderOut();
 }
 
+// Module.chargeballKeepAwake is web/wake-lock.js's.
+EM_JS(void, pageKeepAwake, (bool on), {
+    if (Module.chargeballKeepAwake) Module.chargeballKeepAwake(on);
+});
+
+void keepScreenOn(bool on) {
+    if (on == g_screenKeptOn) return;
+    g_screenKeptOn = on;
+    pageKeepAwake(on);
+}
+
 bool inBrowser() {
     return true;
 }
@@ -50,6 +76,10 @@ bool inBrowser() {
 #else
 
 void persistSaveFolder() {}
+
+void keepScreenOn(bool on) {
+    g_screenKeptOn = on;
+}
 
 bool inBrowser() {
     return false;
@@ -67,6 +97,12 @@ EMSCRIPTEN_KEEPALIVE void chargeball_touch_cancelled(int count) {
 }
 EMSCRIPTEN_KEEPALIVE void chargeball_page_hidden() {
     eng::platform::notePageHidden();
+}
+EMSCRIPTEN_KEEPALIVE void chargeball_graphics_lost() {
+    eng::platform::noteGraphicsLost();
+}
+EMSCRIPTEN_KEEPALIVE void chargeball_graphics_restored() {
+    eng::platform::noteGraphicsRestored();
 }
 }
 #endif

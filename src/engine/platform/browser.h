@@ -1,7 +1,8 @@
 // The page the web build runs in, as the game sees it: what the page tells the engine (a touch
-// the system cancelled, the page hidden) and what the engine asks of it (the save folder written
-// out to the browser's lasting storage). Outside a browser the page never calls in and every
-// request does nothing, so the same code runs everywhere.
+// the system cancelled, the page hidden, the graphics taken away and given back) and what the
+// engine asks of it (the save folder written out to the browser's lasting storage, the screen
+// kept on). Outside a browser the page never calls in and every request does nothing, so the
+// same code runs everywhere.
 #pragma once
 
 #include <vector>
@@ -16,10 +17,19 @@ void cancelNextReleases(int count);
 // True once for each release announced by cancelNextReleases.
 bool takeCancelledRelease();
 
-// The page was hidden since the last call (another tab, the phone locked): appends one Hidden
-// event to `out`.
+// What happened to the page since the last call, appended to `out` in this order: one Hidden
+// event when it was hidden (another tab, the phone locked), then one GraphicsLost when the
+// browser took the drawing context away and one GraphicsRestored once it gave it back.
 void takePageEvents(std::vector<Event>& out);
 void notePageHidden();
+void noteGraphicsLost();
+void noteGraphicsRestored();
+
+// While a stage is being played the screen must not dim and lock: the page holds a screen
+// wake lock then (asked for at once and again at each tap and each return to the page) and lets
+// it go when asked to. A desktop window needs nothing: SDL keeps the screen saver off.
+void keepScreenOn(bool on);
+bool screenKeptOn();
 
 // Writes the save folder out to the browser's lasting storage, right after the save file was
 // flushed; a failure is logged by the page and the game goes on. Nothing to do elsewhere.

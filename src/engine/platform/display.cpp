@@ -12,7 +12,31 @@
 #include "engine/platform/letterbox.h"
 #include "engine/render/internal/renderer_impl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng::platform {
+
+namespace {
+#ifdef __EMSCRIPTEN__
+// Deleting a WebGL context also takes every html5 event handler off its canvas, SDL's touch
+// and mouse handlers among them: while the renderer is made again after a lost context, that
+// clean-up is held back, so the game keeps its input.
+EM_JS(void, holdCanvasHandlers, (bool hold), {
+    if (typeof JSEvents != = 'object') return;
+    if (hold) {
+        JSEvents.chargeballRemoveAll = JSEvents.removeAllHandlersOnTarget;
+        JSEvents.removeAllHandlersOnTarget = function(){};
+    } else if (JSEvents.chargeballRemoveAll) {
+        JSEvents.removeAllHandlersOnTarget = JSEvents.chargeballRemoveAll;
+        delete JSEvents.chargeballRemoveAll;
+    }
+});
+#else
+void holdCanvasHandlers(bool) {}
+#endif
+}  // namespace
 
 struct Display::Impl {
     render::Renderer renderer;
@@ -24,6 +48,8 @@ struct Display::Impl {
     Failure failure = Failure::None;
     bool isFullscreen = false;
     float aspect = 0;
+    bool dropped = false;  // the drawing context was taken away
+    Uint32 rendererFlags = 0;
     int width = 0, height = 0;         // the game's frame inside the window
     int drawableW = 0, drawableH = 0;  // the whole window
     int windowedW = 0, windowedH = 0;  // the window's size to return to from fullscreen
@@ -32,6 +58,7 @@ struct Display::Impl {
     bool fail(const std::string& what);
     bool openHeadless(const DisplayOptions& o);
     bool openWindow(const DisplayOptions& o);
+    bool makeWindowRenderer();
     void updateGeometry();
     void take(const SDL_Event& e, std::vector<Event>& out);
     void setFullscreen(bool on);
@@ -79,15 +106,29 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
     windowedH = o.height > 0 ? o.height : 720;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#ifdef __EMSCRIPTEN__
+    // The page's renderer draws with WebGL through OpenGL ES 2: a window made for it from the
+    // start is never remade when a renderer is made on it (again after a lost context), which
+    // would drop the page's input handlers with the old window.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               windowedW, windowedH, flags);
     if (!window) return fail("cannot open the window");
-    Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, vsync);  // any renderer, even in software
-    if (!sdl) return fail("cannot make a renderer for the window");
-    isFullscreen = o.fullscreen;
     aspect = o.aspect;
+    rendererFlags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!makeWindowRenderer()) return fail("cannot make a renderer for the window");
+    isFullscreen = o.fullscreen;
+    return true;
+}
+
+bool Display::Impl::makeWindowRenderer() {
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | rendererFlags);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, rendererFlags);  // any, even in software
+    if (!sdl) return false;
     drawing().attach(sdl, nullptr, 0, 0);
     updateGeometry();
     return true;
@@ -142,6 +183,7 @@ void Display::close() {
     d.frame = nullptr;
     d.videoStarted = false;
     d.isFullscreen = false;
+    d.dropped = false;
     d.width = d.height = 0;
     d.drawableW = d.drawableH = 0;
     d.aspect = 0;
@@ -219,7 +261,7 @@ void Display::pollEvents(std::vector<Event>& out) {
 
 void Display::present() {
     Impl& d = *impl_;
-    if (!d.sdl) return;
+    if (!d.sdl || d.dropped) return;
     SDL_RenderPresent(d.sdl);
     d.drawing().endFrame();
 }
@@ -276,6 +318,40 @@ void Display::Impl::setFullscreen(bool on) {
 
 bool Display::fullscreen() const {
     return impl_->isFullscreen;
+}
+
+void Display::dropGraphics() {
+    Impl& d = *impl_;
+    if (!d.sdl || d.dropped) return;
+    d.drawing().detach();  // the renderer now draws nothing, and asks for no texture
+    d.dropped = true;
+}
+
+bool Display::restoreGraphics() {
+    Impl& d = *impl_;
+    if (!d.dropped) return d.sdl != nullptr;
+    d.dropped = false;
+    d.drawing().detach();
+    holdCanvasHandlers(true);
+    SDL_DestroyRenderer(d.sdl);
+    d.sdl = nullptr;
+    bool ok = false;
+    if (!d.frame) {
+        ok = d.makeWindowRenderer();
+    } else if ((d.sdl = SDL_CreateSoftwareRenderer(d.frame))) {
+        d.drawing().attach(d.sdl, d.frame, d.width, d.height);
+        FrameRect f = letterbox(d.frame->w, d.frame->h, d.aspect);
+        d.drawing().resize(f.w, f.h, f.x, f.y);
+        ok = true;
+    }
+    holdCanvasHandlers(false);
+    if (!ok) return d.fail("cannot make the renderer again after the graphics came back");
+    log::info("display: the graphics are back; pictures and text are made again");
+    return true;
+}
+
+bool Display::graphicsDropped() const {
+    return impl_->dropped;
 }
 
 }  // namespace eng::platform

@@ -68,6 +68,15 @@ class Display {
     void setFullscreen(bool on);
     bool fullscreen() const;
 
+    // The browser took the drawing context away (a GPU reset, too many tabs): the textures went
+    // with it, so the renderer lets them go and nothing is drawn or shown until restoreGraphics.
+    void dropGraphics();
+    // The context is back: a new renderer is made on it, and every picture and text is made
+    // again as it is next drawn. False, logged, when no renderer can be made (nothing is drawn
+    // then, and the game goes on).
+    bool restoreGraphics();
+    bool graphicsDropped() const;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

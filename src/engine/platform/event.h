@@ -1,8 +1,9 @@
 // What the window tells the game each frame: the pointer (the mouse's left button or the first
 // finger on a touch screen), the request to quit, a change of size, the page being hidden (the
-// web build: another tab, the phone locked), the window losing the keyboard's focus, being
-// minimised (or hidden) and coming back, and the Back action (the Escape key, or the Back key of
-// a phone's keyboard or a remote).
+// web build: another tab, the phone locked) or its drawing context lost and given back (a GPU
+// reset, too many tabs), the window losing the keyboard's focus, being minimised (or hidden)
+// and coming back, and the Back action (the Escape key, or the Back key of a phone's keyboard or
+// a remote).
 #pragma once
 
 namespace eng::platform {
@@ -19,7 +20,9 @@ struct Event {
         FocusLost,
         Minimised,
         Restored,
-        Back
+        Back,
+        GraphicsLost,
+        GraphicsRestored
     };
     Kind kind = Kind::PointerMove;
     // Pointer events: the position in drawable pixels, origin bottom-left, y up.

@@ -125,6 +125,69 @@ TEST(PlatformDisplay, WindowUnderTheDummyVideoDriverDrawsAndScreenshots) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore) << "closing stops the video it started";
 }
 
+// Every pixel of a fresh screenshot, RGBA.
+std::vector<uint8_t> allPixels(Display& display) {
+    std::string path = tempFile("whole.png");
+    EXPECT_TRUE(display.screenshot(path));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    std::remove(path.c_str());
+    if (!raw) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    std::vector<uint8_t> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        out.insert(out.end(), row, row + s->w * 4);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// A browser may take the drawing context away mid-game and give it back later: meanwhile
+// nothing is drawn and nothing fails; afterwards pictures and text come out as before, made
+// again on the new renderer.
+TEST(PlatformDisplay, GraphicsTakenAwayAndGivenBackDrawTheSameFrameAgain) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::string picture =
+        testing_support::sourceContentFolder() + "/art/frontend/arrow_left.svg";
+    for (bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        Display display;
+        ASSERT_TRUE(
+            display.open({.width = 160, .height = 100, .headless = headless, .vsync = false}));
+        auto drawFrame = [&] {
+            eng::render::Renderer& r = display.renderer();
+            r.clear(Rgba(0.1f, 0.2f, 0.3f));
+            r.drawTexture(r.texture(picture, 60, 60),
+                          {.cx = 40, .cy = 50, .w = 60, .h = 60, .tint = Rgba::white()});
+            r.drawText("ステージ 1:05", 18, 110, 50, Rgba::white(), {0.5f, 0.5f}, 2);
+        };
+        drawFrame();
+        const std::vector<uint8_t> before = allPixels(display);
+        display.present();
+        const uint64_t madeBefore = display.renderer().textureStats().rasterised;
+        ASSERT_GT(madeBefore, 0u);
+
+        eng::log::Capture capture;
+        display.dropGraphics();
+        EXPECT_TRUE(display.graphicsDropped());
+        for (int frame = 0; frame < 3; ++frame) {
+            drawFrame();  // the game plays on unseen
+            display.present();
+        }
+        EXPECT_EQ(display.renderer().textureStats().textures, 0u) << "nothing is held meanwhile";
+
+        ASSERT_TRUE(display.restoreGraphics());
+        EXPECT_FALSE(display.graphicsDropped());
+        drawFrame();
+        EXPECT_EQ(allPixels(display), before) << "the same frame, made again";
+        EXPECT_EQ(display.renderer().textureStats().rasterised, madeBefore);
+        EXPECT_EQ(display.width(), 160);
+        display.present();
+        EXPECT_TRUE(capture.texts(eng::log::Level::Error).empty());
+    }
+}
+
 }  // namespace
 
 namespace {

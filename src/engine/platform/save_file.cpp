@@ -1,0 +1,135 @@
+// Carrying the save file: a download and a file picker in a browser (web/save-file.js), two files
+// beside the save on a desktop. What comes back is only read here; the store judges it.
+#include "engine/platform/save_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/base/store.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace eng::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A save holds a few dozen short lines; anything far larger is not one.
+constexpr std::uintmax_t kMostSaveBytes = 1u << 20;
+
+std::optional<PickedSaveFile> g_picked;
+
+std::string besideTheSave(const Store& store, const char* name) {
+    return (fs::path(store.filePath()).parent_path() / name).string();
+}
+
+#ifdef __EMSCRIPTEN__
+// web/save-file.js: Module.chargeballOfferFile downloads, Module.chargeballPickFile opens the
+// picker and later calls chargeball_save_file_picked.
+EM_JS(bool, pageOfferFile, (const char* name, const char* text), {
+    if (!Module.chargeballOfferFile) return false;
+    Module.chargeballOfferFile(UTF8ToString(name), UTF8ToString(text));
+    return true;
+});
+EM_JS(bool, pagePickFile, (), {
+    if (!Module.chargeballPickFile) return false;
+    Module.chargeballPickFile();
+    return true;
+});
+#endif
+
+}  // namespace
+
+std::string exportedSavePath(const Store& store) {
+    return besideTheSave(store, "prefs-export.txt");
+}
+
+std::string importedSavePath(const Store& store) {
+    return besideTheSave(store, "prefs-import.txt");
+}
+
+std::string exportSaveFile(const Store& store) {
+    const std::string text = store.fileText();
+#ifdef __EMSCRIPTEN__
+    if (pageOfferFile("prefs.txt", text.c_str())) {
+        log::info("save: handed out as prefs.txt (" + std::to_string(text.size()) + " bytes)");
+        return "prefs.txt";
+    }
+#endif
+    // A whole file or none: written aside, then renamed over an older export.
+    const std::string path = exportedSavePath(store), temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            log::error("save: cannot write " + temp + " (" + std::strerror(errno) + ")");
+            std::remove(temp.c_str());
+            return {};
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        log::error("save: cannot write " + path + " (" + std::strerror(errno) + ")");
+        std::remove(temp.c_str());
+        return {};
+    }
+    log::info("save: written out to " + path);
+    return path;
+}
+
+void pickSaveFile(const Store& store) {
+#ifdef __EMSCRIPTEN__
+    if (pagePickFile()) return;
+#endif
+    notePickedSaveFile(readSaveFile(importedSavePath(store)));
+}
+
+PickedSaveFile readSaveFile(const std::string& path) {
+    PickedSaveFile file;
+    file.name = path;
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        file.error = "there is no file " + path;
+    } else if (!fs::is_regular_file(status)) {
+        file.error = path + " is not a file";
+    } else if (fs::file_size(path, ec) > kMostSaveBytes) {
+        file.error = path + " is far too big for a save";
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) file.error = "cannot read " + path;
+    }
+    if (!file.error.empty()) file.bytes.clear();
+    return file;
+}
+
+void notePickedSaveFile(PickedSaveFile file) {
+    g_picked = std::move(file);
+}
+
+std::optional<PickedSaveFile> takePickedSaveFile() {
+    return std::exchange(g_picked, std::nullopt);
+}
+
+}  // namespace eng::platform
+
+#ifdef __EMSCRIPTEN__
+// Called by the page once the player picked a file: the page has put it at `path` in the
+// in-memory file system, under the name the player's file had.
+extern "C" EMSCRIPTEN_KEEPALIVE void chargeball_save_file_picked(const char* path,
+                                                                 const char* name) {
+    eng::platform::PickedSaveFile file = eng::platform::readSaveFile(path);
+    file.name = name;
+    std::remove(path);
+    eng::platform::notePickedSaveFile(std::move(file));
+}
+#endif
