@@ -36,6 +36,7 @@ struct Options {
     std::string renderSound, renderTo;
     std::string ads = "house";  // the advertising stand-in: house, fail or off
     bool autoplay = false;      // the bot plays the stage (--autoplay)
+    bool novice = false;        // ... with a person's errors (--autoplay=novice)
 };
 
 // False with a one-line `error` for an unknown option or a bad value.

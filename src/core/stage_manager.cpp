@@ -95,6 +95,8 @@ void StageManager::StageStart() {
     ShowStageBackground();
     time = 0;
     coin = 0;
+    resultCoin = 0;
+    goalReached = false;
     keyCount = 0;
     if (auto keys = componentOn<KeyCounter>(*this, names::object::KeyIcon)) keys->SetKeyIcon();
     // Music that already plays goes on; music stopped at the goal starts again.
@@ -158,6 +160,8 @@ void StageManager::StageEnd() {
     isPlayable = false;
     buttonPlayable = false;
     resultTime = time;
+    resultCoin = coin;
+    goalReached = true;
 
     const Scores s = ScoreAttempt(time, coin, timeLimit, coinScoreRate,
                                   {score_rankSS, score_rankS, score_rankA, score_rankB});
@@ -232,7 +236,7 @@ eng::Sequence StageManager::EndSequence() {
     resultTimeLine->setActive(true);
     auto panel = componentOn<ResultPanel>(*this, names::object::ResultPanel);
     if (ResultPanel* p = panel.get()) {
-        p->SetScore(resultTime, timeScore, coin, coinScore, totalScore);
+        p->SetScore(resultTime, timeScore, resultCoin, coinScore, totalScore);
         p->SetNumText();
         p->SetScoreTextZero();
         p->SetGradeText(evaluate);
@@ -352,6 +356,7 @@ ENG_REGISTER(StageManager, t) {
         .field("time", &StageManager::time)
         .field("resultTime", &StageManager::resultTime)
         .field("coin", &StageManager::coin)
+        .field("resultCoin", &StageManager::resultCoin)
         .field("keyCount", &StageManager::keyCount)
         .field("isPlayable", &StageManager::isPlayable)
         .field("buttonPlayable", &StageManager::buttonPlayable)

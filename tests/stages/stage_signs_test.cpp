@@ -13,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "stage_layout.h"
+#include "stage_objects/operation_sign.h"
 
 namespace {
 
@@ -40,15 +41,21 @@ TEST(StageSigns, EveryLineStaysOnItsBoard) {
             SCOPED_TRACE("Stage" + std::to_string(stage) + " " + board->name);
             const float sizePx = text->fontSize * kPixelsPerUnit;
             const eng::Vec2 sign = picture->size;
-            std::istringstream lines(text->text);
-            for (std::string line; std::getline(lines, line);) {
-                const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
-                EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
+            // A sign told in the words of the operation type shows either of its texts.
+            std::vector<std::string> texts{text->text};
+            if (auto byType = o->getComponent<OperationSign>().quiet(true))
+                texts = {byType->normalText, byType->pullText};
+            for (const std::string& words : texts) {
+                std::istringstream lines(words);
+                for (std::string line; std::getline(lines, line);) {
+                    const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
+                    EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
+                }
+                const float height = renderer.measureText(words, sizePx).y / kPixelsPerUnit;
+                const float middle = o->transform.localPosition.y;
+                EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << words;
+                EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << words;
             }
-            const float height = renderer.measureText(text->text, sizePx).y / kPixelsPerUnit;
-            const float middle = o->transform.localPosition.y;
-            EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << text->text;
-            EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << text->text;
         }
     }
     EXPECT_GE(signs, 15);
