@@ -229,7 +229,7 @@ void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::
         return;
     }
     reactionLeft_ = -1;
-    skipReached(pos, route);
+    skipReached(world, pos, route);
     passDetours(route);
     if (next_ >= static_cast<int>(route.points.size())) return;
     startLaunch(world, mc, pos, route.points[next_]);
@@ -247,7 +247,8 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     const bool near = length(to - pos) < settings_.reachRadius;
     if (!isBrakePoint(route, next_)) {
         // Passing through a spot counts: a spot behind a wall is reached once the wall breaks.
-        if (near) {
+        // A key spot counts once the key is taken: passing close by is not enough.
+        if (near && !keyLiesAt(world, to)) {
             ++next_;
             passDetours(route);
         }
@@ -340,13 +341,29 @@ eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
     return {keep(s.x, w), keep(s.y, h)};
 }
 
-void Autoplay::skipReached(eng::Vec2 pos, const BotRoute& route) {
+void Autoplay::skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route) {
     for (int i = static_cast<int>(route.points.size()) - 1; i >= next_; --i) {
         if (length(route.points[i] - pos) < settings_.reachRadius) {
+            // A key left lying on a spot passed by (a flight that overshot it) is still wanted:
+            // the gates ahead ask for it.
+            for (int j = next_; j < i; ++j) {
+                if (keyLiesAt(world, route.points[j])) {
+                    next_ = j;
+                    return;
+                }
+            }
             next_ = i + 1;
             return;
         }
     }
+}
+
+bool Autoplay::keyLiesAt(eng::World& world, eng::Vec2 spot) const {
+    for (const auto& key : world.findWithTag("Key")) {
+        if (!key || !key->activeInHierarchy()) continue;
+        if (length(flat(key->transform.position()) - spot) < settings_.reachRadius * 2) return true;
+    }
+    return false;
 }
 
 void Autoplay::press(eng::World& world, eng::Vec2 at) {

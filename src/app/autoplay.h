@@ -88,7 +88,8 @@ class Autoplay : public eng::WorldSystem {
     void fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route);
     void startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target);
     eng::Vec2 pressPoint(eng::World& world, eng::Vec2 ballPos) const;
-    void skipReached(eng::Vec2 pos, const BotRoute& route);
+    void skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route);
+    bool keyLiesAt(eng::World& world, eng::Vec2 spot) const;
     void press(eng::World& world, eng::Vec2 at);
     void drag(eng::World& world, eng::Vec2 to);
     void release(eng::World& world);
