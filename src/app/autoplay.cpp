@@ -170,6 +170,11 @@ void Autoplay::pollInput(eng::World& world) {
         for (int i = 1; i < static_cast<int>(route->points.size()); ++i)
             if (length(route->points[i] - pos) < length(route->points[nearest] - pos)) nearest = i;
         if (nearest < next_ || next_ == 0) next_ = nearest;
+        // Put back beside a spot (a checkpoint is one), the ball has reached it.
+        if (next_ == nearest && length(route->points[nearest] - pos) < 2 * settings_.reachRadius &&
+            nearest + 1 < static_cast<int>(route->points.size()) &&
+            !keyLiesAt(world, route->points[nearest]))
+            ++next_;
         passDetours(*route);
     }
     ++phaseFrames_;
