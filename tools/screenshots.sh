@@ -39,7 +39,7 @@ shot thank-you.png 300 "$shots/thank_you.txt" --scene ThankYouScene
 shot hud.png 260 "$shots/hud.txt" --scene Stage1
 shot pause-menu.png 360 "$shots/pause.txt" --scene Stage1
 shot stage1.png 2750 "$root/tests/replays/stage1-clear.txt" --scene Stage1
-shot stage2.png 3246 "$root/tests/replays/stage2-clear.txt" --scene Stage2
+shot stage2.png 3600 "$root/tests/replays/stage2-clear.txt" --scene Stage2
 shot stage3.png 1490 "$root/tests/replays/stage3-clear.txt" --scene Stage3
 shot stage4.png 5130 "$root/tests/replays/stage4-clear.txt" --scene Stage4
 shot stage5.png 4515 "$root/tests/replays/stage5-clear.txt" --scene Stage5
@@ -50,7 +50,7 @@ shot boss-attack.png 240 "$shots/boss.txt" --more-content "$root/tests/content" 
 shot boss-death.png 1046 "$shots/boss_death.txt" --more-content "$root/tests/content" --scene Boss
 shot wind.png 210 "$shots/wind.txt" --more-content "$root/tests/content" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
-shot journey-stage-select.png 5700 "$root/tests/replays/journey.txt"
+shot journey-stage-select.png 5650 "$root/tests/replays/journey.txt"
 
 # The whole game played by the bot from its title on a fresh save: the stage select at the
 # moment it picks the extra stage, which stages 1 to 4 cleared with rank S have opened.
