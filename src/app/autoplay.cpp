@@ -261,7 +261,8 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     }
     const bool past = (to.x - pos.x) * (to.x - launchFrom_.x) <= 0 && pos.y > to.y - 0.5f;
     if (brakeLeft_ < 0 && phaseFrames_ > 2 && (near || past))
-        brakeLeft_ = static_cast<int>(std::lround(uniform(0, static_cast<float>(settings_.brakeLateFrames))));
+        brakeLeft_ = static_cast<int>(
+            std::lround(uniform(0, static_cast<float>(settings_.brakeLateFrames))));
     if (brakeLeft_ > 0) {
         --brakeLeft_;
         return;
@@ -303,8 +304,9 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
         const float c = std::cos(turn), s = std::sin(turn);
         aim.direction = {aim.direction.x * c - aim.direction.y * s,
                          aim.direction.x * s + aim.direction.y * c};
-        aim.charge = std::clamp(aim.charge * (1 + uniform(-settings_.powerError, settings_.powerError)),
-                                2 * step, mc.speedMax);
+        aim.charge =
+            std::clamp(aim.charge * (1 + uniform(-settings_.powerError, settings_.powerError)),
+                       2 * step, mc.speedMax);
     }
     eng::Vec2 drag = aim.direction;
     auto save = world.findObjectOfType<GameManager>();

@@ -65,16 +65,14 @@ FlightPreview AimGuide::Preview() const {
     eng::phys::PhysicsWorld& physics = eng::PhysicsSystem::of(eng::world()).physics();
     const uint32_t own = body ? body->bodyId() : 0;
     const float radius = ballRadius * kTouchShare;
-    return PreviewFlight({at.x, at.y}, model, [&](eng::Vec2 p) {
-        return physics.circleTouchesSolid(p, radius, own);
-    });
+    return PreviewFlight({at.x, at.y}, model,
+                         [&](eng::Vec2 p) { return physics.circleTouchesSolid(p, radius, own); });
 }
 
 void AimGuide::lateUpdate() {
     const MoveController* mc = moveController.get();
     const bool aiming = enabled_ && mc && mc->isCharging && mc->speed > 0 &&
-                        mc->moveDirection.length() > 0.1f &&
-                        StageManager::Instance()->isPlayable;
+                        mc->moveDirection.length() > 0.1f && StageManager::Instance()->isPlayable;
     if (!aiming) {
         if (shown_) HideDots();
         return;

@@ -2,6 +2,8 @@
 // types (each real position, frame by frame until the first contact, within a tenth of a unit of
 // the previewed path), it stops before a wall, hides when no launch is aimed, and the setting
 // switches it off (a save without the key shows it).
+#include "player/aim_guide.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/physics/body_components.h"
-#include "player/aim_guide.h"
 #include "player_world.h"
 
 namespace {
@@ -57,8 +58,8 @@ TEST_P(AimGuideFlight, TheDotsLieOnTheRealFlightInTheOpenAir) {
     for (int frame = 0; frame < 55; ++frame) {
         w.frames(1);
         const eng::Vec2 at = w.player->transform.position().xy();
-        EXPECT_LE(distanceToPath(at, path), 0.1f) << "frame " << frame << " at " << at.x << ", "
-                                                   << at.y;
+        EXPECT_LE(distanceToPath(at, path), 0.1f)
+            << "frame " << frame << " at " << at.x << ", " << at.y;
     }
 }
 

@@ -286,13 +286,11 @@ TEST_P(PlayerSpeedGateCue, ComesOnASlowHitOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlayerSpeedGateCue,
-                         testing::Values(CueCase{"Goal", 19.9f, 0, true},
-                                         CueCase{"Goal", 20, 0, false},
-                                         CueCase{"LockedBlock", 8, 1, true},
-                                         CueCase{"LockedBlock", 8, 0, true},
-                                         CueCase{"LockedBlock", 40, 1, false},
-                                         CueCase{"BreakableBlock", 8, 0, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayerSpeedGateCue,
+    testing::Values(CueCase{"Goal", 19.9f, 0, true}, CueCase{"Goal", 20, 0, false},
+                    CueCase{"LockedBlock", 8, 1, true}, CueCase{"LockedBlock", 8, 0, true},
+                    CueCase{"LockedBlock", 40, 1, false}, CueCase{"BreakableBlock", 8, 0, false}));
 
 TEST(PlayerSpeedGateCue, ComesOncePerApproach) {
     ImpactWorld w;

@@ -25,10 +25,10 @@ TEST(NoviceClears, EachLearnedStageOnNineSeedsOfTen) {
         int clears = 0;
         for (int seed = 1; seed <= 10; ++seed) {
             testing_support::TempDir save;
-            auto run = testing_support::runGame(
-                {"--headless", "--scene", stage, "--autoplay=novice", "--seed",
-                 std::to_string(seed), "--frames", std::to_string(c.frames), "--save-dir",
-                 save.path()});
+            auto run =
+                testing_support::runGame({"--headless", "--scene", stage, "--autoplay=novice",
+                                          "--seed", std::to_string(seed), "--frames",
+                                          std::to_string(c.frames), "--save-dir", save.path()});
             ASSERT_EQ(run.status, 0) << run.output;
             auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
             if (savedValue(prefs.output, "ClearStage") >= c.stage) ++clears;

@@ -1,7 +1,8 @@
 // What every stage holds to: its StageData (the stage's number, a time limit of ten minutes so
-// that a first clear still earns time points, each coin a point), checkpoints numbered 1 to k of k in the course's order, the coins the rank thresholds
-// were worked out from, the autoplay bot's route to the goal; and its recorded clear replayed
-// through the game itself, headless, to the goal with rank S and the records saved.
+// that a first clear still earns time points, each coin a point), checkpoints numbered 1 to k of k
+// in the course's order, the coins the rank thresholds were worked out from, the autoplay bot's
+// route to the goal; and its recorded clear replayed through the game itself, headless, to the goal
+// with rank S and the records saved.
 #include <gtest/gtest.h>
 
 #include <cmath>
