@@ -94,6 +94,7 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
         {{"--frames", "ten"}, "--frames needs a whole number"},
         {{"--frames"}, "needs a value"},
         {{"--size", "12"}, "--size needs WIDTHxHEIGHT"},
+        {{"--autoplay=fast"}, "--autoplay= needs novice or clean, not 'fast'"},
         {{"--headless", "--scene", "Nowhere"}, "unknown scene 'Nowhere'"},
         {{"--headless", "--input", "/nonexistent/script.txt"}, "script.txt"},
         {{"--headless", "--frame-stats", "/nonexistent/stats.txt"},
