@@ -39,18 +39,27 @@ shot thank-you.png 300 "$shots/thank_you.txt" --scene ThankYouScene
 shot hud.png 260 "$shots/hud.txt" --scene Stage1
 shot pause-menu.png 360 "$shots/pause.txt" --scene Stage1
 shot stage1.png 2750 "$root/tests/replays/stage1-clear.txt" --scene Stage1
-shot stage2.png 3246 "$root/tests/replays/stage2-clear.txt" --scene Stage2
+shot stage2.png 3600 "$root/tests/replays/stage2-clear.txt" --scene Stage2
 shot stage3.png 1490 "$root/tests/replays/stage3-clear.txt" --scene Stage3
 shot stage4.png 5130 "$root/tests/replays/stage4-clear.txt" --scene Stage4
 shot stage5.png 4515 "$root/tests/replays/stage5-clear.txt" --scene Stage5
 shot result.png 3900 "$shots/result.txt" --scene Stage1
 shot charging.png 255 "$shots/charging.txt" --scene Stage1
+# The aim guide on the first launch; the cue at a slow hit on the lock; the places a newcomer
+# met without warning: the key's step and hill, the pit's edge, the valley's practice steps,
+# Stage2's lip after the double gate.
+shot aim-guide.png 150 "$root/tests/replays/stage1-clear.txt" --scene Stage1
+shot slow-hit-cue.png 1535 "$shots/slow_hit.txt" --scene Stage1
+shot stage1-key-hill.png 1380 "$root/tests/replays/stage1-clear.txt" --scene Stage1
+shot stage1-pit-edge.png 1575 "$root/tests/replays/stage1-clear.txt" --scene Stage1
+shot stage1-practice-steps.png 2400 "$root/tests/replays/stage1-clear.txt" --scene Stage1
+shot stage2-gate-lip.png 4850 "$root/tests/replays/stage2-clear.txt" --scene Stage2
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
 shot boss-attack.png 240 "$shots/boss.txt" --more-content "$root/tests/content" --scene Boss
 shot boss-death.png 1046 "$shots/boss_death.txt" --more-content "$root/tests/content" --scene Boss
 shot wind.png 210 "$shots/wind.txt" --more-content "$root/tests/content" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
-shot journey-stage-select.png 5700 "$root/tests/replays/journey.txt"
+shot journey-stage-select.png 5650 "$root/tests/replays/journey.txt"
 # Windows of other shapes: the 16:9 design whole, inside bars of the scene's colour.
 for size in 1024x768 720x1280; do
     shot "title-$size.png" 220 "$shots/title.txt" --size "$size"

@@ -341,7 +341,9 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     if (opt.autoplay) {
         // Started at a stage, the bot plays that stage; started anywhere else, it goes on
         // through the screens between stages and plays the game stage after stage.
-        Autoplay::Settings botSettings;
+        Autoplay::Settings botSettings =
+            opt.novice ? Autoplay::Novice(opt.seed.value_or(eng::Random::kDefaultSeed))
+                       : Autoplay::Settings{};
         botSettings.throughMenus = !isStageName(first);
         bot = std::make_shared<Autoplay>(botSettings);
         bot->onPointer = [feed](eng::PointerEvent::Kind kind, eng::Vec2 at) {

@@ -88,6 +88,32 @@ AimedLaunch aimLaunch(eng::Vec2 from, eng::Vec2 to, float gravity, float speedPe
     return out;
 }
 
+Autoplay::Settings Autoplay::Novice(uint64_t seed) {
+    Settings s;
+    s.powerError = 0.2f;
+    s.angleError = 10;
+    s.reactionFrames = 20;
+    s.reactionFramesMost = 45;
+    s.brakeLateFrames = 4;
+    s.skipDetours = true;
+    s.seed = seed;
+    return s;
+}
+
+float Autoplay::uniform(float lo, float hi) {
+    if (hi <= lo) return lo;
+    return std::uniform_real_distribution<float>(lo, hi)(random_);
+}
+
+void Autoplay::passDetours(const BotRoute& route) {
+    if (!settings_.skipDetours) return;
+    const int last = static_cast<int>(route.points.size()) - 1;
+    auto isDetour = [&](int i) {
+        return std::find(route.detours.begin(), route.detours.end(), i) != route.detours.end();
+    };
+    while (next_ < last && isDetour(next_)) ++next_;
+}
+
 void Autoplay::pollInput(eng::World& world) {
     const uint64_t frame = frameNumber ? frameNumber() : frame_;
     ++frame_;
@@ -105,6 +131,8 @@ void Autoplay::pollInput(eng::World& world) {
         // Play is closed (lead-in, death, goal, pause, another screen): let go and wait.
         phase_ = Phase::Watching;
         restCount_ = 0;
+        reactionLeft_ = -1;
+        brakeLeft_ = -1;
         wasPlayable_ = false;
         if (held_) {
             release(world);
@@ -142,6 +170,12 @@ void Autoplay::pollInput(eng::World& world) {
         for (int i = 1; i < static_cast<int>(route->points.size()); ++i)
             if (length(route->points[i] - pos) < length(route->points[nearest] - pos)) nearest = i;
         if (nearest < next_ || next_ == 0) next_ = nearest;
+        // Put back beside a spot (a checkpoint is one), the ball has reached it.
+        if (next_ == nearest && length(route->points[nearest] - pos) < 2 * settings_.reachRadius &&
+            nearest + 1 < static_cast<int>(route->points.size()) &&
+            !keyLiesAt(world, route->points[nearest]))
+            ++next_;
+        passDetours(*route);
     }
     ++phaseFrames_;
     switch (phase_) {
@@ -185,11 +219,23 @@ void Autoplay::startRoute(const eng::Ref<BotRoute>& route) {
 
 void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                      const BotRoute& route) {
-    restCount_ = length(vel) < settings_.restSpeed ? restCount_ + 1 : 0;
-    if (restCount_ < settings_.restFrames) return;
-    restCount_ = 0;
-    eng::log::debug("autoplay: at rest at " + where(pos));
-    skipReached(pos, route);
+    if (reactionLeft_ < 0) {
+        restCount_ = length(vel) < settings_.restSpeed ? restCount_ + 1 : 0;
+        if (restCount_ < settings_.restFrames) return;
+        restCount_ = 0;
+        eng::log::debug("autoplay: at rest at " + where(pos));
+        // A person takes a moment to see the ball has stopped and to decide.
+        reactionLeft_ = static_cast<int>(std::lround(uniform(
+            static_cast<float>(settings_.reactionFrames),
+            static_cast<float>(std::max(settings_.reactionFrames, settings_.reactionFramesMost)))));
+    }
+    if (reactionLeft_ > 0) {
+        --reactionLeft_;
+        return;
+    }
+    reactionLeft_ = -1;
+    skipReached(world, pos, route);
+    passDetours(route);
     if (next_ >= static_cast<int>(route.points.size())) return;
     startLaunch(world, mc, pos, route.points[next_]);
 }
@@ -198,6 +244,7 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     if (phaseFrames_ > 3 && length(vel) < settings_.restSpeed) {
         phase_ = Phase::Watching;
         restCount_ = 0;
+        brakeLeft_ = -1;
         return;
     }
     if (next_ >= static_cast<int>(route.points.size())) return;
@@ -205,11 +252,23 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     const bool near = length(to - pos) < settings_.reachRadius;
     if (!isBrakePoint(route, next_)) {
         // Passing through a spot counts: a spot behind a wall is reached once the wall breaks.
-        if (near) ++next_;
+        // A key spot counts once the key is taken: passing close by is not enough.
+        if (near && !keyLiesAt(world, to)) {
+            ++next_;
+            passDetours(route);
+        }
         return;
     }
     const bool past = (to.x - pos.x) * (to.x - launchFrom_.x) <= 0 && pos.y > to.y - 0.5f;
-    if (phaseFrames_ > 2 && (near || past)) {
+    if (brakeLeft_ < 0 && phaseFrames_ > 2 && (near || past))
+        brakeLeft_ = static_cast<int>(
+            std::lround(uniform(0, static_cast<float>(settings_.brakeLateFrames))));
+    if (brakeLeft_ > 0) {
+        --brakeLeft_;
+        return;
+    }
+    if (brakeLeft_ == 0) {
+        brakeLeft_ = -1;
         eng::log::debug("autoplay: brakes at " + where(pos));
         press(world, pressPoint(world, pos));
         held_ = true;
@@ -239,6 +298,16 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     float step = mc.inThunder ? mc.thunderChargeSpeed : mc.chargeSpeed;
     AimedLaunch aim = aimLaunch(pos, target, gravity, perCharge, step, mc.speedMax, arc);
     if (aim.charge <= 0) return;
+    if (settings_.powerError > 0 || settings_.angleError > 0) {
+        // A person's hand: the hold a little long or short, the drag a little off the line.
+        const float turn = uniform(-settings_.angleError, settings_.angleError) / kDegrees;
+        const float c = std::cos(turn), s = std::sin(turn);
+        aim.direction = {aim.direction.x * c - aim.direction.y * s,
+                         aim.direction.x * s + aim.direction.y * c};
+        aim.charge =
+            std::clamp(aim.charge * (1 + uniform(-settings_.powerError, settings_.powerError)),
+                       2 * step, mc.speedMax);
+    }
     eng::Vec2 drag = aim.direction;
     auto save = world.findObjectOfType<GameManager>();
     if (save && save->operationType == 1) drag = drag * -1.f;  // pull: drag away from the aim
@@ -279,13 +348,29 @@ eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
     return {keep(s.x, w), keep(s.y, h)};
 }
 
-void Autoplay::skipReached(eng::Vec2 pos, const BotRoute& route) {
+void Autoplay::skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route) {
     for (int i = static_cast<int>(route.points.size()) - 1; i >= next_; --i) {
         if (length(route.points[i] - pos) < settings_.reachRadius) {
+            // A key left lying on a spot passed by (a flight that overshot it) is still wanted:
+            // the gates ahead ask for it.
+            for (int j = next_; j < i; ++j) {
+                if (keyLiesAt(world, route.points[j])) {
+                    next_ = j;
+                    return;
+                }
+            }
             next_ = i + 1;
             return;
         }
     }
+}
+
+bool Autoplay::keyLiesAt(eng::World& world, eng::Vec2 spot) const {
+    for (const auto& key : world.findWithTag("Key")) {
+        if (!key || !key->activeInHierarchy()) continue;
+        if (length(flat(key->transform.position()) - spot) < settings_.reachRadius * 2) return true;
+    }
+    return false;
 }
 
 void Autoplay::press(eng::World& world, eng::Vec2 at) {

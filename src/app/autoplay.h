@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "app/autoplay_menus.h"
@@ -47,9 +48,22 @@ class Autoplay : public eng::WorldSystem {
                                     // keeps its kind of flight for the next try
         bool throughMenus = false;  // also taps through the screens between stages, so that a
                                     // run from the title plays stage after stage
+        // A person's errors (all zero: the clean bot). Each launch's charge is off by up to
+        // `powerError` of itself and its direction by up to `angleError` degrees; the press
+        // comes `reactionFrames` to `reactionFramesMost` frames after the ball rests; a brake
+        // comes up to `brakeLateFrames` frames late. Drawn from `seed`.
+        float powerError = 0;
+        float angleError = 0;
+        int reactionFrames = 0, reactionFramesMost = 0;
+        int brakeLateFrames = 0;
+        bool skipDetours = false;  // passes by the route's spots that only fetch big coins
+        uint64_t seed = 1;
     };
+    // The novice: about ±20 % power and ±10 degrees, a third to three quarters of a second to
+    // react, brakes up to 4 frames late, no detours for big coins.
+    static Settings Novice(uint64_t seed);
     Autoplay() = default;
-    explicit Autoplay(Settings s) : settings_(s) {}
+    explicit Autoplay(Settings s) : settings_(s), random_(s.seed) {}
 
     // Runs before the pointer's states are fixed: this frame's press, drag or release.
     void pollInput(eng::World& world) override;
@@ -74,11 +88,15 @@ class Autoplay : public eng::WorldSystem {
     void fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route);
     void startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target);
     eng::Vec2 pressPoint(eng::World& world, eng::Vec2 ballPos) const;
-    void skipReached(eng::Vec2 pos, const BotRoute& route);
+    void skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route);
+    bool keyLiesAt(eng::World& world, eng::Vec2 spot) const;
     void press(eng::World& world, eng::Vec2 at);
     void drag(eng::World& world, eng::Vec2 to);
     void release(eng::World& world);
     bool isBrakePoint(const BotRoute& route, int index) const;
+    // Moves next_ past the spots this bot leaves out (the detours, for the novice).
+    void passDetours(const BotRoute& route);
+    float uniform(float lo, float hi);
 
     Settings settings_;
     MenuPilot menus_;
@@ -104,6 +122,9 @@ class Autoplay : public eng::WorldSystem {
     bool reportedNoRoute_ = false;
     int launches_ = 0;
     int brakes_ = 0;
+    std::mt19937_64 random_;
+    int reactionLeft_ = -1;  // frames still to wait before pressing; -1: not drawn yet
+    int brakeLeft_ = -1;     // frames still to wait before a late brake; -1: none due
 };
 
 }  // namespace chargeball

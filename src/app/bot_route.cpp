@@ -3,5 +3,7 @@
 #include "engine/scene/registry.h"
 
 ENG_REGISTER(BotRoute, t) {
-    t.field("points", &BotRoute::points).field("brakeAt", &BotRoute::brakeAt);
+    t.field("points", &BotRoute::points)
+        .field("brakeAt", &BotRoute::brakeAt)
+        .field("detours", &BotRoute::detours);
 }

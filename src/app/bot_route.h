@@ -10,4 +10,5 @@ class BotRoute : public eng::Component {
   public:
     std::vector<eng::Vec2> points;  // world positions, in the order the bot visits them
     std::vector<int> brakeAt;       // indices of points where the bot brakes in flight
+    std::vector<int> detours;       // indices of points visited only for big coins
 };

@@ -68,6 +68,9 @@ options:
   --autoplay            the game plays itself: with --scene StageN that stage, pressing,
                         dragging and releasing along the stage's route; from the title (or any
                         other screen) the whole game, stage after stage, to the extra stage
+  --autoplay=novice     the same with a person's errors, drawn from --seed: each launch's
+                        power off by up to 20 % and its angle by up to 10 degrees, a moment to
+                        react, late brakes, no detours for big coins (--autoplay=clean: none)
   --print-prefs         print every saved key as Key=Value, sorted, and exit
   --render-sound S:FILE write the content sound S (e.g. sound/SE_COIN.sfx) to FILE as a WAV,
                         print its length, peak, loudness (integrated and loudest 400 ms,
@@ -109,6 +112,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.help = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a.starts_with("--autoplay=")) {
+            const std::string mode = a.substr(11);
+            if (mode != "novice" && mode != "clean") {
+                error = "--autoplay= needs novice or clean, not '" + mode + "'";
+                return false;
+            }
+            out.autoplay = true;
+            out.novice = mode == "novice";
         } else if (a == "--verbose") {
             out.verbose = true;
         } else if (a == "--frames") {

@@ -42,6 +42,7 @@ struct Options {
     std::string solo;           // --solo music|effects: only that group is heard
     std::string ads = "house";  // the advertising stand-in: house, fail or off
     bool autoplay = false;      // the bot plays the stage (--autoplay)
+    bool novice = false;        // ... with a person's errors (--autoplay=novice)
     std::string lang;           // --lang ja|en: this run's language (empty: the saved setting)
 };
 

@@ -33,6 +33,8 @@ constexpr Entry kRanges[] = {
     {"OpeningViewed", false, {0, 1, true}},
     {"EndingViewed", false, {0, 1, true}},
     {"ThankYouViewed", false, {0, 1, true}},
+    {"AimGuide", false, {0, 1, false}},
+    {"Ghosts", false, {0, 1, false}},
 };
 
 bool matches(const Entry& e, std::string_view key) {
@@ -59,6 +61,11 @@ int32_t read(const eng::Store& store, std::string_view key) {
                     std::to_string(range->lowest) + " to " + std::to_string(range->highest) +
                     "; read as " + std::to_string(kept));
     return kept;
+}
+
+bool readSwitch(const eng::Store& store, std::string_view key, bool whenMissing) {
+    if (!store.hasKey(key)) return whenMissing;
+    return read(store, key) != 0;
 }
 
 }  // namespace saved

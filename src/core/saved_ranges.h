@@ -26,4 +26,8 @@ std::optional<Range> rangeOf(std::string_view key);
 // (one line naming the key) and read as the nearest end, or as 0 for a flag.
 int32_t read(const eng::Store& store, std::string_view key);
 
+// An on/off setting kept outside the fresh save: a missing key reads as `whenMissing`, a stored
+// one as on unless it is 0 (through its range, when it has one).
+bool readSwitch(const eng::Store& store, std::string_view key, bool whenMissing = true);
+
 }  // namespace saved

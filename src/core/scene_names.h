@@ -66,6 +66,7 @@ inline constexpr const char* CheckPoint = "SE_CHECKPOINT";
 inline constexpr const char* SpeedBlock = "SE_SPEEDBLOCK";
 inline constexpr const char* Thunder = "SE_THUNDER";
 inline constexpr const char* Crush = "SE_CRUSH";
+inline constexpr const char* Bump = "SE_BUMP";  // a speed gate hit too slowly
 inline constexpr const char* Shot = "SE_SHOT";
 inline constexpr const char* CountLoop = "SE_COUNT_LOOP";
 inline constexpr const char* Muni1 = "SE_MUNI1";

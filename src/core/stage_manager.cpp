@@ -107,6 +107,8 @@ void StageManager::StageStart() {
     ShowStageBackground();
     time = 0;
     coin = 0;
+    resultCoin = 0;
+    goalReached = false;
     keyCount = 0;
     playFrames = 0;
     playOpened_ = false;
@@ -180,6 +182,8 @@ void StageManager::StageEnd() {
     buttonPlayable = false;
     eng::platform::keepScreenOn(false);  // the result may be looked at as long as one likes
     resultTime = time;
+    resultCoin = coin;
+    goalReached = true;
 
     const Scores s = ScoreAttempt(time, coin, timeLimit, coinScoreRate,
                                   {score_rankSS, score_rankS, score_rankA, score_rankB});
@@ -259,7 +263,7 @@ eng::Sequence StageManager::EndSequence() {
     resultTimeLine->setActive(true);
     auto panel = componentOn<ResultPanel>(*this, names::object::ResultPanel);
     if (ResultPanel* p = panel.get()) {
-        p->SetScore(resultTime, timeScore, coin, coinScore, totalScore);
+        p->SetScore(resultTime, timeScore, resultCoin, coinScore, totalScore);
         p->SetNumText();
         p->SetScoreTextZero();
         p->SetGradeText(evaluate);
@@ -381,6 +385,7 @@ ENG_REGISTER(StageManager, t) {
         .field("time", &StageManager::time)
         .field("resultTime", &StageManager::resultTime)
         .field("coin", &StageManager::coin)
+        .field("resultCoin", &StageManager::resultCoin)
         .field("keyCount", &StageManager::keyCount)
         .field("isPlayable", &StageManager::isPlayable)
         .field("buttonPlayable", &StageManager::buttonPlayable)

@@ -19,6 +19,8 @@ class StageManager : public SingletonComponent<StageManager> {
     float time = 0;               // play time of the attempt; runs only while isPlayable
     float resultTime = 0;         // time, frozen at the goal
     int coin = 0;                 // coins taken (a big coin counts 10)
+    int resultCoin = 0;           // coin, frozen at the goal: what was scored and is shown
+    bool goalReached = false;     // the goal broke: nothing picked up counts any more
     int keyCount = 0;             // keys in hand
     bool isPlayable = false;      // the player may act and the clock runs
     bool buttonPlayable = false;  // the menu and camera buttons may react

@@ -1,13 +1,15 @@
 #include "frontend/setting_toggle.h"
 
 #include "core/play_sound.h"
+#include "core/saved_ranges.h"
 #include "core/scene_names.h"
 #include "engine/base/store.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "frontend/start_scene_manager.h"
 
 bool SettingToggle::IsOn(const eng::Store& store, std::string_view key, bool defaultOn) {
-    return store.hasKey(key) ? store.getInt(key) != 0 : defaultOn;
+    return saved::readSwitch(store, key, defaultOn);
 }
 
 bool SettingToggle::isOn() const {
@@ -18,14 +20,21 @@ void SettingToggle::start() {
     showState();
 }
 
+void SettingToggle::update() {
+    // The save can change under the panel (a carried save taken in): the label follows it.
+    if (shownOn_ != isOn()) showState();
+}
+
 void SettingToggle::OnClick() {
+    if (auto screen = StartSceneManager::Instance(); screen && !screen->buttonPlayable) return;
     PlaySound(names::sound::Decide, this);
     eng::store().setInt(key, isOn() ? 0 : 1);
     showState();
 }
 
 void SettingToggle::showState() {
-    stateText->setKey(isOn() ? onText : offText);
+    shownOn_ = isOn();
+    if (eng::Text* text = stateText.get()) text->setKey(shownOn_ ? onText : offText);
 }
 
 ENG_REGISTER(SettingToggle, t) {

@@ -23,6 +23,7 @@ class SettingToggle : public eng::Component {
     std::string offText = "settings.off";
 
     void start() override;
+    void update() override;
     void OnClick();
     bool isOn() const;
 
@@ -31,4 +32,5 @@ class SettingToggle : public eng::Component {
 
   private:
     void showState();
+    bool shownOn_ = false;
 };

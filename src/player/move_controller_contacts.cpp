@@ -33,6 +33,11 @@ void MoveController::onTriggerEnter(const eng::Contact& c) {
     if (!IsOwnBody(c)) return;
     eng::GameObject& other = *c.other;
     namespace tag = names::tag;
+    // The attempt was scored at the goal contact: what the ball flies through afterwards (in
+    // the slow motion, on the leap away) stays where it is and counts for nothing.
+    const bool pickup = other.compareTag(tag::Coin) || other.compareTag(tag::BigCoin) ||
+                        other.compareTag(tag::Key) || other.compareTag(tag::CheckPoint);
+    if (pickup && StageManager::Instance()->goalReached) return;
     if (other.compareTag(tag::CheckPoint)) {
         ReachCheckPoint(other);
         other.setActive(false);

@@ -39,6 +39,7 @@ void TouchObject::start() {
 
 void TouchObject::update() {
     currentSpeed = rigidbody->velocity().length();
+    RearmCues();
 }
 
 bool TouchObject::FastEnough() const {
@@ -52,11 +53,37 @@ void TouchObject::onTriggerEnter(const eng::Contact& c) {
     eng::GameObject& other = *c.other;
     // The speed is last frame's, taken before this step's impact slowed the ball (or the
     // ball's own, when higher: see FastEnough).
-    if (other.compareTag(names::tag::BreakableObject) && FastEnough())
+    const bool fast = FastEnough();
+    if (other.compareTag(names::tag::BreakableObject) && fast)
         HitBlock(other);
-    else if (other.compareTag(names::tag::BossEnemy) && FastEnough())
+    else if (other.compareTag(names::tag::BossEnemy) && fast)
         HitBoss(other);
-    if (other.compareTag(names::tag::Goal) && FastEnough()) HitGoal(other);
+    if (other.compareTag(names::tag::Goal) && fast) HitGoal(other);
+    if (fast || !StageManager::Instance()->isPlayable) return;
+    const bool lock =
+        other.compareTag(names::tag::BreakableObject) && FindUp<BreakableBlock>(other)->needKey;
+    if (lock || other.compareTag(names::tag::Goal)) SlowHit(other);
+}
+
+void TouchObject::SlowHit(eng::GameObject& gate) {
+    for (const auto& c : cued_)
+        if (c.get() == &gate) return;
+    cued_.push_back(gate.ref());
+    PlaySound(names::sound::Bump, this);
+    // Between the ball and the gate, above both, where the eye already is.
+    const eng::Vec3 ball = transform().position(), at = gate.transform.position();
+    const eng::Vec3 spot{(ball.x + at.x) / 2, std::max(ball.y, at.y) + 1.2f, 0};
+    eng::world().instantiate(slowHitCue, spot);
+}
+
+void TouchObject::RearmCues() {
+    const eng::Vec3 ball = transform().position();
+    std::erase_if(cued_, [&](const eng::ObjectRef& gate) {
+        const eng::GameObject* g = gate.get();
+        if (!g || !g->activeInHierarchy()) return true;
+        const eng::Vec3 d = g->transform.position() - ball;
+        return eng::Vec2{d.x, d.y}.length() > cueRearmDistance;
+    });
 }
 
 void TouchObject::HitBlock(eng::GameObject& block) {
@@ -122,6 +149,8 @@ ENG_REGISTER(TouchObject, t) {
     t.field("cameraMove", &TouchObject::cameraMove)
         .field("breakingSpeed", &TouchObject::breakingSpeed)
         .field("currentSpeed", &TouchObject::currentSpeed)
-        .field("rigidbody", &TouchObject::rigidbody);
+        .field("rigidbody", &TouchObject::rigidbody)
+        .field("slowHitCue", &TouchObject::slowHitCue)
+        .field("cueRearmDistance", &TouchObject::cueRearmDistance);
     t.op("Vibrate", &TouchObject::Vibrate);
 }

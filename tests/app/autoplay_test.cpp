@@ -110,6 +110,12 @@ TEST(AutoplayOptions, TheOptionTurnsTheBotOn) {
     ASSERT_TRUE(chargeball::parseOptions({"--headless"}, plain, error));
     EXPECT_FALSE(plain.autoplay);
     EXPECT_NE(chargeball::usage().find("--autoplay"), std::string::npos);
+    for (const char* mode : {"novice", "clean"}) {
+        chargeball::Options o;
+        ASSERT_TRUE(chargeball::parseOptions({std::string("--autoplay=") + mode}, o, error));
+        EXPECT_TRUE(o.autoplay);
+        EXPECT_EQ(o.novice, std::string(mode) == "novice");
+    }
 }
 
 // The player's small test game on a long flat floor, with the bot attached and play open.

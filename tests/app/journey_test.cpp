@@ -31,7 +31,7 @@ TEST(JourneyReplay, AFreshSaveEndsWithTheStoryWatchedAndStage1Cleared) {
     NEEDS_PROCESSES_AND_THREADS();
     TempDir save;
     auto run =
-        runGame({"--headless", "--input", kJourney, "--frames", "5710", "--save-dir", save.path()});
+        runGame({"--headless", "--input", kJourney, "--frames", "5660", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     // The way back to the stage select passes the ad, which closes by itself.

@@ -372,3 +372,31 @@ TEST(StageFlow, TheScreenIsKeptOnFromTheOpeningOfPlayToTheResultOrTheStagesEnd) 
 }
 
 }  // namespace
+
+namespace {
+
+// The score is made at the goal contact; a coin flown through in the slow motion afterwards
+// stays where it lies, and the panel shows the coins that were scored and saved.
+TEST(StageFlow, ACoinAfterTheGoalContactChangesNothingAndThePanelShowsTheScoredCoins) {
+    InGameScene s;
+    s.startPlaying();
+    StageManager& f = *s.flow;
+    f.time = 30;
+    f.coin = 15;
+    f.StageEnd();
+    s.object("Player").transform.setPosition({26, 6, 0});  // onto LooseCoin
+    s.run(10);
+    EXPECT_EQ(f.coin, 15);
+    EXPECT_TRUE(s.object("LooseCoin").activeSelf()) << "the coin is not taken";
+    s.runSeconds(6);
+    EXPECT_EQ(s.component<eng::Text>("JemNum").text, "×15");
+    EXPECT_EQ(s.store->getInt("Jem_Stage1"), 15);
+    // A new attempt counts pickups again.
+    f.Restart();
+    s.runSeconds(4);
+    s.object("Player").transform.setPosition({26, 6, 0});
+    s.run(5);
+    EXPECT_EQ(f.coin, 1);
+}
+
+}  // namespace

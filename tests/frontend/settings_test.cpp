@@ -140,4 +140,22 @@ TEST(FrontendSettings, TheGhostsToggleReadsAMissingKeyAsOnAndSwitchesOnEachTap) 
     }
 }
 
+// The aim guide's row: a save without the key shows it on; a tap switches it off and on, written
+// at once, durable when the panel closes; a stored value outside 0..1 reads as on.
+TEST(FrontendSettings, TheAimGuideRowSwitchesASettingOutsideTheFreshSave) {
+    SettingsOpen f;
+    EXPECT_FALSE(f.store->hasKey("AimGuide")) << "not part of the fresh save";
+    EXPECT_EQ(f.shown("AimGuideText"), "オン");
+    f.tapOn("AimGuideButton");
+    EXPECT_EQ(f.store->getInt("AimGuide"), 0);
+    EXPECT_EQ(f.shown("AimGuideText"), "オフ");
+    f.tapOn("AimGuideButton");
+    EXPECT_EQ(f.store->getInt("AimGuide"), 1);
+    f.store->setInt("AimGuide", 7);
+    EXPECT_EQ(f.shown("AimGuideText"), "オン");
+    f.tapOn("AimGuideButton");
+    f.tapOn("SettingClose");
+    EXPECT_EQ(f.durable("AimGuide"), 0) << "made durable as the panel closes";
+}
+
 }  // namespace

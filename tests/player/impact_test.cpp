@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/render/text_mesh.h"
 #include "player/breakable_block.h"
 #include "player/camera_move.h"
 #include "player/dead_point.h"
@@ -252,6 +253,58 @@ TEST(PlayerImpact, AThingWithATouchObjectBodyVanishesInADeadZone) {
     c.other = &zone;
     body.onTriggerEnter(c);
     EXPECT_TRUE(faller.destroyRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// A speed gate met too slowly answers with a bump and "もっと はやく！" rising from the spot,
+// once per approach; a breaking hit, or a slow one on a plain block, gives no cue.
+struct CueCase {
+    const char* gate;
+    float speed;
+    int keys;
+    bool cue;
+};
+
+class PlayerSpeedGateCue : public testing::TestWithParam<CueCase> {};
+
+TEST_P(PlayerSpeedGateCue, ComesOnASlowHitOnly) {
+    const CueCase c = GetParam();
+    ImpactWorld w;
+    eng::GameObject& gate = w.spawn(c.gate, {0, 3.5f});
+    w.stage().keyCount = c.keys;
+    w.hit(gate, c.speed);
+    EXPECT_EQ(w.plays("SE_BUMP"), c.cue ? 1 : 0);
+    auto cue = w.world.find("SpeedCue");
+    ASSERT_EQ(static_cast<bool>(cue), c.cue);
+    if (c.cue) {
+        EXPECT_EQ(cue->getComponent<eng::TextMesh>()->text, "もっと はやく！");
+        w.frames(70);
+        EXPECT_FALSE(w.world.find("SpeedCue")) << "the words fade and go";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayerSpeedGateCue,
+    testing::Values(CueCase{"Goal", 19.9f, 0, true}, CueCase{"Goal", 20, 0, false},
+                    CueCase{"LockedBlock", 8, 1, true}, CueCase{"LockedBlock", 8, 0, true},
+                    CueCase{"LockedBlock", 40, 1, false}, CueCase{"BreakableBlock", 8, 0, false}));
+
+TEST(PlayerSpeedGateCue, ComesOncePerApproach) {
+    ImpactWorld w;
+    eng::GameObject& lock = w.spawn("LockedBlock", {0, 3.5f});
+    w.stage().keyCount = 1;
+    w.hit(lock, 8);
+    w.frames(2);
+    w.hit(lock, 6);  // bouncing on the lock, still beside it
+    EXPECT_EQ(w.plays("SE_BUMP"), 1);
+    w.hangStill({12, 0});  // the ball goes off and comes back
+    w.frames(2);
+    w.hangStill({0, 0});
+    w.hit(lock, 8);
+    EXPECT_EQ(w.plays("SE_BUMP"), 2);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// What every stage holds to: its StageData (the stage's number, the time limit, each coin a
-// point), checkpoints numbered 1 to k of k in the course's order, the coins the rank thresholds
-// were worked out from, the autoplay bot's route to the goal; and its recorded clear replayed
-// through the game itself, headless, to the goal with rank S and the records saved.
+// What every stage holds to: its StageData (the stage's number, a time limit of ten minutes so
+// that a first clear still earns time points, each coin a point), checkpoints numbered 1 to k of k
+// in the course's order, the coins the rank thresholds were worked out from, the autoplay bot's
+// route to the goal; and its recorded clear replayed through the game itself, headless, to the goal
+// with rank S and the records saved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +23,7 @@ struct Course {
     int replayFrames;        // a bound on the recorded clear
 };
 const Course kCourses[] = {
-    {1, 4, 82, 4, 3600},  {2, 5, 104, 4, 5100}, {3, 5, 136, 3, 3700},
+    {1, 4, 82, 4, 3600},  {2, 5, 104, 4, 5500}, {3, 5, 136, 3, 3700},
     {4, 5, 198, 6, 5400}, {5, 5, 147, 7, 5100},
 };
 
@@ -38,7 +39,7 @@ TEST(StageCourses, EachLayoutHasItsDataCheckpointsCoinsAndARouteToTheGoal) {
         auto data = f.world.find("StageData");
         ASSERT_TRUE(data);
         EXPECT_EQ(data->getComponent<StageData>()->stageNum, c.stage);
-        EXPECT_EQ(data->getComponent<StageData>()->timeLimit, 300);
+        EXPECT_EQ(data->getComponent<StageData>()->timeLimit, 600);
         EXPECT_FLOAT_EQ(data->getComponent<StageData>()->coinScoreRate, 1.f);
 
         float lastX = -1e9f;

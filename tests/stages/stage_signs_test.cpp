@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "stage_layout.h"
+#include "stage_objects/operation_sign.h"
 
 namespace {
 
@@ -47,15 +48,22 @@ TEST(StageSigns, EveryLineStaysOnItsBoard) {
                 EXPECT_FALSE(text->key.empty()) << "a sign's words are named by a key";
                 const float sizePx = text->fontSize * kPixelsPerUnit;
                 const eng::Vec2 sign = picture->size;
-                std::istringstream lines(text->text);
+                // A sign told in the words of the operation type shows either of its texts.
+                std::vector<std::string> texts{text->text};
+                if (auto byType = o->getComponent<OperationSign>().quiet(true))
+                    texts = {eng::TextTable::instance().text(byType->normalKey),
+                             eng::TextTable::instance().text(byType->pullKey)};
+                for (const std::string& words : texts) {
+                    std::istringstream lines(words);
                 for (std::string line; std::getline(lines, line);) {
                     const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
                     EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
                 }
-                const float height = renderer.measureText(text->text, sizePx).y / kPixelsPerUnit;
+                const float height = renderer.measureText(words, sizePx).y / kPixelsPerUnit;
                 const float middle = o->transform.localPosition.y;
-                EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << text->text;
-                EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << text->text;
+                EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << words;
+                EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << words;
+                }
             }
         }
     eng::TextTable::instance().setLanguage(eng::TextTable::kLanguages[0]);

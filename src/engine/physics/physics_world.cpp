@@ -42,6 +42,32 @@ class PointQuery final : public b2QueryCallback {
     b2Vec2 point_;
 };
 
+// Stops at the first solid fixture, of a body other than the ignored one, that a circle overlaps.
+class CircleQuery final : public b2QueryCallback {
+  public:
+    CircleQuery(const b2CircleShape& circle, const b2Body* ignore)
+        : circle_(circle), ignore_(ignore) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        if (fixture->IsSensor() || fixture->GetBody() == ignore_ ||
+            !fixture->GetBody()->IsEnabled())
+            return true;
+        const b2Shape* shape = fixture->GetShape();
+        for (int child = 0; child < shape->GetChildCount(); ++child) {
+            if (b2TestOverlap(shape, child, &circle_, 0, fixture->GetBody()->GetTransform(),
+                              b2Transform(b2Vec2_zero, b2Rot(0)))) {
+                found = true;
+                return false;
+            }
+        }
+        return true;
+    }
+    bool found = false;
+
+  private:
+    const b2CircleShape& circle_;
+    const b2Body* ignore_;
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Vec2 gravity) {
@@ -228,6 +254,24 @@ std::vector<ShapeId> PhysicsWorld::shapesAt(Vec2 point) const {
     impl_->world.QueryAABB(&query, box);
     std::sort(query.found.begin(), query.found.end());
     query.found.erase(std::unique(query.found.begin(), query.found.end()), query.found.end());
+    return query.found;
+}
+
+bool PhysicsWorld::circleTouchesSolid(Vec2 centre, float radius, BodyId ignore) const {
+    if (!finite(centre) || !std::isfinite(radius) || radius <= 0) return false;
+    b2CircleShape circle;
+    circle.m_p = toLib(centre);
+    circle.m_radius = radius * kMetresPerUnit;
+    const b2Body* ignored = nullptr;
+    if (ignore != 0) {
+        auto it = impl_->bodies.find(ignore);
+        if (it != impl_->bodies.end()) ignored = it->second.body;
+    }
+    CircleQuery query(circle, ignored);
+    b2AABB box;
+    box.lowerBound = circle.m_p - b2Vec2(circle.m_radius, circle.m_radius);
+    box.upperBound = circle.m_p + b2Vec2(circle.m_radius, circle.m_radius);
+    impl_->world.QueryAABB(&query, box);
     return query.found;
 }
 

@@ -66,6 +66,9 @@ class PhysicsWorld {
     void step(float dt);                              // one fixed step (the game uses 0.02 s)
     std::vector<ContactEvent> takeEvents();           // everything since the last take, in order
     std::vector<ShapeId> shapesAt(Vec2 point) const;  // enabled shapes holding the point, by id
+    // Whether a circle at `centre` overlaps an enabled solid (not trigger) shape of any body but
+    // `ignore` (0 ignores none): where a ball placed there would touch the ground or a wall.
+    bool circleTouchesSolid(Vec2 centre, float radius, BodyId ignore = 0) const;
     size_t bodyCount() const;
     // With no body left (a scene load replaced them all), starts again as a new world with the
     // same gravity: the library's ids and the order it meets pairs in then repeat, so a stage
