@@ -109,11 +109,14 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
 #ifdef __EMSCRIPTEN__
     // The page's renderer draws with WebGL through OpenGL ES 2: a window made for it from the
     // start is never remade when a renderer is made on it (again after a lost context), which
-    // would drop the page's input handlers with the old window.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    flags |= SDL_WINDOW_OPENGL;
+    // would drop the page's input handlers with the old window. (The suite under node opens
+    // windows of SDL's dummy driver, which has no OpenGL.)
+    if (picked == "emscripten") {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        flags |= SDL_WINDOW_OPENGL;
+    }
 #endif
     window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               windowedW, windowedH, flags);

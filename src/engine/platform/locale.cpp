@@ -15,12 +15,24 @@ std::string messagesLocale(std::string_view lcAll, std::string_view lcMessages,
     return {};
 }
 
+namespace {
+std::string environmentLocale() {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string_view(v ? v : "");
+    };
+    return messagesLocale(env("LC_ALL"), env("LC_MESSAGES"), env("LANG"));
+}
+}  // namespace
+
 #ifdef __EMSCRIPTEN__
 
-// navigator.language, e.g. "en-US"; empty where the page has no navigator (the suite under node).
+// navigator.language, e.g. "en-US", in a page; empty elsewhere (the suite under node, whose own
+// navigator speaks for the machine, not for the test's environment).
 // clang-format off
 EM_JS(void, browserLanguage, (char* out, int size), {
-    var lang = (typeof navigator != "undefined" && navigator.language) || "";
+    var inPage = typeof window != "undefined" && typeof navigator != "undefined";
+    var lang = (inPage && navigator.language) || "";
     stringToUTF8(lang, out, size);
 });
 // clang-format on
@@ -28,17 +40,13 @@ EM_JS(void, browserLanguage, (char* out, int size), {
 std::string systemLocale() {
     char lang[64] = {};
     browserLanguage(lang, sizeof lang);
-    return lang;
+    return lang[0] ? std::string(lang) : environmentLocale();
 }
 
 #else
 
 std::string systemLocale() {
-    auto env = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::string_view(v ? v : "");
-    };
-    return messagesLocale(env("LC_ALL"), env("LC_MESSAGES"), env("LANG"));
+    return environmentLocale();
 }
 
 #endif
