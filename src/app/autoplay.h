@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/autoplay_boss.h"
 #include "app/autoplay_menus.h"
 #include "engine/base/math.h"
 #include "engine/input/input_script.h"
@@ -64,11 +65,14 @@ class Autoplay : public eng::WorldSystem {
     int nextPoint() const { return next_; }  // index of the route spot aimed for
     int launches() const { return launches_; }
     int brakes() const { return brakes_; }
+    int bossRams() const { return boss_.rams(); }
 
   private:
     enum class Phase { Watching, Pressing, Charging, Flying, Braking };
 
     void startRoute(const eng::Ref<BotRoute>& route);
+    // Lets the boss tactic play this frame; true if it did.
+    bool fightBoss(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel);
     void watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                const BotRoute& route);
     void fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route);
@@ -82,6 +86,7 @@ class Autoplay : public eng::WorldSystem {
 
     Settings settings_;
     MenuPilot menus_;
+    BossTactic boss_;  // a boss on the way is fought before the route goes on
     uint64_t frame_ = 0;
     bool menuTapHeld_ = false;
     eng::Ref<BotRoute> route_;  // the route being followed; a new stage brings a new one

@@ -112,7 +112,9 @@ eng::Sequence Enemy_Boss::DeathSequence() {
             eng::world().destroy(*burst, kEffectLifetime);
         co_await eng::wait(kDeathBurstInterval);
     }
-    eng::world().instantiate(dropItem, defaultPos);
+    // The drop belongs to the stage beside the boss, so a restart of the stage, which shows the
+    // stage's objects again but keeps a defeated boss gone, also brings back a drop already taken.
+    eng::world().instantiate(dropItem, defaultPos, {}, gameObject()->parent());
     gameObject()->setActive(false);
 }
 
