@@ -6,8 +6,8 @@
 
 #include "app/autoplay.h"
 #include "core/game_manager.h"
-#include "core/stage_manager.h"
 #include "core/scene_names.h"
+#include "core/stage_manager.h"
 #include "engine/base/log.h"
 #include "engine/physics/body_components.h"
 #include "engine/scene/object.h"
@@ -178,8 +178,8 @@ BossTactic::Flight BossTactic::flightOf(const MoveController& mc) {
 }
 
 void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng::Vec2 pos,
-                            eng::Vec2 target, eng::Vec2 targetVel, bool fire,
-                            const Hands& hands, bool gentle) {
+                            eng::Vec2 target, eng::Vec2 targetVel, bool fire, const Hands& hands,
+                            bool gentle) {
     // The drag of the last held frame is the launch's direction, so a release needs the frame
     // before it aimed for the same thing.
     if (fire && lastAim_ == kind) {

@@ -44,8 +44,8 @@ class BossTactic {
                     eng::Vec2 target, eng::Vec2 targetVel, bool fire, const Hands& hands,
                     bool gentle = false);
     // Hops the ball through the boss's drop.
-    bool fetch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
-               eng::Vec2 drop, const Hands& hands);
+    bool fetch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel, eng::Vec2 drop,
+               const Hands& hands);
     // The ball's flight as the launch controller gives it now.
     struct Flight {
         float gravity = 0;    // units/s², downward
@@ -56,8 +56,8 @@ class BossTactic {
     void brake(eng::Vec2 pos, const Hands& hands);
 
     bool knowsHome_ = false;
-    eng::Vec2 home_;          // where the boss rests, and where its drop appears
-    int sinceRelease_ = 0;    // frames since the last launch
+    eng::Vec2 home_;           // where the boss rests, and where its drop appears
+    int sinceRelease_ = 0;     // frames since the last launch
     bool fetching_ = false;    // the boss's drop is (or was just) being fetched
     bool tapped_ = false;      // a brake's press to let go of next frame
     Aim lastAim_ = Aim::None;  // what the last held frame's drag aimed for

@@ -2,6 +2,7 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
@@ -73,6 +74,7 @@ void Enemy_Boss::ScaleDown() {
 }
 
 void Enemy_Boss::Dead() {
+    eng::log::debug("boss: defeated");
     dead = true;
     cameraMove = find(names::object::MainCamera)->getComponent<CameraMove>();
     startSequence(DeathSequence());
