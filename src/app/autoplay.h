@@ -65,7 +65,6 @@ class Autoplay : public eng::WorldSystem {
     int nextPoint() const { return next_; }  // index of the route spot aimed for
     int launches() const { return launches_; }
     int brakes() const { return brakes_; }
-    int bossRams() const { return boss_.rams(); }
 
   private:
     enum class Phase { Watching, Pressing, Charging, Flying, Braking };

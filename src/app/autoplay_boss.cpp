@@ -30,9 +30,10 @@ constexpr int kFlightFrames = 40;
 constexpr float kSlow = 3;  // a ball this slow (rolling, pushed) brakes at once ...
 // ... once the launch has had its physics step to act.
 constexpr int kLaunchFrames = 4;
-// A boss this much nearer than touching is too close for a ram to count: the ball first
-// leaves, away from it, and tries again from farther.
+// The player's impact sensor reaches this far round the ball; a boss that close (with a little
+// to spare) is too close for a ram to count, so the ball first leaves it and tries from farther.
 constexpr float kSensorRadius = 1.25f;
+constexpr float kSpare = 0.6f;
 // A drop this near the boss's home is the one it left.
 constexpr float kDropNear = 1.5f;
 // A lock this near the boss's home is the one its drop opens.
@@ -101,7 +102,8 @@ bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng:
         const eng::Vec2 at = flat(boss->transform().position());
         const eng::Vec2 bossVel = boss->rigidbody ? boss->rigidbody->velocity() : eng::Vec2{};
         const float d = length(at - pos);
-        const float touching = kSensorRadius + 1.6f * boss->transform().localScale.x + 0.6f;
+        const float halfSize = boss->col ? boss->col->size.x * 0.5f : 1.f;
+        const float touching = kSensorRadius + halfSize * boss->transform().localScale.x + kSpare;
         if (!hands.held) {
             const bool away = (vel.x * (pos.x - at.x) + vel.y * (pos.y - at.y)) > 0;
             const bool slow = length(vel) < kSlow;
