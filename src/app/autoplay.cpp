@@ -151,6 +151,7 @@ void Autoplay::pollInput(eng::World& world) {
     const eng::Vec2 vel = rb->velocity();
     auto route = world.findObjectOfType<BotRoute>();
     if (!route_ || route_.get() != route.get()) startRoute(route);
+    if (fightBoss(world, *mc, pos, vel)) return;
     if (!route || route->points.empty()) {
         if (!reportedNoRoute_)
             eng::log::error(
@@ -215,6 +216,29 @@ void Autoplay::startRoute(const eng::Ref<BotRoute>& route) {
     route_ = route;
     next_ = 0;
     tried_.clear();
+    boss_ = BossTactic{};
+}
+
+bool Autoplay::fightBoss(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel) {
+    BossTactic::Hands hands;
+    hands.press = [&](eng::Vec2 at) {
+        press(world, at);
+        pressAt_ = at;
+        held_ = true;
+    };
+    hands.drag = [&](eng::Vec2 to) { drag(world, to); };
+    hands.release = [&] {
+        release(world);
+        held_ = false;
+    };
+    hands.pressPoint = [&](eng::Vec2 ball) { return pressPoint(world, ball); };
+    hands.held = held_;
+    hands.heldAt = pressAt_;
+    if (!boss_.play(world, mc, pos, vel, hands)) return false;
+    // The route picks up from rest once the boss is dealt with.
+    phase_ = Phase::Watching;
+    restCount_ = 0;
+    return true;
 }
 
 void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "app/autoplay_boss.h"
 #include "app/autoplay_menus.h"
 #include "engine/base/math.h"
 #include "engine/input/input_script.h"
@@ -83,6 +84,8 @@ class Autoplay : public eng::WorldSystem {
     enum class Phase { Watching, Pressing, Charging, Flying, Braking };
 
     void startRoute(const eng::Ref<BotRoute>& route);
+    // Lets the boss tactic play this frame; true if it did.
+    bool fightBoss(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel);
     void watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                const BotRoute& route);
     void fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route);
@@ -100,6 +103,7 @@ class Autoplay : public eng::WorldSystem {
 
     Settings settings_;
     MenuPilot menus_;
+    BossTactic boss_;  // a boss on the way is fought before the route goes on
     uint64_t frame_ = 0;
     bool menuTapHeld_ = false;
     eng::Ref<BotRoute> route_;  // the route being followed; a new stage brings a new one

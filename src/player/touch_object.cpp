@@ -5,6 +5,7 @@
 #include "core/play_sound.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
+#include "engine/base/log.h"
 #include "engine/platform/vibrate.h"
 #include "engine/scene/world.h"
 #include "player/breakable_block.h"
@@ -119,6 +120,7 @@ void TouchObject::HitBoss(eng::GameObject& boss) {
 
 void TouchObject::HitGoal(eng::GameObject& goal) {
     const eng::TemplateRef effect = FindUp<BreakableBlock>(goal)->breakEffect;
+    eng::log::debug("player: breaks into the goal");
     Break(goal, kHeavyShake);
     SpawnEffect(effect, goal);
     StageManager::Instance()->StageEnd();

@@ -2,6 +2,7 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
@@ -73,6 +74,7 @@ void Enemy_Boss::ScaleDown() {
 }
 
 void Enemy_Boss::Dead() {
+    eng::log::debug("boss: defeated");
     dead = true;
     cameraMove = find(names::object::MainCamera)->getComponent<CameraMove>();
     startSequence(DeathSequence());
@@ -112,7 +114,9 @@ eng::Sequence Enemy_Boss::DeathSequence() {
             eng::world().destroy(*burst, kEffectLifetime);
         co_await eng::wait(kDeathBurstInterval);
     }
-    eng::world().instantiate(dropItem, defaultPos);
+    // The drop belongs to the stage beside the boss, so a restart of the stage, which shows the
+    // stage's objects again but keeps a defeated boss gone, also brings back a drop already taken.
+    eng::world().instantiate(dropItem, defaultPos, {}, gameObject()->parent());
     gameObject()->setActive(false);
 }
 

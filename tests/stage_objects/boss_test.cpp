@@ -183,6 +183,8 @@ TEST(StageObjectsBoss, DeathBurstsTenTimesThenLeavesTheDropAtHomeAndVanishes) {
     auto drops = s.all("Drop");
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0]->transform.position(), eng::Vec3(0, 2, 0)) << "at home, not where it died";
+    EXPECT_EQ(drops[0]->parent(), s.bossObj().parent())
+        << "beside the boss, among the stage's objects that a restart shows again";
     EXPECT_NE(where, eng::Vec3(0, 2, 0));
 
     s.frames(61);
