@@ -49,8 +49,8 @@ const HOLD_MS = 500;
 // The settings panel's controls on the stage select, in CSS pixels (the 1280x720 design at half
 // size): the settings button at the top right, the save buttons in the panel's save row.
 const SETTINGS_AT = {x: 599, y: 37};
-const SAVE_EXPORT_AT = {x: 330, y: 291};
-const SAVE_IMPORT_AT = {x: 440, y: 291};
+const SAVE_EXPORT_AT = {x: 464, y: 251};
+const SAVE_IMPORT_AT = {x: 557, y: 251};
 const SELECT_OPEN_MS = 4500;  // the stage select takes taps 2 s after its first frames, its cover gone
 const PANEL_OPEN_MS = 1000;
 
