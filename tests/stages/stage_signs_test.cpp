@@ -55,14 +55,14 @@ TEST(StageSigns, EveryLineStaysOnItsBoard) {
                              eng::TextTable::instance().text(byType->pullKey)};
                 for (const std::string& words : texts) {
                     std::istringstream lines(words);
-                for (std::string line; std::getline(lines, line);) {
-                    const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
-                    EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
-                }
-                const float height = renderer.measureText(words, sizePx).y / kPixelsPerUnit;
-                const float middle = o->transform.localPosition.y;
-                EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << words;
-                EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << words;
+                    for (std::string line; std::getline(lines, line);) {
+                        const float width = renderer.measureText(line, sizePx).x / kPixelsPerUnit;
+                        EXPECT_LE(width, kBoardInnerWidth * sign.x) << line;
+                    }
+                    const float height = renderer.measureText(words, sizePx).y / kPixelsPerUnit;
+                    const float middle = o->transform.localPosition.y;
+                    EXPECT_LE(middle + height / 2, kBoardTop * sign.y) << words;
+                    EXPECT_GE(middle - height / 2, kBoardBottom * sign.y) << words;
                 }
             }
         }

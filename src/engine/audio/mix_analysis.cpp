@@ -33,9 +33,9 @@ MixFigures analyseMix(const float* stereo, size_t frames, double stepThreshold) 
     meter.add(stereo, frames);
     m.loudness = meter.result();
 
-    constexpr double kSilence = 0.001;                   // -60 dBFS
-    constexpr size_t kQuietFrames = kMixerRate / 500;    // 2 ms
-    constexpr size_t kEpisodeGap = kMixerRate / 20;      // 50 ms
+    constexpr double kSilence = 0.001;                 // -60 dBFS
+    constexpr size_t kQuietFrames = kMixerRate / 500;  // 2 ms
+    constexpr size_t kEpisodeGap = kMixerRate / 20;    // 50 ms
     constexpr size_t kOnsetsListed = 12;
     size_t quietRun[2] = {0, 0};
     size_t lastOver = 0;
@@ -97,9 +97,9 @@ std::string describeMix(const MixFigures& m, double stepThreshold) {
                   m.seconds, m.loudness.integratedLufs, m.loudness.maxMomentaryLufs,
                   m.loudness.peakDbfs, m.loudness.dc);
     out += line;
-    std::snprintf(line, sizeof line,
-                  "over the knee (%.2f): %zu samples in %zu episodes%s", double(Mixer::kKnee),
-                  m.samplesOverKnee, m.kneeEpisodes, m.worstKneeSeconds >= 0 ? ", worst at " : "");
+    std::snprintf(line, sizeof line, "over the knee (%.2f): %zu samples in %zu episodes%s",
+                  double(Mixer::kKnee), m.samplesOverKnee, m.kneeEpisodes,
+                  m.worstKneeSeconds >= 0 ? ", worst at " : "");
     out += line;
     if (m.worstKneeSeconds >= 0) {
         std::snprintf(line, sizeof line, "%.2f s", m.worstKneeSeconds);

@@ -16,8 +16,8 @@ namespace eng::audio {
 struct MixFigures {
     double seconds = 0;
     Loudness loudness;
-    size_t samplesOverKnee = 0;  // |sample| above the mixer's knee
-    size_t kneeEpisodes = 0;     // runs of them, apart by more than 50 ms
+    size_t samplesOverKnee = 0;    // |sample| above the mixer's knee
+    size_t kneeEpisodes = 0;       // runs of them, apart by more than 50 ms
     double worstKneeSeconds = -1;  // where the loudest sample is, or -1 with none over the knee
     // Sample-to-sample steps of at least `stepThreshold` right after 2 ms of silence (every
     // sample under -60 dBFS): a sound that starts without fading in.

@@ -30,8 +30,8 @@ std::vector<float> stereoOf(const LoudnessCase& c) {
     for (const Part& p : c.parts) {
         const double amplitude = p.dBFS < -200 ? 0 : std::pow(10.0, p.dBFS / 20);
         for (size_t i = 0; i < size_t(p.seconds * kMixerRate); ++i, ++t) {
-            const float s = float(amplitude * std::sin(2 * 3.14159265358979 * 997 * double(t) /
-                                                       kMixerRate));
+            const float s =
+                float(amplitude * std::sin(2 * 3.14159265358979 * 997 * double(t) / kMixerRate));
             out.push_back(s);
             out.push_back(c.bothChannels ? s : 0.0f);
         }
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LoudnessCase{"QuietPassage", {{-20, 5}, {-40, 5}}, true, -20.1, -20.0},
                     // 200 ms of sound: the loudest block holds all of it, 3 LU under the tone;
                     // the five blocks it touches average 4 LU under.
-                    LoudnessCase{"ShortBurst", {{-300, 1}, {-20, 0.2}, {-300, 1}}, true, -24.0,
-                                 -23.0}),
+                    LoudnessCase{
+                        "ShortBurst", {{-300, 1}, {-20, 0.2}, {-300, 1}}, true, -24.0, -23.0}),
     [](const testing::TestParamInfo<LoudnessCase>& info) { return info.param.name; });
 
 TEST(LoudnessMeter, FindsTheOffsetAndThePeak) {

@@ -66,8 +66,8 @@ KneeFinding replayAndListen(const KneeCase& c) {
         }
         found.framesWithSound += any ? 1 : 0;
         if (over && effectsSounding < 4 && found.outsidePileUps.size() < 10)
-            found.outsidePileUps.push_back(std::to_string(frame / 60.0) + " s: " +
-                                           std::to_string(effectsSounding) + " effects");
+            found.outsidePileUps.push_back(std::to_string(frame / 60.0) +
+                                           " s: " + std::to_string(effectsSounding) + " effects");
     });
     world.addSystem(feed);
     world.addSystem(draw);

@@ -41,7 +41,7 @@ TEST(AudioMixerMaster, AVoiceGivenUpToANewerSoundFadesOut) {
     auto steady = std::make_shared<const Clip>(1, level);
     VoiceId oldest = mixer.play(steady, Group::Effects);
     for (int i = 1; i < Mixer::kVoiceCount; ++i) mixer.play(steady, Group::Effects);
-    renderFrames(mixer, 400);  // every voice has faded in: 32 x 0.02
+    renderFrames(mixer, 400);            // every voice has faded in: 32 x 0.02
     mixer.play(steady, Group::Effects);  // the 33rd takes the oldest's place
     EXPECT_FALSE(mixer.isPlaying(oldest));
     const std::vector<float> out = renderFrames(mixer, 480);
@@ -99,7 +99,8 @@ TEST(AudioMixerMaster, TheOutputCarriesNoDcOffset) {
     Mixer mixer;
     std::vector<float> offset(kMixerRate);
     for (size_t i = 0; i < offset.size(); ++i)
-        offset[i] = 0.2f + 0.1f * static_cast<float>(std::sin(2 * kPi * 300 * double(i) / kMixerRate));
+        offset[i] =
+            0.2f + 0.1f * static_cast<float>(std::sin(2 * kPi * 300 * double(i) / kMixerRate));
     mixer.play(std::make_shared<const Clip>(1, offset), Group::Effects);
     const std::vector<float> out = renderFrames(mixer, kMixerRate);
     double mean = 0;
