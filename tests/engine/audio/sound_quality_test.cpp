@@ -1,12 +1,15 @@
 // Every sound and tune of the game, as the mixer plays it: a new voice rises from silence
 // instead of jumping (a click), no sound carries a DC offset, and the sea's muffle takes enough
-// off the coast's tune to be heard.
+// off the tune of every stage with a sea to be heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,13 +81,44 @@ INSTANTIATE_TEST_SUITE_P(Content, EverySound, testing::ValuesIn(everySound()),
                              return name;
                          });
 
-TEST(SeaMuffle, TakesAtLeastThreeLoudnessUnitsOffTheCoastTune) {
-    auto tune = clipOf("BGM_STAGE2.music");
+// The tune of every stage that holds a sea, found in the stage layouts themselves so that a sea
+// added to another stage brings its tune under the same rule.
+std::vector<std::string> tunesOfStagesWithASea() {
+    std::vector<std::string> tunes;
+    const std::regex music(R"(StageMusic:\s*\{clip:\s*sound/([A-Za-z0-9_]+\.music))");
+    for (int stage = 1; stage <= 5; ++stage) {
+        std::ifstream file(testing_support::sourceContentFolder() + "/scenes/Stage" +
+                           std::to_string(stage) + ".yaml");
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        std::smatch found;
+        if (text.find("template: SeaZone") != std::string::npos &&
+            std::regex_search(text, found, music))
+            tunes.push_back(found[1]);
+    }
+    return tunes;
+}
+
+TEST(SeaMuffle, FindsTheSeasOfTheCoastAndTheExtraStage) {
+    const auto tunes = tunesOfStagesWithASea();
+    EXPECT_NE(std::find(tunes.begin(), tunes.end(), "BGM_STAGE2.music"), tunes.end());
+    EXPECT_NE(std::find(tunes.begin(), tunes.end(), "BGM_STAGE5.music"), tunes.end());
+}
+
+class TuneUnderTheSea : public testing::TestWithParam<std::string> {};
+
+TEST_P(TuneUnderTheSea, LosesAtLeastThreeLoudnessUnits) {
+    auto tune = clipOf(GetParam());
     ASSERT_TRUE(tune);
     const double open = musicLoudness(tune, Mixer::kOpenLowPassHz);
     const double underwater = musicLoudness(tune, 2000);  // the sea's cutoff
     EXPECT_GE(open - underwater, 3.0) << "open " << open << " LUFS, under water " << underwater;
 }
+
+INSTANTIATE_TEST_SUITE_P(StagesWithASea, TuneUnderTheSea,
+                         testing::ValuesIn(tunesOfStagesWithASea()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.find('.'));
+                         });
 
 }  // namespace
 }  // namespace eng::audio
