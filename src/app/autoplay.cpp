@@ -95,6 +95,7 @@ Autoplay::Settings Autoplay::Novice(uint64_t seed) {
     s.reactionFrames = 20;
     s.reactionFramesMost = 45;
     s.brakeLateFrames = 4;
+    s.catchLateFrames = 15;
     s.skipDetours = true;
     s.seed = seed;
     return s;
@@ -129,10 +130,14 @@ void Autoplay::pollInput(eng::World& world) {
     const bool playable = stage && stage->isPlayable && mc && rb;
     if (!playable) {
         // Play is closed (lead-in, death, goal, pause, another screen): let go and wait.
+        if (wasPlayable_)
+            eng::log::debug("autoplay: play closed at " + where(lastPos_) + " on the way to spot " +
+                            std::to_string(next_));
         phase_ = Phase::Watching;
         restCount_ = 0;
         reactionLeft_ = -1;
         brakeLeft_ = -1;
+        catchLeft_ = -1;
         wasPlayable_ = false;
         if (held_) {
             release(world);
@@ -149,6 +154,7 @@ void Autoplay::pollInput(eng::World& world) {
     }
     const eng::Vec2 pos = flat(player->transform.position());
     const eng::Vec2 vel = rb->velocity();
+    lastPos_ = pos;
     auto route = world.findObjectOfType<BotRoute>();
     if (!route_ || route_.get() != route.get()) startRoute(route);
     if (!route || route->points.empty()) {
@@ -198,7 +204,7 @@ void Autoplay::pollInput(eng::World& world) {
             }
             break;
         case Phase::Flying:
-            fly(world, pos, vel, *route);
+            fly(world, *mc, pos, vel, *route);
             break;
         case Phase::Braking:
             // One held frame stops the ball; a release with no drag then launches nothing.
@@ -240,16 +246,19 @@ void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::
     startLaunch(world, mc, pos, route.points[next_]);
 }
 
-void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route) {
+void Autoplay::fly(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                   const BotRoute& route) {
     if (phaseFrames_ > 3 && length(vel) < settings_.restSpeed) {
         phase_ = Phase::Watching;
         restCount_ = 0;
         brakeLeft_ = -1;
+        catchLeft_ = -1;
         return;
     }
     if (next_ >= static_cast<int>(route.points.size())) return;
     const eng::Vec2 to = route.points[next_];
     const bool near = length(to - pos) < settings_.reachRadius;
+    if (!near && catchInSpace(world, mc, pos, vel, to)) return;
     if (!isBrakePoint(route, next_)) {
         // Passing through a spot counts: a spot behind a wall is reached once the wall breaks.
         // A key spot counts once the key is taken: passing close by is not enough.
@@ -278,6 +287,29 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     }
 }
 
+bool Autoplay::catchInSpace(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                            eng::Vec2 to) {
+    // In space a press holds the ball still, so a flight that sinks below the spot it was
+    // meant for (short, or past it) is caught and aimed again from where it hangs, as the
+    // stage's first sign teaches; a person sees it a moment late.
+    const bool sinkingShort = mc.inSpace && phaseFrames_ > 3 && vel.y < 0 && pos.y < to.y - 0.5f;
+    if (catchLeft_ < 0) {
+        if (!sinkingShort) return false;
+        catchLeft_ = static_cast<int>(
+            std::lround(uniform(0, static_cast<float>(settings_.catchLateFrames))));
+    }
+    if (catchLeft_ > 0) {
+        --catchLeft_;
+        return false;
+    }
+    catchLeft_ = -1;
+    if (!mc.inSpace) return false;  // left the zone while the hand was on its way
+    eng::log::debug("autoplay: catches the ball in space at " + where(pos));
+    brakeLeft_ = -1;
+    startLaunch(world, mc, pos, to);
+    return true;
+}
+
 void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target) {
     // The result of the last launch at this spot decides the next: a launch that at least
     // halved the distance keeps its kind of flight; one that did not (a wall, a roof, a slope
@@ -292,6 +324,7 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     spot.lastDistance = distance;
     ++spot.launches;
     const int arc = spot.arc;
+    if (spot.launches > 1 && route_) target = besideLedge(pos, target, route_->points);
     float gravity = kWorldGravity * mc.gravity * (mc.inSpace ? mc.spaceGravityRate : 1.f);
     float mass = mc.rigidbody ? mc.rigidbody->mass : 1.f;
     float perCharge = eng::Time::kFixedStep / std::max(0.001f, mass);
@@ -325,6 +358,18 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     phaseFrames_ = 0;
 }
 
+eng::Vec2 Autoplay::besideLedge(eng::Vec2 pos, eng::Vec2 target,
+                                const std::vector<eng::Vec2>& points) const {
+    // A spot nearly straight above that a try has already missed lies on a ledge the ball is
+    // under: the launch bumps its underside. A person moves out from under it first, up past
+    // its edge on the side the ball came from, and aims at the spot again from there.
+    if (target.y - pos.y < 1.5f || std::fabs(target.x - pos.x) > 3.5f) return target;
+    const float cameFrom = next_ > 0 ? points[next_ - 1].x : pos.x;
+    const float side = cameFrom < target.x ? -1.f : 1.f;
+    eng::log::debug("autoplay: under spot " + std::to_string(next_) + ", out to its side first");
+    return {target.x + side * 5, target.y + 1};
+}
+
 eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
     // Press on the ball as a person would, kept in the middle of the screen so that the drag
     // stays on it and no interface button is under the finger.
@@ -351,9 +396,10 @@ eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
 void Autoplay::skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route) {
     for (int i = static_cast<int>(route.points.size()) - 1; i >= next_; --i) {
         if (length(route.points[i] - pos) < settings_.reachRadius) {
-            // A key left lying on a spot passed by (a flight that overshot it) is still wanted:
-            // the gates ahead ask for it.
-            for (int j = next_; j < i; ++j) {
+            // A key left lying on a spot passed by (a flight that overshot it) or on the spot
+            // the ball rests beside (short of touching it) is still wanted: the gates ahead
+            // ask for it.
+            for (int j = next_; j <= i; ++j) {
                 if (keyLiesAt(world, route.points[j])) {
                     next_ = j;
                     return;
