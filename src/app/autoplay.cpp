@@ -241,9 +241,15 @@ void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::
     }
     reactionLeft_ = -1;
     skipReached(world, pos, route);
+    rejoinRoute(world, pos, route);
     passDetours(route);
     if (next_ >= static_cast<int>(route.points.size())) return;
-    startLaunch(world, mc, pos, route.points[next_]);
+    eng::Vec2 target = route.points[next_];
+    // Come to rest by a key's spot with the key still there (above the ball, or just out of
+    // its touch): the hop goes for the key itself.
+    if (auto key = keyNear(world, target); key && length(target - pos) < 2 * settings_.reachRadius)
+        target = *key;
+    startLaunch(world, mc, pos, target);
 }
 
 void Autoplay::fly(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
@@ -362,11 +368,14 @@ eng::Vec2 Autoplay::besideLedge(eng::Vec2 pos, eng::Vec2 target,
                                 const std::vector<eng::Vec2>& points) const {
     // A spot nearly straight above that a try has already missed lies on a ledge the ball is
     // under: the launch bumps its underside. A person moves out from under it first, up past
-    // its edge on the side the ball came from, and aims at the spot again from there.
-    if (target.y - pos.y < 1.5f || std::fabs(target.x - pos.x) > 3.5f) return target;
+    // its edge on the side the ball came from, and aims at the spot again from there. A spot
+    // straight below the ball lies under the roof it has landed on: off its edge first.
+    if (std::fabs(target.y - pos.y) < 1.5f || std::fabs(target.x - pos.x) > 3.5f) return target;
     const float cameFrom = next_ > 0 ? points[next_ - 1].x : pos.x;
     const float side = cameFrom < target.x ? -1.f : 1.f;
-    eng::log::debug("autoplay: under spot " + std::to_string(next_) + ", out to its side first");
+    eng::log::debug("autoplay: over or under spot " + std::to_string(next_) +
+                    ", out to its side first");
+    if (target.y < pos.y) return {pos.x + side * 5, pos.y};
     return {target.x + side * 5, target.y + 1};
 }
 
@@ -411,12 +420,46 @@ void Autoplay::skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& rou
     }
 }
 
+void Autoplay::rejoinRoute(eng::World& world, eng::Vec2 pos, const BotRoute& route) {
+    // Knocked off the route (a flight far past its spot, down a drop it cannot climb back up)
+    // the bot would keep aiming at a spot it cannot reach. After a few tries that got no
+    // nearer, it goes on from where the ball is, as a person would: to the spot before or one
+    // of the next two when that is nearer. Spots ahead are taken only when no key is left
+    // lying on the ones passed over.
+    constexpr int kTriesBeforeRejoining = 4;
+    const int last = static_cast<int>(route.points.size()) - 1;
+    if (next_ > last || next_ >= static_cast<int>(tried_.size())) return;
+    SpotTries& stuck = tried_[next_];
+    if (stuck.launches < kTriesBeforeRejoining) return;
+    auto distance = [&](int i) { return length(route.points[i] - pos); };
+    int best = next_;
+    for (int j = std::max(0, next_ - 1); j <= std::min(last, next_ + 2); ++j) {
+        if (j == next_ || distance(j) < settings_.reachRadius) continue;
+        // Back to the spot before when it is nearer (the ball rolled back off a rock it had
+        // climbed); on to one ahead only when it is much nearer.
+        if (distance(j) > (j < next_ ? 1.f : 0.5f) * distance(best)) continue;
+        bool keyLeft = false;
+        for (int k = next_; k < j && !keyLeft; ++k) keyLeft = keyLiesAt(world, route.points[k]);
+        if (!keyLeft) best = j;
+    }
+    if (best == next_) return;
+    eng::log::debug("autoplay: off the route, goes on to spot " + std::to_string(best) +
+                    " instead of " + std::to_string(next_));
+    stuck.launches = 0;  // fresh tries when the route brings the ball back to it
+    next_ = best;
+}
+
 bool Autoplay::keyLiesAt(eng::World& world, eng::Vec2 spot) const {
+    return keyNear(world, spot).has_value();
+}
+
+std::optional<eng::Vec2> Autoplay::keyNear(eng::World& world, eng::Vec2 spot) const {
     for (const auto& key : world.findWithTag("Key")) {
         if (!key || !key->activeInHierarchy()) continue;
-        if (length(flat(key->transform.position()) - spot) < settings_.reachRadius * 2) return true;
+        const eng::Vec2 at = flat(key->transform.position());
+        if (length(at - spot) < settings_.reachRadius * 2) return at;
     }
-    return false;
+    return std::nullopt;
 }
 
 void Autoplay::press(eng::World& world, eng::Vec2 at) {

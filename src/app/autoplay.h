@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -94,12 +95,16 @@ class Autoplay : public eng::WorldSystem {
     bool catchInSpace(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                       eng::Vec2 to);
     void startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target);
-    // Where to launch for instead of `target` when the ball sits under its ledge.
+    // Where to launch for instead of `target` when the ball sits under its ledge or on a roof
+    // over it.
     eng::Vec2 besideLedge(eng::Vec2 pos, eng::Vec2 target,
                           const std::vector<eng::Vec2>& points) const;
     eng::Vec2 pressPoint(eng::World& world, eng::Vec2 ballPos) const;
     void skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route);
+    // After tries that got nowhere, aims at a much nearer spot next to the one aimed for.
+    void rejoinRoute(eng::World& world, eng::Vec2 pos, const BotRoute& route);
     bool keyLiesAt(eng::World& world, eng::Vec2 spot) const;
+    std::optional<eng::Vec2> keyNear(eng::World& world, eng::Vec2 spot) const;  // a key's place
     void press(eng::World& world, eng::Vec2 at);
     void drag(eng::World& world, eng::Vec2 to);
     void release(eng::World& world);
