@@ -95,6 +95,7 @@ Autoplay::Settings Autoplay::Novice(uint64_t seed) {
     s.reactionFrames = 20;
     s.reactionFramesMost = 45;
     s.brakeLateFrames = 4;
+    s.catchesInSpace = true;
     s.catchLateFrames = 15;
     s.skipDetours = true;
     s.seed = seed;
@@ -264,7 +265,7 @@ void Autoplay::fly(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Ve
     if (next_ >= static_cast<int>(route.points.size())) return;
     const eng::Vec2 to = route.points[next_];
     const bool near = length(to - pos) < settings_.reachRadius;
-    if (!near && catchInSpace(world, mc, pos, vel, to)) return;
+    if (settings_.catchesInSpace && !near && catchInSpace(world, mc, pos, vel, to)) return;
     if (!isBrakePoint(route, next_)) {
         // Passing through a spot counts: a spot behind a wall is reached once the wall breaks.
         // A key spot counts once the key is taken: passing close by is not enough.

@@ -57,7 +57,10 @@ class Autoplay : public eng::WorldSystem {
         float angleError = 0;
         int reactionFrames = 0, reactionFramesMost = 0;
         int brakeLateFrames = 0;
-        int catchLateFrames = 0;   // and a sinking ball in space is caught up to this late
+        // In space a flight sinking below its spot is caught (pressed to hang still) and aimed
+        // again, up to `catchLateFrames` late. The clean bot's flights need no catching.
+        bool catchesInSpace = false;
+        int catchLateFrames = 0;
         bool skipDetours = false;  // passes by the route's spots that only fetch big coins
         uint64_t seed = 1;
     };
