@@ -95,6 +95,8 @@ Autoplay::Settings Autoplay::Novice(uint64_t seed) {
     s.reactionFrames = 20;
     s.reactionFramesMost = 45;
     s.brakeLateFrames = 4;
+    s.catchesInSpace = true;
+    s.catchLateFrames = 15;
     s.skipDetours = true;
     s.seed = seed;
     return s;
@@ -129,10 +131,14 @@ void Autoplay::pollInput(eng::World& world) {
     const bool playable = stage && stage->isPlayable && mc && rb;
     if (!playable) {
         // Play is closed (lead-in, death, goal, pause, another screen): let go and wait.
+        if (wasPlayable_)
+            eng::log::debug("autoplay: play closed at " + where(lastPos_) + " on the way to spot " +
+                            std::to_string(next_));
         phase_ = Phase::Watching;
         restCount_ = 0;
         reactionLeft_ = -1;
         brakeLeft_ = -1;
+        catchLeft_ = -1;
         wasPlayable_ = false;
         if (held_) {
             release(world);
@@ -149,6 +155,7 @@ void Autoplay::pollInput(eng::World& world) {
     }
     const eng::Vec2 pos = flat(player->transform.position());
     const eng::Vec2 vel = rb->velocity();
+    lastPos_ = pos;
     auto route = world.findObjectOfType<BotRoute>();
     if (!route_ || route_.get() != route.get()) startRoute(route);
     if (fightBoss(world, *mc, pos, vel)) return;
@@ -199,7 +206,7 @@ void Autoplay::pollInput(eng::World& world) {
             }
             break;
         case Phase::Flying:
-            fly(world, pos, vel, *route);
+            fly(world, *mc, pos, vel, *route);
             break;
         case Phase::Braking:
             // One held frame stops the ball; a release with no drag then launches nothing.
@@ -259,21 +266,30 @@ void Autoplay::watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::
     }
     reactionLeft_ = -1;
     skipReached(world, pos, route);
+    rejoinRoute(world, pos, route);
     passDetours(route);
     if (next_ >= static_cast<int>(route.points.size())) return;
-    startLaunch(world, mc, pos, route.points[next_]);
+    eng::Vec2 target = route.points[next_];
+    // Come to rest by a key's spot with the key still there (above the ball, or just out of
+    // its touch): the hop goes for the key itself.
+    if (auto key = keyNear(world, target); key && length(target - pos) < 2 * settings_.reachRadius)
+        target = *key;
+    startLaunch(world, mc, pos, target);
 }
 
-void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route) {
+void Autoplay::fly(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                   const BotRoute& route) {
     if (phaseFrames_ > 3 && length(vel) < settings_.restSpeed) {
         phase_ = Phase::Watching;
         restCount_ = 0;
         brakeLeft_ = -1;
+        catchLeft_ = -1;
         return;
     }
     if (next_ >= static_cast<int>(route.points.size())) return;
     const eng::Vec2 to = route.points[next_];
     const bool near = length(to - pos) < settings_.reachRadius;
+    if (settings_.catchesInSpace && !near && catchInSpace(world, mc, pos, vel, to)) return;
     if (!isBrakePoint(route, next_)) {
         // Passing through a spot counts: a spot behind a wall is reached once the wall breaks.
         // A key spot counts once the key is taken: passing close by is not enough.
@@ -302,6 +318,29 @@ void Autoplay::fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRou
     }
 }
 
+bool Autoplay::catchInSpace(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                            eng::Vec2 to) {
+    // In space a press holds the ball still, so a flight that sinks below the spot it was
+    // meant for (short, or past it) is caught and aimed again from where it hangs, as the
+    // stage's first sign teaches; a person sees it a moment late.
+    const bool sinkingShort = mc.inSpace && phaseFrames_ > 3 && vel.y < 0 && pos.y < to.y - 0.5f;
+    if (catchLeft_ < 0) {
+        if (!sinkingShort) return false;
+        catchLeft_ = static_cast<int>(
+            std::lround(uniform(0, static_cast<float>(settings_.catchLateFrames))));
+    }
+    if (catchLeft_ > 0) {
+        --catchLeft_;
+        return false;
+    }
+    catchLeft_ = -1;
+    if (!mc.inSpace) return false;  // left the zone while the hand was on its way
+    eng::log::debug("autoplay: catches the ball in space at " + where(pos));
+    brakeLeft_ = -1;
+    startLaunch(world, mc, pos, to);
+    return true;
+}
+
 void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target) {
     // The result of the last launch at this spot decides the next: a launch that at least
     // halved the distance keeps its kind of flight; one that did not (a wall, a roof, a slope
@@ -316,6 +355,7 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     spot.lastDistance = distance;
     ++spot.launches;
     const int arc = spot.arc;
+    if (spot.launches > 1 && route_) target = besideLedge(pos, target, route_->points);
     float gravity = kWorldGravity * mc.gravity * (mc.inSpace ? mc.spaceGravityRate : 1.f);
     float mass = mc.rigidbody ? mc.rigidbody->mass : 1.f;
     float perCharge = eng::Time::kFixedStep / std::max(0.001f, mass);
@@ -349,6 +389,21 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     phaseFrames_ = 0;
 }
 
+eng::Vec2 Autoplay::besideLedge(eng::Vec2 pos, eng::Vec2 target,
+                                const std::vector<eng::Vec2>& points) const {
+    // A spot nearly straight above that a try has already missed lies on a ledge the ball is
+    // under: the launch bumps its underside. A person moves out from under it first, up past
+    // its edge on the side the ball came from, and aims at the spot again from there. A spot
+    // straight below the ball lies under the roof it has landed on: off its edge first.
+    if (std::fabs(target.y - pos.y) < 1.5f || std::fabs(target.x - pos.x) > 3.5f) return target;
+    const float cameFrom = next_ > 0 ? points[next_ - 1].x : pos.x;
+    const float side = cameFrom < target.x ? -1.f : 1.f;
+    eng::log::debug("autoplay: over or under spot " + std::to_string(next_) +
+                    ", out to its side first");
+    if (target.y < pos.y) return {pos.x + side * 5, pos.y};
+    return {target.x + side * 5, target.y + 1};
+}
+
 eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
     // Press on the ball as a person would, kept in the middle of the screen so that the drag
     // stays on it and no interface button is under the finger.
@@ -375,9 +430,10 @@ eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
 void Autoplay::skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route) {
     for (int i = static_cast<int>(route.points.size()) - 1; i >= next_; --i) {
         if (length(route.points[i] - pos) < settings_.reachRadius) {
-            // A key left lying on a spot passed by (a flight that overshot it) is still wanted:
-            // the gates ahead ask for it.
-            for (int j = next_; j < i; ++j) {
+            // A key left lying on a spot passed by (a flight that overshot it) or on the spot
+            // the ball rests beside (short of touching it) is still wanted: the gates ahead
+            // ask for it.
+            for (int j = next_; j <= i; ++j) {
                 if (keyLiesAt(world, route.points[j])) {
                     next_ = j;
                     return;
@@ -389,12 +445,46 @@ void Autoplay::skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& rou
     }
 }
 
+void Autoplay::rejoinRoute(eng::World& world, eng::Vec2 pos, const BotRoute& route) {
+    // Knocked off the route (a flight far past its spot, down a drop it cannot climb back up)
+    // the bot would keep aiming at a spot it cannot reach. After a few tries that got no
+    // nearer, it goes on from where the ball is, as a person would: to the spot before or one
+    // of the next two when that is nearer. Spots ahead are taken only when no key is left
+    // lying on the ones passed over.
+    constexpr int kTriesBeforeRejoining = 4;
+    const int last = static_cast<int>(route.points.size()) - 1;
+    if (next_ > last || next_ >= static_cast<int>(tried_.size())) return;
+    SpotTries& stuck = tried_[next_];
+    if (stuck.launches < kTriesBeforeRejoining) return;
+    auto distance = [&](int i) { return length(route.points[i] - pos); };
+    int best = next_;
+    for (int j = std::max(0, next_ - 1); j <= std::min(last, next_ + 2); ++j) {
+        if (j == next_ || distance(j) < settings_.reachRadius) continue;
+        // Back to the spot before when it is nearer (the ball rolled back off a rock it had
+        // climbed); on to one ahead only when it is much nearer.
+        if (distance(j) > (j < next_ ? 1.f : 0.5f) * distance(best)) continue;
+        bool keyLeft = false;
+        for (int k = next_; k < j && !keyLeft; ++k) keyLeft = keyLiesAt(world, route.points[k]);
+        if (!keyLeft) best = j;
+    }
+    if (best == next_) return;
+    eng::log::debug("autoplay: off the route, goes on to spot " + std::to_string(best) +
+                    " instead of " + std::to_string(next_));
+    stuck.launches = 0;  // fresh tries when the route brings the ball back to it
+    next_ = best;
+}
+
 bool Autoplay::keyLiesAt(eng::World& world, eng::Vec2 spot) const {
+    return keyNear(world, spot).has_value();
+}
+
+std::optional<eng::Vec2> Autoplay::keyNear(eng::World& world, eng::Vec2 spot) const {
     for (const auto& key : world.findWithTag("Key")) {
         if (!key || !key->activeInHierarchy()) continue;
-        if (length(flat(key->transform.position()) - spot) < settings_.reachRadius * 2) return true;
+        const eng::Vec2 at = flat(key->transform.position());
+        if (length(at - spot) < settings_.reachRadius * 2) return at;
     }
-    return false;
+    return std::nullopt;
 }
 
 void Autoplay::press(eng::World& world, eng::Vec2 at) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -57,11 +58,16 @@ class Autoplay : public eng::WorldSystem {
         float angleError = 0;
         int reactionFrames = 0, reactionFramesMost = 0;
         int brakeLateFrames = 0;
+        // In space a flight sinking below its spot is caught (pressed to hang still) and aimed
+        // again, up to `catchLateFrames` late. The clean bot's flights need no catching.
+        bool catchesInSpace = false;
+        int catchLateFrames = 0;
         bool skipDetours = false;  // passes by the route's spots that only fetch big coins
         uint64_t seed = 1;
     };
     // The novice: about ±20 % power and ±10 degrees, a third to three quarters of a second to
-    // react, brakes up to 4 frames late, no detours for big coins.
+    // react, brakes up to 4 frames late, catches in space up to a quarter second late, no
+    // detours for big coins.
     static Settings Novice(uint64_t seed);
     Autoplay() = default;
     explicit Autoplay(Settings s) : settings_(s), random_(s.seed) {}
@@ -88,11 +94,23 @@ class Autoplay : public eng::WorldSystem {
     bool fightBoss(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel);
     void watch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                const BotRoute& route);
-    void fly(eng::World& world, eng::Vec2 pos, eng::Vec2 vel, const BotRoute& route);
+    void fly(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+             const BotRoute& route);
+    // Presses a flight in space that sinks below its spot (the ball hangs) and aims again;
+    // true once it has.
+    bool catchInSpace(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                      eng::Vec2 to);
     void startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 target);
+    // Where to launch for instead of `target` when the ball sits under its ledge or on a roof
+    // over it.
+    eng::Vec2 besideLedge(eng::Vec2 pos, eng::Vec2 target,
+                          const std::vector<eng::Vec2>& points) const;
     eng::Vec2 pressPoint(eng::World& world, eng::Vec2 ballPos) const;
     void skipReached(eng::World& world, eng::Vec2 pos, const BotRoute& route);
+    // After tries that got nowhere, aims at a much nearer spot next to the one aimed for.
+    void rejoinRoute(eng::World& world, eng::Vec2 pos, const BotRoute& route);
     bool keyLiesAt(eng::World& world, eng::Vec2 spot) const;
+    std::optional<eng::Vec2> keyNear(eng::World& world, eng::Vec2 spot) const;  // a key's place
     void press(eng::World& world, eng::Vec2 at);
     void drag(eng::World& world, eng::Vec2 to);
     void release(eng::World& world);
@@ -121,6 +139,7 @@ class Autoplay : public eng::WorldSystem {
     eng::Vec2 pressAt_;
     eng::Vec2 dragTo_;
     eng::Vec2 launchFrom_;
+    eng::Vec2 lastPos_;  // the ball's place in the last frame of play, for the log
     bool wasPlayable_ = false;
     bool held_ = false;
     bool reportedNoRoute_ = false;
@@ -129,6 +148,7 @@ class Autoplay : public eng::WorldSystem {
     std::mt19937_64 random_;
     int reactionLeft_ = -1;  // frames still to wait before pressing; -1: not drawn yet
     int brakeLeft_ = -1;     // frames still to wait before a late brake; -1: none due
+    int catchLeft_ = -1;     // frames still to wait before a late catch in space; -1: none due
 };
 
 }  // namespace chargeball

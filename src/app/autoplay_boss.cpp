@@ -116,7 +116,9 @@ bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng:
             // Too close to ram: leave it, away from it and a little up, and brake farther off.
             eng::Vec2 off = pos - at;
             off = length(off) > 0.01f ? off * (1 / length(off)) : eng::Vec2{-1, 0};
-            off.y = std::max(off.y, 0.3f);
+            // Mostly up: pinned against a wall (the gate's, say) "away" would be into it.
+            off.y = std::max(off.y, 0.8f);
+            off = off * (1 / length(off));
             aimAndFire(world, mc, Aim::Leave, pos, pos + off * 10.f, {},
                        mc.speed >= mc.speedMax * 0.5f, hands);
             return true;
@@ -137,6 +139,12 @@ bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng:
     eng::ObjectRef lock = lockNear(world, home_);
     if (!lock) {
         fetching_ = false;
+        // The lock broke (under the ram, or as the brake pressed): a brake still held is let go
+        // without a drag, launching nothing, before the route takes the ball on to the goal.
+        if (hands.held) {
+            hands.release();
+            return true;
+        }
         return false;
     }
     if (!hands.held) {

@@ -222,7 +222,7 @@ TEST(AutoplayGame, ClearsEveryStageFromTheCommandLine) {
     struct Case {
         int stage;
         int frames;  // a generous bound on the bot's clear
-    } cases[] = {{1, 4200}, {2, 5700}, {3, 4200}, {4, 5700}, {5, 5700}};
+    } cases[] = {{1, 4200}, {2, 5700}, {3, 4200}, {4, 6600}, {5, 5700}};
     for (const Case& c : cases) {
         const std::string stage = "Stage" + std::to_string(c.stage);
         SCOPED_TRACE(stage);

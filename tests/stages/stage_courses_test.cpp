@@ -21,10 +21,11 @@ struct Course {
     int checkpoints;
     size_t coins, bigCoins;  // the thresholds in GameManager.yaml count coins + 10 x big coins
     int replayFrames;        // a bound on the recorded clear
+    int timeLimit = 600;     // seconds; the extra stage gives a first clear longer
 };
 const Course kCourses[] = {
-    {1, 4, 82, 4, 3600},  {2, 5, 104, 4, 5500}, {3, 5, 136, 3, 3700},
-    {4, 5, 198, 6, 6300}, {5, 5, 147, 7, 5100},
+    {1, 4, 82, 4, 3600},  {2, 5, 104, 4, 5500},      {3, 5, 136, 3, 3700},
+    {4, 5, 198, 6, 6300}, {5, 5, 147, 7, 5100, 900},
 };
 
 std::string sceneOf(const Course& c) {
@@ -39,7 +40,7 @@ TEST(StageCourses, EachLayoutHasItsDataCheckpointsCoinsAndARouteToTheGoal) {
         auto data = f.world.find("StageData");
         ASSERT_TRUE(data);
         EXPECT_EQ(data->getComponent<StageData>()->stageNum, c.stage);
-        EXPECT_EQ(data->getComponent<StageData>()->timeLimit, 600);
+        EXPECT_EQ(data->getComponent<StageData>()->timeLimit, c.timeLimit);
         EXPECT_FLOAT_EQ(data->getComponent<StageData>()->coinScoreRate, 1.f);
 
         float lastX = -1e9f;

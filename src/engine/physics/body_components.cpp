@@ -31,8 +31,12 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::setVelocity(Vec2 v) {
-    pendingVelocity_ = v;
-    if (auto* p = physicsOf(*this); p && body_) p->setVelocity(body_, v);
+    // Without a body yet (an object not yet active) the velocity waits for it; a body's own
+    // velocity goes with it, so an object made active again starts still.
+    if (auto* p = physicsOf(*this); p && body_)
+        p->setVelocity(body_, v);
+    else
+        pendingVelocity_ = v;
 }
 
 float Rigidbody2D::angularVelocity() const {

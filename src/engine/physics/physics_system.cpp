@@ -69,6 +69,7 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
     def.bullet = rb.continuous;
     rb.body_ = physics_.createBody(def);
     if (rb.pendingVelocity_.sqrLength() > 0) physics_.setVelocity(rb.body_, rb.pendingVelocity_);
+    rb.pendingVelocity_ = {};  // given once: a body made again later does not get it back
     bodies_[rb.body_] = {std::static_pointer_cast<Rigidbody2D>(rb.shared_from_this()),
                          obj,
                          def.position,

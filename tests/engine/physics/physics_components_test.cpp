@@ -107,6 +107,26 @@ TEST(EnginePhysics, AForceOf2000ForOneStepAddsForty) {
     EXPECT_NEAR(rb->velocity().y, 40, 1e-3) << "the force acted over one step only";
 }
 
+// A ball flung (its velocity set) and hidden, as a death hides it, comes back still when shown
+// again: the fling went with the body it was given to, and is not given to the new one.
+TEST(EnginePhysics, ABodyShownAgainStartsStillWhateverWasSetBefore) {
+    PhysicsScene s;
+    auto& ball = s.obj("Ball");
+    auto rb = ball.getComponent<eng::Rigidbody2D>();
+    rb->setGravityScale(0);
+    rb->setVelocity({30, -20});
+    runFrames(s.world, 2);
+    EXPECT_NEAR(rb->velocity().x, 30, 1e-3);
+    ball.setActive(false);
+    runFrames(s.world, 2);
+    ball.transform.setPosition({0, 10, 0});
+    ball.setActive(true);
+    runFrames(s.world, 3);
+    EXPECT_NEAR(rb->velocity().x, 0, 1e-3);
+    EXPECT_NEAR(rb->velocity().y, 0, 1e-3);
+    EXPECT_NEAR(ball.transform.position().x, 0, 1e-3) << "it stayed where it was put";
+}
+
 const char* kTwoColliders = R"(objects:
   - name: Ball
     position: [0, 0]
