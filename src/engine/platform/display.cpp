@@ -24,7 +24,7 @@ namespace {
 // and mouse handlers among them: while the renderer is made again after a lost context, that
 // clean-up is held back, so the game keeps its input.
 EM_JS(void, holdCanvasHandlers, (bool hold), {
-    if (typeof JSEvents != = 'object') return;
+    if (typeof JSEvents != 'object') return;
     if (hold) {
         JSEvents.chargeballRemoveAll = JSEvents.removeAllHandlersOnTarget;
         JSEvents.removeAllHandlersOnTarget = function(){};
