@@ -81,7 +81,8 @@ build_lib() {
     printf 'web-deps: %-10s up to date (%s)\n' "$name" "$(basename "$dir")"
     return 0
   fi
-  rm -f "$stamp"
+  # Configured afresh: an option dropped from the settings must not live on in the cache.
+  rm -f "$stamp" "$work/$name/CMakeCache.txt"
   local start=$SECONDS step
   : > "$log"
   for step in configure build install; do
@@ -136,13 +137,13 @@ in_parallel() {
 }
 
 # Without the parts the page never uses: joysticks (and HIDAPI), haptics (the page buzzes
-# through the browser), sensors, power, desktop OpenGL (the page draws with WebGL, i.e. GLES)
-# and the disk-writer sound driver. The dummy and offscreen drivers stay for the tests.
+# through the browser), sensors, power and the disk-writer sound driver. The dummy and
+# offscreen drivers stay for the tests, and OpenGL, which a window under them asks for.
 build_sdl2() {
   build_lib sdl2 "$(source_dir libsdl2)" lib/libSDL2.a \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
     -DSDL_JOYSTICK=OFF -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_OPENGL=OFF -DSDL_DISKAUDIO=OFF
+    -DSDL_DISKAUDIO=OFF
 }
 # Only the modules a TrueType font needs: its driver and tables, the hinter for fonts without
 # hints of their own, glyph names, and the renderers. The list replaces FreeType's own
