@@ -19,7 +19,7 @@ logs=$deps/logs
 stamps=$prefix/stamps
 mkdir -p "$src" "$work" "$logs" "$stamps"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-jobs=$(nproc)
+jobs=${CHARGEBALL_JOBS:-$(nproc)}  # as tools/web.sh: a cap for a machine others build on too
 
 for tool in emcmake apt-get dpkg-source; do
   command -v "$tool" >/dev/null || { echo "web-deps: $tool is missing (tools/web.sh installs it)" >&2; exit 1; }
@@ -68,8 +68,10 @@ fetch_sources() {
 
 # 2. One library: configure, build and install with emcmake, all into its own log. Skipped when
 #    its stamp (the settings it was built with) and its library file are both there.
+# Optimised for size: a phone downloads and compiles all of it before the title shows.
 common=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$prefix" -DBUILD_SHARED_LIBS=OFF
-        "-DCMAKE_FIND_ROOT_PATH=$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH)
+        "-DCMAKE_FIND_ROOT_PATH=$prefix" -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH
+        "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG")
 build_lib() {
   local name=$1 dir=$2 artefact=$3; shift 3
   local stamp=$stamps/$name log=$logs/$name.log
@@ -79,7 +81,8 @@ build_lib() {
     printf 'web-deps: %-10s up to date (%s)\n' "$name" "$(basename "$dir")"
     return 0
   fi
-  rm -f "$stamp"
+  # Configured afresh: an option dropped from the settings must not live on in the cache.
+  rm -f "$stamp" "$work/$name/CMakeCache.txt"
   local start=$SECONDS step
   : > "$log"
   for step in configure build install; do
@@ -133,14 +136,32 @@ in_parallel() {
   return $failed
 }
 
+# Without the parts the page never uses: joysticks (and HIDAPI), haptics (the page buzzes
+# through the browser), sensors, power and the disk-writer sound driver. The dummy and
+# offscreen drivers stay for the tests, and OpenGL, which a window under them asks for.
 build_sdl2() {
   build_lib sdl2 "$(source_dir libsdl2)" lib/libSDL2.a \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_DISKAUDIO=OFF
 }
+# Only the modules a TrueType font needs: its driver and tables, the hinter for fonts without
+# hints of their own, glyph names, and the renderers. The list replaces FreeType's own
+# (include/freetype/config/ftmodule.h) through a header forced into every file.
+freetype_modules=(
+  'FT_Module_Class, autofit_module_class' 'FT_Driver_ClassRec, tt_driver_class'
+  'FT_Module_Class, psnames_module_class' 'FT_Module_Class, sfnt_module_class'
+  'FT_Renderer_Class, ft_smooth_renderer_class' 'FT_Renderer_Class, ft_raster1_renderer_class'
+)
 build_freetype() {
+  local config=$deps/freetype-config
+  mkdir -p "$config"
+  printf 'FT_USE_MODULE( %s )\n' "${freetype_modules[@]}" > "$config/modules.h"
+  printf '#define FT_CONFIG_MODULES_H "%s"\n' "$config/modules.h" > "$config/options.h"
   build_lib freetype "$(source_dir freetype)" lib/libfreetype.a \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON
+    -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS=-include $config/options.h" \
+    "-DCHARGEBALL_FREETYPE_MODULES=${freetype_modules[*]}"  # a new list rebuilds it
 }
 build_box2d() {
   build_lib box2d "$(source_dir box2d)" lib/libbox2d.a \
@@ -154,11 +175,15 @@ build_yamlcpp() {  # the game catches yaml-cpp's exceptions: build it with them
 build_gtest() {  # Debian's googletest package ships its sources in /usr/src
   build_lib gtest /usr/src/googletest lib/libgtest.a -DBUILD_GMOCK=ON -DCMAKE_CXX_FLAGS=-fexceptions
 }
+# Only the formats the game reads (SVG, PNG) and writes (PNG screenshots).
 build_sdl2image() {
   build_lib sdl2image "$(source_dir libsdl2-image)" lib/libSDL2_image.a \
     "-DSDL2_DIR=$prefix/lib/cmake/SDL2" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
-    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_AVIF=OFF \
-    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_PNG=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+    -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 }
 build_sdl2ttf() {
   build_lib sdl2ttf "$(source_dir libsdl2-ttf)" lib/libSDL2_ttf.a \

@@ -1,7 +1,8 @@
 // Serves the web build's folder over HTTP for playing and testing it: static files only, the
-// wasm as application/wasm (browsers compile it while it downloads only then), nothing cached
-// (a reload after a rebuild gets the new files). A file's brotli or gzip copy beside it
-// (tools/web.sh writes FILE.br and FILE.gz) is sent instead when the browser accepts that
+// wasm as application/wasm (browsers compile it while it downloads only then), nothing used
+// from a cache without asking (each file carries a validator, so a reload after a rebuild gets
+// the new files and an unchanged one costs a short answer). A file's brotli or gzip copy beside
+// it (tools/web.sh writes FILE.br and FILE.gz) is sent instead when the browser accepts that
 // encoding, as the file's own type. Node's own modules only.
 //
 // Usage: node tools/web-serve.js DIR [PORT] [--host ADDR]
@@ -93,6 +94,14 @@ function createServer(root, options = {}) {
           size = copy.size;
           headers['Content-Encoding'] = name;
         }
+      }
+      // A validator: the service worker's install asks again for what the page has just
+      // fetched, and then gets a short "not modified" instead of the whole file.
+      const sent = send === file ? st : fs.statSync(send);
+      headers.ETag = `"${sent.size.toString(16)}-${Math.floor(sent.mtimeMs).toString(16)}-${headers['Content-Encoding'] || 'identity'}"`;
+      if (req.headers['if-none-match'] === headers.ETag) {
+        res.writeHead(304, headers);
+        return res.end();
       }
       headers['Content-Length'] = size;
       res.writeHead(200, headers);

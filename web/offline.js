@@ -1,6 +1,6 @@
-// Installable and offline: registers the service worker (sw.js) once the page has loaded, and
-// at the page's start, before the game runs, lets a newer build's worker that is waiting take
-// over and loads the page again from it. start.js starts the game after
+// Installable and offline: registers the service worker (sw.js) once the page has loaded and
+// the game has started, and at the page's start, before the game runs, lets a newer build's
+// worker that is waiting take over and loads the page again from it. start.js starts the game after
 // Module.chargeballBeforeStart. No worker where the browser has none (or the page is a file).
 (function () {
   'use strict';
@@ -20,7 +20,19 @@
       setTimeout(resolve, TAKE_OVER_MS);
     });
   }).catch((e) => console.log('offline: ' + e.message));
-  window.addEventListener('load', () => {
+  // Registered once the game runs: a worker installing fetches every file of the build, which
+  // on a first visit would share a slow phone's connection with the game's own downloads.
+  let loaded = false, running = false;
+  const register = () => {
+    if (!loaded || !running) return;
     workers.register('sw.js').catch((e) => console.log('offline: no service worker: ' + e.message));
+  };
+  window.addEventListener('load', () => {
+    loaded = true;
+    register();
+  });
+  Module.postRun = [].concat(Module.postRun || [], () => {
+    running = true;
+    register();
   });
 })();
