@@ -20,7 +20,9 @@ uint64_t fnv1a(std::string_view bytes, uint64_t h) {
     return h;
 }
 
-std::optional<std::string> fileText(const std::string& path) {
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -29,11 +31,9 @@ std::optional<std::string> fileText(const std::string& path) {
     return s.str();
 }
 
-}  // namespace
-
 uint64_t StageContentHash(const eng::ContentLibrary& content, int stage) {
     std::optional<std::string> text =
-        fileText(content.sceneFile(names::scene::StagePrefix + std::to_string(stage)));
+        ReadWholeFile(content.sceneFile(names::scene::StagePrefix + std::to_string(stage)));
     return text ? fnv1a(*text, 0xcbf29ce484222325ull) : 0;
 }
 

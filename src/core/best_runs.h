@@ -18,6 +18,9 @@ class ContentLibrary;
 // read. (The game scene around it holds the interface, which a run does not depend on.)
 uint64_t StageContentHash(const eng::ContentLibrary& content, int stage);
 
+// A file's whole bytes; nullopt when the path is empty or the file cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
 // Parses a run's text and checks it against the stage content it would play on. nullopt with
 // one log line naming `where` when it is broken or was made on other content.
 std::optional<RunFile> CheckedRun(const std::string& text, const std::string& where,

@@ -1,29 +1,11 @@
 #include "frontend/attract_mode.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/best_runs.h"
 #include "core/replay_plan.h"
 #include "engine/base/log.h"
 #include "engine/content/catalog.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
-
-namespace {
-
-std::optional<std::string> contentText(const eng::ContentLibrary& content,
-                                       const std::string& relative) {
-    const std::string path = content.resolve(relative);
-    if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
 
 void AttractMode::update() {
     if (started_) return;
@@ -49,7 +31,7 @@ bool AttractMode::StartDemo() {
         const int stage = demoStages[static_cast<size_t>(plan->nextDemo % count)];
         plan->nextDemo = (plan->nextDemo + 1) % count;
         const std::string file = demoFolder + "/stage" + std::to_string(stage) + ".txt";
-        std::optional<std::string> text = contentText(*content, file);
+        std::optional<std::string> text = ReadWholeFile(content->resolve(file));
         if (!text) {
             eng::log::error(describe() + ": cannot read the demo clear " + file);
             continue;
