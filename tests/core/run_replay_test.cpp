@@ -7,27 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "core/best_runs.h"
 #include "core/replay_plan.h"
 #include "support/in_game_scene.h"
+#include "support/test_support.h"
 
 namespace {
 
-std::map<std::string, std::string> folderBytes(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[entry.path().filename().string()] = bytes.str();
-    }
-    return files;
-}
+using testing_support::folderBytes;
 
 void launch(InGameScene& s, eng::Vec2 to) {
     s.world.input().pointerDown({640, 360});

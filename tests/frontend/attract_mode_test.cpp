@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "core/game_manager.h"
@@ -18,17 +15,7 @@
 
 namespace {
 
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> folderBytes(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[entry.path().filename().string()] = bytes.str();
-    }
-    return files;
-}
+using testing_support::folderBytes;
 
 struct TitleWorld {
     testing_support::TempDir dir;

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string readSaveBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 struct SavePanel : FrontWorld {
     SavePanel() {
         GameManager& gm = keeper();
@@ -54,7 +47,8 @@ TEST(FrontendSaveTransfer, ExportWritesTheSaveBesideIt) {
     f.store->setInt("SeVolume", 3);  // not yet flushed: the export saves it first
     f.tapOn("SaveExportButton");
     EXPECT_EQ(f.message(), "セーブデータを かきだしました");
-    const std::string exported = readSaveBytes(eng::platform::exportedSavePath(*f.store));
+    const std::string exported =
+        testing_support::fileBytes(eng::platform::exportedSavePath(*f.store));
     EXPECT_EQ(exported, f.store->fileText());
     EXPECT_NE(exported.find("SeVolume=3"), std::string::npos);
     EXPECT_FALSE(f.store->dirty());
@@ -99,12 +93,12 @@ TEST(FrontendSaveTransfer, ImportRefusesWhatIsNotASaveAndKeepsTheSave) {
             bytes.replace(bytes.find("ClearStage=4"), 12, "ClearStage=5");
         }
         if (c.present) f.putImport(bytes);
-        const std::string before = readSaveBytes(f.store->filePath());
+        const std::string before = testing_support::fileBytes(f.store->filePath());
         eng::log::Capture capture;
         f.tapOn("SaveImportButton");
         EXPECT_EQ(f.message(), c.message);
         EXPECT_TRUE(capture.contains(c.logged));
-        EXPECT_EQ(readSaveBytes(f.store->filePath()), before);
+        EXPECT_EQ(testing_support::fileBytes(f.store->filePath()), before);
         EXPECT_EQ(f.keeper().bgmVolume, 2);
         EXPECT_TRUE(f.world.find("SettingPanel")) << "the panel stays open";
     }

@@ -46,10 +46,21 @@ void TempDir::write(const std::string& relative, const std::string& text) const 
 }
 
 std::string TempDir::read(const std::string& relative) const {
-    std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+    return fileBytes((fs::path(path_) / relative).string());
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::map<std::string, std::string> folderBytes(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = fileBytes(entry.path().string());
+    return files;
 }
 
 std::string scratchFile(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ class TempDir {
 // A path for a scratch file in a folder of this process's own, made once and removed at exit:
 // unique even where process ids repeat (the web build's suite under node).
 std::string scratchFile(const std::string& name);
+
+// A file's whole bytes (empty when it cannot be read), and every file of a folder by name with
+// its bytes: for checking that something wrote nothing.
+std::string fileBytes(const std::string& path);
+std::map<std::string, std::string> folderBytes(const std::string& folder);
 
 // A content folder made of the given files (relative path → text), catalogue included.
 std::shared_ptr<eng::ContentLibrary> makeContent(

@@ -5,21 +5,17 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/base/store.h"
+#include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return testing_support::fileBytes(path.string());
 }
 
 struct TwoMachines : testing::Test {

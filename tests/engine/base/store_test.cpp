@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/base/log.h"
 #include "support/test_support.h"
@@ -20,10 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return testing_support::fileBytes(path.string());
 }
 
 void writeBytes(const fs::path& path, std::string_view bytes) {
