@@ -85,9 +85,28 @@ fi
 # 5. The page: our own files, then the game's beside them.
 rm -rf "$site"
 mkdir -p "$site"
-page_files=(index.html page.css manifest.webmanifest address.js offline.js layout.js touch.js
-            visibility.js fullscreen.js wake-lock.js save-file.js start.js)
+page_files=(index.html page.css manifest.webmanifest)
 for f in "${page_files[@]}"; do cp "$root/web/$f" "$site/"; done
+# The page's scripts joined into one, in the order they must run (start.js last: it starts the
+# game); each is a function of its own, so joined they keep to themselves.
+page_scripts=(address.js offline.js layout.js touch.js visibility.js fullscreen.js wake-lock.js
+              save-file.js start.js)
+for f in "${page_scripts[@]}"; do
+  printf '// web/%s\n' "$f"
+  cat "$root/web/$f"
+done > "$site/page.js"
+page_files+=(page.js)
+# The title's first picture, its sky, which the page shows while the game loads (page.css): the
+# part of the sky's drawing the title's camera sees (its 22 x 7.6 units through 12.8 x 7.2,
+# centred), drawn at half the phone's 1280 x 720 pixels. A small picture: a slow phone
+# draws it at once, where the drawing itself would keep it busy for half a second.
+sky=$root/content/art/frontend/title_sky.svg
+sed 's|width="2200" height="760" viewBox="0 0 2200 760"|width="1280" height="720" viewBox="460 20 1280 720"|' \
+  "$sky" > "$out/title-sky-seen.svg"
+grep -q 'viewBox="460 20 1280 720"' "$out/title-sky-seen.svg" ||
+  { echo "web: $sky is no longer 2200 x 760: set its crop in tools/web.sh anew" >&2; exit 1; }
+rsvg-convert -w 640 -h 360 -o "$site/title-sky.png" "$out/title-sky-seen.svg"
+page_files+=(title-sky.png)
 cp "$out/game/chargeball.js" "$out/game/chargeball.wasm" "$out/game/chargeball.data" "$site/"
 # The home screen's icons: the ball at rest, on the colour of its outline, small enough to
 # stay whole when a phone cuts the icon to a circle (a maskable icon's middle 80%).

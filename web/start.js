@@ -43,10 +43,6 @@
     return fail('このブラウザではゲームを動かせません（WebAssembly がありません）。\n' +
                 'This browser cannot run the game: it has no WebAssembly.');
   const headless = (Module.arguments || []).includes('--headless');
-  if (!headless && !hasWebGL())
-    return fail('このブラウザでは画面を描けません（WebGL がオフかありません）。\n' +
-                'This browser cannot draw the game: WebGL is off or missing ' +
-                '(try turning on hardware acceleration).');
 
   // The game's output: standard output and error, one line each. Tests read the log.
   const log = Module.chargeballLog = [];
@@ -108,6 +104,26 @@
   const script = document.createElement('script');
   script.src = 'chargeball.js';
   script.onerror = () => fail('ゲームを読み込めませんでした。\nThe game could not be loaded (chargeball.js).');
+  function startGame() {
+    if (!headless && !hasWebGL())
+      return fail('このブラウザでは画面を描けません（WebGL がオフかありません）。\n' +
+                  'This browser cannot draw the game: WebGL is off or missing ' +
+                  '(try turning on hardware acceleration).');
+    document.body.appendChild(script);
+  }
+  // The WebGL check and the game's script wait until the page has shown its first picture (the
+  // title's sky): a slow phone takes a good while over a trial WebGL context, and the game's
+  // files are already on their way (index.html asks for them). A hidden page has no frames:
+  // there a timer starts it.
+  let started = false;
+  const startOnce = () => {
+    if (started) return;
+    started = true;
+    startGame();
+  };
   // After offline.js has let a newer build take over, if one is waiting (the page reloads then).
-  Promise.resolve(Module.chargeballBeforeStart).then(() => document.body.appendChild(script));
+  Promise.resolve(Module.chargeballBeforeStart).then(() => {
+    requestAnimationFrame(() => requestAnimationFrame(startOnce));  // the second: after a paint
+    setTimeout(startOnce, 500);
+  });
 })();

@@ -54,7 +54,7 @@ function percentile(values, p) {  // nearest rank, as the game's own --frame-sta
   const v = [...values].sort((a, b) => a - b);
   return v[Math.min(v.length, Math.max(1, Math.ceil(p / 100 * v.length))) - 1];
 }
-const ms = (x) => x.toFixed(1) + ' ms';
+const ms = (x) => (typeof x === 'number' ? x.toFixed(1) + ' ms' : 'none');
 const mb = (bytes) => (bytes / (1024 * 1024)).toFixed(1) + ' MB';
 
 // Put into every page before its own scripts. It keeps the page's frame times from its own
@@ -64,7 +64,20 @@ const mb = (bytes) => (bytes / (1024 * 1024)).toFixed(1) + ' MB';
 // `window.chargeballMeasureHz` set it also hands out the page's frames at that rate itself,
 // in place of the screen's, as a faster screen would.
 function instrument(hz) {
-  const m = window.chargeballMeasure = {frames: [], mainReturned: null, firstDraw: null, firstPicture: null};
+  const m = window.chargeballMeasure = {frames: [], mainReturned: null, firstDraw: null, firstPicture: null,
+                                        pageSky: null};
+  // The page's own picture of the title's sky, shown while the game loads (#poster's
+  // elementtiming): when it was painted.
+  if (window.PerformanceObserver) {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries())
+        if (e.identifier === 'title-sky' && m.pageSky === null) m.pageSky = e.renderTime || e.loadTime;
+    }).observe({type: 'element', buffered: true});
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries())
+        if (e.name === 'first-contentful-paint') m.firstPaint = e.startTime;
+    }).observe({type: 'paint', buffered: true});
+  }
   const screenFrame = window.requestAnimationFrame.bind(window);
   if (hz) {
     // Frames due on a fixed grid of 1/hz s; every callback asked for by then runs in that frame.
@@ -266,21 +279,34 @@ async function main() {
         await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 150,
           downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8});
         await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
-        const fetched = [];
-        cdp.on('Network.loadingFinished', (e) => fetched.push(e.encodedDataLength));
+        const fetched = [], urls = new Map();
+        let asked = null;  // when the page itself was asked for, on the network's clock
+        cdp.on('Network.requestWillBeSent', (e) => {
+          urls.set(e.requestId, e.request.url);
+          if (asked === null) asked = e.timestamp;
+        });
+        cdp.on('Network.loadingFinished', (e) => fetched.push({id: e.requestId, bytes: e.encodedDataLength,
+                                                                 at: e.timestamp}));
         await page.goto(origin, {waitUntil: 'load', timeout: LOAD_MS});
         await page.waitForFunction(() => window.chargeballMeasure.firstPicture !== null,
                                    {timeout: LOAD_MS, polling: 50});
         const m = await page.evaluate(() => chargeballMeasure);
-        m.bytes = fetched.reduce((a, b) => a + b, 0);
+        m.bytes = fetched.reduce((a, f) => a + f.bytes, 0);
+        m.files = fetched.map((f) => ({name: path.basename(new URL(urls.get(f.id) || 'x:/?').pathname) || '/',
+                                       bytes: f.bytes, at: (f.at - asked) * 1000}));
         return m;
       }));
       const l = loads[i];
-      console.log(`slow phone load ${i + 1}: first title picture ${ms(l.firstPicture)} (main returned ` +
-                  `${ms(l.mainReturned)}, first draw ${ms(l.firstDraw)}), ${l.bytes} bytes fetched`);
+      console.log(`slow phone load ${i + 1}: the page's first paint ${ms(l.firstPaint)}, its title sky ` +
+                  `${ms(l.pageSky)}, the game's first title ` +
+                  `picture ${ms(l.firstPicture)} (main returned ${ms(l.mainReturned)}, first draw ` +
+                  `${ms(l.firstDraw)}), ${l.bytes} bytes fetched`);
+      // When each file had come in, after the page was asked for.
+      console.log('  files in: ' + l.files.map((f) => `${f.name} ${f.bytes} B ${f.at.toFixed(0)} ms`).join(', '));
     }
-    console.log(`slow phone (CPU 4x, 1.6 Mbps, 150 ms), median of ${loads.length} fresh loads: first title ` +
-                `picture ${ms(median(loads.map((l) => l.firstPicture)))} after navigation start`);
+    console.log(`slow phone (CPU 4x, 1.6 Mbps, 150 ms), median of ${loads.length} fresh loads: the page's ` +
+                `title sky ${ms(median(loads.map((l) => l.pageSky)))}, the game's first title picture ` +
+                `${ms(median(loads.map((l) => l.firstPicture)))} after navigation start`);
   }
 
   if (opt.only.has('play')) {

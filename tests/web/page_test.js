@@ -8,7 +8,7 @@
 // one browser profile to another through the settings panel.
 //
 // Usage: node tests/web/page_test.js --site DIR --replays DIR --shots DIR
-//          --replay-args "ARGS" --expect-prefs FILE [--expect-save FILE]
+//          --replay-args "ARGS" --expect-prefs FILE --title-first-frame FILE [--expect-save FILE]
 //   --site          the built page (tools/web.sh writes build-web/site)
 //   --replays       served as /replays/, so the address can name a recorded clear
 //   --shots         screenshots are written here
@@ -16,6 +16,8 @@
 //                   replays/stage1-clear.txt --frames 3420"; given to the page as its address
 //   --expect-prefs  what the native build prints with --print-prefs after the same replay
 //   --expect-save   the native build's save file after it (compared byte for byte)
+//   --title-first-frame  the native build's first title frame (a PNG), which the page's
+//                   loading picture must match
 // tests/web/run.sh works these out from the native build and runs this. While working on the
 // page, CHARGEBALL_PAGE_CHECKS=name,name runs only those checks.
 // Needs puppeteer-core (NODE_PATH; tools/web.sh installs it) and /usr/bin/chromium.
@@ -63,7 +65,7 @@ function options(argv) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error('bad argument ' + argv[i]);
     o[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const need of ['site', 'replays', 'shots', 'replay-args', 'expect-prefs'])
+  for (const need of ['site', 'replays', 'shots', 'replay-args', 'expect-prefs', 'title-first-frame'])
     if (!o[need]) throw new Error('--' + need + ' is needed');
   return o;
 }
@@ -267,6 +269,60 @@ async function main() {
   const expect = (ok, why) => {
     if (!ok) throw new Error(why);
   };
+
+  // While the game loads, the page shows the title's first picture itself: its sky, where the
+  //    game will draw it, with the progress. Held there by keeping the game's script back, it
+  //    is compared with the native build's first title frame (the progress's band left out).
+  await check('loading-shows-title-sky', async () => {
+    const held = [];
+    const holdScript = (r) => (r.url().endsWith('/chargeball.js') ? held.push(r) : r.continue());
+    await page.setRequestInterception(true);
+    page.on('request', holdScript);
+    try {
+      await page.goto(origin, {waitUntil: 'load'});
+      await page.waitForFunction(() => {
+        const poster = document.getElementById('poster');
+        return poster && getComputedStyle(poster).backgroundImage.includes('title-sky') &&
+               performance.getEntriesByType('paint').length > 0;
+      }, {timeout: LOAD_MS, polling: 50});
+      await sleep(300);  // the picture decoded and shown
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('poster').getBoundingClientRect();
+        return [r.x, r.y, r.width, r.height];
+      });
+      expect(box.join() === '0,0,640,360', 'the picture lies at ' + box.join(',') + ', not over the canvas');
+      const seen = await page.screenshot({encoding: 'base64'});
+      await shot('loading');
+      const title = fs.readFileSync(opt['title-first-frame']).toString('base64');
+      const d = await page.evaluate(async (a, b) => {
+        // Both at 160 x 90, the bottom fifth (the progress) left out: the mean difference.
+        const pixels = async (b64) => {
+          const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+          const g = new OffscreenCanvas(160, 90).getContext('2d');
+          g.drawImage(bitmap, 0, 0, 160, 90);
+          return g.getImageData(0, 0, 160, 72).data;
+        };
+        const p = await pixels(a), q = await pixels(b);
+        let sum = 0, worst = 0;
+        for (let i = 0; i < p.length; i += 4)
+          for (let c = 0; c < 3; c++) {
+            const e = Math.abs(p[i + c] - q[i + c]);
+            sum += e;
+            worst = Math.max(worst, e);
+          }
+        return {mean: sum / (p.length / 4 * 3), worst};
+      }, seen, title);
+      console.log(`  the page's sky against the game's first title frame: mean difference ` +
+                  `${d.mean.toFixed(2)} levels, at most ${d.worst}`);
+      expect(d.mean < 4, `the page's picture is not the title's first frame (mean difference ${d.mean.toFixed(2)})`);
+      const text = await page.evaluate(() => document.getElementById('message').textContent);
+      expect(/Loading/.test(text), 'no progress shown: ' + text);
+    } finally {
+      page.off('request', holdScript);
+      for (const r of held) r.continue();
+      await page.setRequestInterception(false);
+    }
+  });
 
   // a. The title screen is drawn: the canvas shows a picture, not a blank or the loading screen.
   await check('title', async () => {

@@ -45,6 +45,12 @@ mapfile -t saves < <(find "$work/saves" -maxdepth 1 -type f)
 expect_save=()
 if ((${#saves[@]} == 1)); then expect_save=(--expect-save "${saves[0]}"); fi
 
+# The title's first frame, which the page's loading picture must match.
+"$native" --headless --frames 2 --screenshot "1:$work/title-first-frame.png" \
+  --save-dir "$work/title-saves" > "$work/title.log" 2>&1 ||
+  { echo "web test: the native title's screenshot failed:" >&2; tail -n 20 "$work/title.log" >&2; exit 1; }
+
 NODE_PATH=$root/build-web/node-tools/node_modules node "$root/tests/web/page_test.js" \
   --site "$site" --replays "$root/tests/replays" --shots "$root/build-web/shots" \
-  --replay-args "${web_args[*]}" --expect-prefs "$work/prefs.txt" "${expect_save[@]}"
+  --replay-args "${web_args[*]}" --expect-prefs "$work/prefs.txt" \
+  --title-first-frame "$work/title-first-frame.png" "${expect_save[@]}"
