@@ -90,11 +90,19 @@ for f in "${page_files[@]}"; do cp "$root/web/$f" "$site/"; done
 # The page's scripts joined into one, in the order they must run (start.js last: it starts the
 # game); each is a function of its own, so joined they keep to themselves.
 page_scripts=(address.js offline.js layout.js touch.js visibility.js fullscreen.js wake-lock.js
-              save-file.js start.js)
+              save-file.js progress.js start.js)
 for f in "${page_scripts[@]}"; do
   printf '// web/%s\n' "$f"
   cat "$root/web/$f"
 done > "$site/page.js"
+# The loading bar's sizes (progress.js): the code's bytes, and its share of the compressed
+# download beside the data's (gzip's figures: quick, and near enough brotli's share).
+wasm_bytes=$(stat -c %s "$out/game/chargeball.wasm")
+wasm_packed=$(gzip -6 -c "$out/game/chargeball.wasm" | wc -c)
+data_packed=$(gzip -6 -c "$out/game/chargeball.data" | wc -c)
+wasm_share=$(awk -v w="$wasm_packed" -v d="$data_packed" 'BEGIN { printf "%.3f", w / (w + d) }')
+sed -i "s|^  const GAME_SIZES = .*|  const GAME_SIZES = {wasm: $wasm_bytes, wasmShare: $wasm_share};|" "$site/page.js"
+grep -q "wasm: $wasm_bytes," "$site/page.js" || { echo "web: the sizes were not written into page.js" >&2; exit 1; }
 page_files+=(page.js)
 # The title's first picture, its sky, which the page shows while the game loads (page.css): the
 # part of the sky's drawing the title's camera sees (its 22 x 7.6 units through 12.8 x 7.2,

@@ -1,4 +1,4 @@
-// Starts the game: checks the browser can run it, shows the download's progress, keeps the
+// Starts the game: checks the browser can run it (progress.js shows the download), keeps the
 // game's output (the console, and Module.chargeballLog for tests) and says plainly why the
 // game cannot run or has stopped.
 (function () {
@@ -7,13 +7,7 @@
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const message = document.getElementById('message');
-  const fill = document.getElementById('fill');
 
-  function showProgress(text, fraction) {
-    loading.classList.remove('hidden');
-    if (text) message.textContent = text;
-    if (fraction !== undefined) fill.style.width = Math.round(100 * Math.min(1, fraction)) + '%';
-  }
   function fail(text) {
     loading.classList.remove('hidden');
     loading.classList.add('failed');
@@ -57,18 +51,6 @@
   Module.printErr = (text) => {
     keep('err', text);
     (text.startsWith('[error]') ? console.error : console.log)(text);
-  };
-
-  // Progress: the data file reports bytes; otherwise the share of the start-up steps done.
-  let mostSteps = 0;
-  Module.setStatus = (text) => {
-    if (!text) return;
-    const m = /\((\d+)\/(\d+)\)/.exec(text);
-    showProgress(null, m ? Number(m[1]) / Math.max(1, Number(m[2])) : undefined);
-  };
-  Module.monitorRunDependencies = (left) => {
-    mostSteps = Math.max(mostSteps, left);
-    if (mostSteps > 0 && left > 0) showProgress(null, (mostSteps - left) / mostSteps);
   };
 
   Module.canvas = canvas;

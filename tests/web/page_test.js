@@ -324,6 +324,36 @@ async function main() {
     }
   });
 
+  // On a slow network the bar counts the download as it comes in, most of it the game's code,
+  //    and never goes back.
+  await check('loading-bar-counts-the-download', async () => {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 40,
+      downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8});
+    // From the network, as a first visit: not from the service worker or the browser's cache.
+    await cdp.send('Network.setBypassServiceWorker', {bypass: true});
+    await page.setCacheEnabled(false);
+    try {
+      await page.goto(origin, {waitUntil: 'domcontentloaded'});
+      const widths = [];
+      for (const end = Date.now() + LOAD_MS; Date.now() < end; await sleep(100)) {
+        const [width, hidden] = await page.evaluate(() => [parseFloat(document.getElementById('fill').style.width) || 0,
+          document.getElementById('loading').classList.contains('hidden')]);
+        if (hidden) break;
+        widths.push(width);
+      }
+      const between = new Set(widths.filter((w) => w > 0 && w < 90));
+      console.log('  the bar: ' + widths.join(' '));
+      expect(between.size >= 4, 'the bar did not move with the download: ' + widths.join(' '));
+      expect(widths.every((w, i) => i === 0 || w >= widths[i - 1]), 'the bar went back: ' + widths.join(' '));
+    } finally {
+      await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 0,
+        downloadThroughput: -1, uploadThroughput: -1});
+      await cdp.send('Network.setBypassServiceWorker', {bypass: false});
+      await page.setCacheEnabled(true);
+    }
+  });
+
   // a. The title screen is drawn: the canvas shows a picture, not a blank or the loading screen.
   await check('title', async () => {
     await open([]);
