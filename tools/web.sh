@@ -125,7 +125,7 @@ ball=$root/content/art/player/rest.svg
   sed '1d;$d' "$ball"  # the ball's drawing without its own <svg> element
   echo '</g></svg>'
 } > "$out/icon.svg"
-for size in 192 512; do
+for size in 32 192 512; do
   rsvg-convert -w "$size" -h "$size" -o "$site/icon-$size.png" "$out/icon.svg"
 done
 # The recorded clears, to watch in the page (?scene=Stage1&input=replays/stage1-clear.txt).
@@ -134,7 +134,7 @@ cp "$root"/tests/replays/*.txt "$site/replays/"
 
 # 6. The service worker, with the build's version (a hash of every file it keeps) and the list
 #    of those files: the page and the game, not the replays (fetched when online).
-cached=(./ "${page_files[@]}" chargeball.js chargeball.wasm chargeball.data icon-192.png icon-512.png)
+cached=(./ "${page_files[@]}" chargeball.js chargeball.wasm chargeball.data icon-32.png icon-192.png icon-512.png)
 version=$(cd "$site" && sha256sum "${cached[@]:1}" | sha256sum | cut -c1-16)
 list=$(printf "'%s', " "${cached[@]}")
 sed -e "s|^const VERSION = .*|const VERSION = '$version';|" \
