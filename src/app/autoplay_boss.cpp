@@ -76,6 +76,22 @@ eng::ObjectRef lockNear(eng::World& world, eng::Vec2 home) {
 
 bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                       const Hands& hands) {
+    bool played = fight(world, mc, pos, vel, hands);
+    if (!played && playedLast_ && hands.held) {
+        // The fight let go of the ball in the middle of a press (it left the arena, which stops
+        // the boss): the press is let go first, launching what it aimed, so that the route
+        // takes the ball over with the pointer up.
+        hands.release();
+        sinceRelease_ = 0;
+        lastAim_ = Aim::None;
+        played = true;
+    }
+    playedLast_ = played;
+    return played;
+}
+
+bool BossTactic::fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                       const Hands& hands) {
     auto boss = world.findObjectOfType<Enemy_Boss>();
     if (boss && boss->bossTr) {
         home_ = flat(boss->defaultPos);
