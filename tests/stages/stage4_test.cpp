@@ -11,6 +11,7 @@
 #include "player/breakable_block.h"
 #include "player/check_point.h"
 #include "stage_layout.h"
+#include "stage_objects/boss_area.h"
 #include "stage_objects/enemy_boss.h"
 #include "support/in_game_scene.h"
 #include "support/test_support.h"
@@ -117,6 +118,53 @@ TEST(Stage4Space, TheGoalsGateBreaksOnlyWithAKeyInHand) {
         EXPECT_EQ(s.flow->isPlayable, !c.opens) << "the goal closes play";
         EXPECT_EQ(s.flow->keyCount, 0);
     }
+}
+
+// The boss chases the ball wherever it is in its arena and pushes what it meets. Pressed against
+// the goal's gate (or the wall above it) the ball would be held there by friction under any
+// launch, so the arena ends short of them: a ball touching them is out of it, and the boss,
+// stopped where the ball left, stands more than the ball's width from them.
+TEST(Stage4Space, TheArenaEndsShortOfTheGoalsGateAndWall) {
+    StageLayout f("Stage4");
+    ASSERT_TRUE(f.loaded);
+    eng::GameObject* arena = nullptr;
+    for (const auto& o : f.world.allObjects())
+        if (o->getComponent<BossArea>()) arena = o.get();
+    auto gate = f.world.find("GoalGate"), wall = f.world.find("GoalWall");
+    ASSERT_TRUE(arena && gate && wall);
+    eng::ObjectRef ball = f.world.instantiate(eng::TemplateRef{"Player"}, {0, 0, 0});
+    ASSERT_TRUE(ball);
+    const float ballSize = 2 * ball->getComponent<eng::CircleCollider2D>()->radius;
+    const float arenaRight = extentOf(*arena).right;
+    for (const auto* o : {&gate, &wall})
+        EXPECT_GT(extentOf(**o).left - arenaRight, ballSize) << (*o)->name;
+}
+
+// Where the bot was once held fast: the ball on the floor before the goal's gate with the boss,
+// one hit from bursting, coming on from the arena. The boss stops once the ball is out of its
+// arena, and a full-charge launch up takes the ball away from the gate.
+TEST(Stage4Space, ABallDrivenToTheGoalsGateGetsAwayUpwards) {
+    InGameScene s;
+    ASSERT_TRUE(s.world.loadSceneNow("InGame") && s.world.loadSceneNow("Stage4", true));
+    s.flow = StageManager::Instance().get();
+    s.startPlaying();
+    ASSERT_TRUE(s.flow->isPlayable);
+    eng::GameObject& ball = s.object("Player");
+    auto& boss = s.component<Enemy_Boss>("Boss");
+    boss.HP = 1;
+    boss.transform().localScale = boss.defaultScale * 0.52f;
+    ball.transform.setPosition({361, 52.6f, 0});
+    s.runSeconds(4);  // the boss comes on and drives the ball towards the gate
+    EXPECT_FALSE(boss.stoking) << "the ball is out of the arena";
+    const eng::Vec3 before = ball.transform.position();
+    s.world.input().pointerDown({640, 300});
+    s.run(1);
+    s.world.input().pointerMove({640, 500});
+    s.run(40);  // a full charge
+    s.world.input().pointerUp({640, 500});
+    s.run(20);
+    EXPECT_GT(ball.transform.position().y - before.y, 3.f)
+        << "from (" << before.x << ", " << before.y << ")";
 }
 
 // The bot's clear, recorded in tests/replays, replayed headless: the boss is beaten before the
