@@ -129,14 +129,14 @@ bool BossTactic::fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng
             return true;
         }
         if (!boss->muteki && d < touching) {
-            // Too close to ram: leave it, away from it and a little up, and brake farther off.
-            eng::Vec2 off = pos - at;
-            off = length(off) > 0.01f ? off * (1 / length(off)) : eng::Vec2{-1, 0};
-            // Mostly up: pinned against a wall (the gate's, say) "away" would be into it.
-            off.y = std::max(off.y, 0.8f);
+            // Too close to ram: leave it sideways, away from it and a little up, at full charge,
+            // and brake farther off. Not straight away: pressed to the floor from above, that
+            // would be into the floor, and up would be into the boss. At full charge: the boss
+            // pushing down holds the ball to the floor by friction against a weaker launch.
+            eng::Vec2 off{pos.x >= at.x ? 1.f : -1.f, 0.5f};
             off = off * (1 / length(off));
-            aimAndFire(world, mc, Aim::Leave, pos, pos + off * 10.f, {},
-                       mc.speed >= mc.speedMax * 0.5f, hands);
+            aimAndFire(world, mc, Aim::Leave, pos, pos + off * 10.f, {}, mc.speed >= mc.speedMax,
+                       hands);
             return true;
         }
         const bool fire = !boss->muteki && mc.speed >= mc.speedMax;

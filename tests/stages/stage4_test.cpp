@@ -140,31 +140,47 @@ TEST(Stage4Space, TheArenaEndsShortOfTheGoalsGateAndWall) {
         EXPECT_GT(extentOf(**o).left - arenaRight, ballSize) << (*o)->name;
 }
 
-// Where the bot was once held fast: the ball on the floor before the goal's gate with the boss,
-// one hit from bursting, coming on from the arena. The boss stops once the ball is out of its
-// arena, and a full-charge launch up takes the ball away from the gate.
-TEST(Stage4Space, ABallDrivenToTheGoalsGateGetsAwayUpwards) {
-    InGameScene s;
-    ASSERT_TRUE(s.world.loadSceneNow("InGame") && s.world.loadSceneNow("Stage4", true));
-    s.flow = StageManager::Instance().get();
-    s.startPlaying();
-    ASSERT_TRUE(s.flow->isPlayable);
-    eng::GameObject& ball = s.object("Player");
-    auto& boss = s.component<Enemy_Boss>("Boss");
-    boss.HP = 1;
-    boss.transform().localScale = boss.defaultScale * 0.52f;
-    ball.transform.setPosition({361, 52.6f, 0});
-    s.runSeconds(4);  // the boss comes on and drives the ball towards the gate
-    EXPECT_FALSE(boss.stoking) << "the ball is out of the arena";
-    const eng::Vec3 before = ball.transform.position();
-    s.world.input().pointerDown({640, 300});
-    s.run(1);
-    s.world.input().pointerMove({640, 500});
-    s.run(40);  // a full charge
-    s.world.input().pointerUp({640, 500});
-    s.run(20);
-    EXPECT_GT(ball.transform.position().y - before.y, 3.f)
-        << "from (" << before.x << ", " << before.y << ")";
+// Where the boss, one hit from bursting, presses the ball: driven along the floor to the goal's
+// gate (where the bot was once held fast, until the arena ended short of it), and pressed to the
+// floor from straight above. Either way a full-charge launch, up or sideways and up, gets the
+// ball away.
+TEST(Stage4Space, ABallPressedByTheBossGetsAwayAtFullCharge) {
+    struct Case {
+        const char* name;
+        eng::Vec3 ball, boss;  // the boss is placed where it comes on from
+        eng::Vec2 drag;        // pixels from the press
+        bool bossStops;        // the ball ends up out of the arena
+    };
+    const Case cases[] = {
+        {"driven to the gate", {361, 52.6f, 0}, {356, 58, 0}, {0, 200}, true},
+        {"pressed down from above", {352, 52.6f, 0}, {352, 55, 0}, {-180, 90}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InGameScene s;
+        ASSERT_TRUE(s.world.loadSceneNow("InGame") && s.world.loadSceneNow("Stage4", true));
+        s.flow = StageManager::Instance().get();
+        s.startPlaying();
+        ASSERT_TRUE(s.flow->isPlayable);
+        eng::GameObject& ball = s.object("Player");
+        auto& boss = s.component<Enemy_Boss>("Boss");
+        boss.HP = 1;
+        boss.transform().localScale = boss.defaultScale * 0.52f;
+        boss.transform().setPosition(c.boss);
+        ball.transform.setPosition(c.ball);
+        s.runSeconds(4);  // the boss comes on and presses the ball
+        EXPECT_EQ(boss.stoking, !c.bossStops);
+        const eng::Vec3 before = ball.transform.position();
+        const eng::Vec2 press{640, 300};
+        s.world.input().pointerDown(press);
+        s.run(1);
+        s.world.input().pointerMove(press + c.drag);
+        s.run(40);  // a full charge
+        s.world.input().pointerUp(press + c.drag);
+        s.run(15);
+        EXPECT_GT((ball.transform.position() - before).length(), 3.f)
+            << "from (" << before.x << ", " << before.y << ")";
+    }
 }
 
 // The bot's clear, recorded in tests/replays, replayed headless: the boss is beaten before the
