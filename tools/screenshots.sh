@@ -54,6 +54,7 @@ shot stage1-key-hill.png 1380 "$root/tests/replays/stage1-clear.txt" --scene Sta
 shot stage1-pit-edge.png 1575 "$root/tests/replays/stage1-clear.txt" --scene Stage1
 shot stage1-practice-steps.png 2400 "$root/tests/replays/stage1-clear.txt" --scene Stage1
 shot stage2-gate-lip.png 4850 "$root/tests/replays/stage2-clear.txt" --scene Stage2
+shot stage4-arena-edge.png 11592 "$shots/stage4_arena_edge.txt" --scene Stage4
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
 shot boss-attack.png 240 "$shots/boss.txt" --more-content "$root/tests/content" --scene Boss
 shot boss-death.png 1046 "$shots/boss_death.txt" --more-content "$root/tests/content" --scene Boss

@@ -76,6 +76,22 @@ eng::ObjectRef lockNear(eng::World& world, eng::Vec2 home) {
 
 bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                       const Hands& hands) {
+    bool played = fight(world, mc, pos, vel, hands);
+    if (!played && playedLast_ && hands.held) {
+        // The fight let go of the ball in the middle of a press (it left the arena, which stops
+        // the boss): the press is let go first, launching what it aimed, so that the route
+        // takes the ball over with the pointer up.
+        hands.release();
+        sinceRelease_ = 0;
+        lastAim_ = Aim::None;
+        played = true;
+    }
+    playedLast_ = played;
+    return played;
+}
+
+bool BossTactic::fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+                       const Hands& hands) {
     auto boss = world.findObjectOfType<Enemy_Boss>();
     if (boss && boss->bossTr) {
         home_ = flat(boss->defaultPos);
@@ -113,14 +129,14 @@ bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng:
             return true;
         }
         if (!boss->muteki && d < touching) {
-            // Too close to ram: leave it, away from it and a little up, and brake farther off.
-            eng::Vec2 off = pos - at;
-            off = length(off) > 0.01f ? off * (1 / length(off)) : eng::Vec2{-1, 0};
-            // Mostly up: pinned against a wall (the gate's, say) "away" would be into it.
-            off.y = std::max(off.y, 0.8f);
+            // Too close to ram: leave it sideways, away from it and a little up, at full charge,
+            // and brake farther off. Not straight away: pressed to the floor from above, that
+            // would be into the floor, and up would be into the boss. At full charge: the boss
+            // pushing down holds the ball to the floor by friction against a weaker launch.
+            eng::Vec2 off{pos.x >= at.x ? 1.f : -1.f, 0.5f};
             off = off * (1 / length(off));
-            aimAndFire(world, mc, Aim::Leave, pos, pos + off * 10.f, {},
-                       mc.speed >= mc.speedMax * 0.5f, hands);
+            aimAndFire(world, mc, Aim::Leave, pos, pos + off * 10.f, {}, mc.speed >= mc.speedMax,
+                       hands);
             return true;
         }
         const bool fire = !boss->muteki && mc.speed >= mc.speedMax;

@@ -38,6 +38,10 @@ class BossTactic {
   private:
     enum class Aim { None, Ram, Leave, Drop, Lock };
 
+    // This frame's move of the fight; false when the route is to go on.
+    bool fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
+               const Hands& hands);
+
     // Holds a charge aimed through `target` (moving at `targetVel`): a flat full-charge ram,
     // or the gentlest flight; lets go once `fire` says so.
     void aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng::Vec2 pos,
@@ -61,6 +65,7 @@ class BossTactic {
     bool fetching_ = false;    // the boss's drop is (or was just) being fetched
     bool tapped_ = false;      // a brake's press to let go of next frame
     Aim lastAim_ = Aim::None;  // what the last held frame's drag aimed for
+    bool playedLast_ = false;  // the fight had the pointer last frame
     int rams_ = 0;
 };
 

@@ -16,9 +16,7 @@ struct NoviceCase {
     int stage;
     int frames;  // a bound on one run: far beyond the slowest clear seen
 };
-// Stage4 is left out: the novice reaches its summit on every seed, but on some it cannot get
-// into the goal past the boss, whose arena is being reworked; it joins once that settles.
-const NoviceCase kStages[] = {{1, 18000}, {2, 42000}, {3, 30000}, {5, 54000}};
+const NoviceCase kStages[] = {{1, 18000}, {2, 42000}, {3, 30000}, {4, 40000}, {5, 54000}};
 void PrintTo(const NoviceCase& c, std::ostream* os) {
     *os << "Stage" << c.stage << ", " << c.frames << " frames";
 }

@@ -11,6 +11,7 @@
 #include "player/breakable_block.h"
 #include "player/check_point.h"
 #include "stage_layout.h"
+#include "stage_objects/boss_area.h"
 #include "stage_objects/enemy_boss.h"
 #include "support/in_game_scene.h"
 #include "support/test_support.h"
@@ -116,6 +117,69 @@ TEST(Stage4Space, TheGoalsGateBreaksOnlyWithAKeyInHand) {
         EXPECT_EQ(s.shown("Goal"), !c.opens);
         EXPECT_EQ(s.flow->isPlayable, !c.opens) << "the goal closes play";
         EXPECT_EQ(s.flow->keyCount, 0);
+    }
+}
+
+// The boss chases the ball wherever it is in its arena and pushes what it meets. Pressed against
+// the goal's gate (or the wall above it) the ball would be held there by friction under any
+// launch, so the arena ends short of them: a ball touching them is out of it, and the boss,
+// stopped where the ball left, stands more than the ball's width from them.
+TEST(Stage4Space, TheArenaEndsShortOfTheGoalsGateAndWall) {
+    StageLayout f("Stage4");
+    ASSERT_TRUE(f.loaded);
+    eng::GameObject* arena = nullptr;
+    for (const auto& o : f.world.allObjects())
+        if (o->getComponent<BossArea>()) arena = o.get();
+    auto gate = f.world.find("GoalGate"), wall = f.world.find("GoalWall");
+    ASSERT_TRUE(arena && gate && wall);
+    eng::ObjectRef ball = f.world.instantiate(eng::TemplateRef{"Player"}, {0, 0, 0});
+    ASSERT_TRUE(ball);
+    const float ballSize = 2 * ball->getComponent<eng::CircleCollider2D>()->radius;
+    const float arenaRight = extentOf(*arena).right;
+    for (const auto* o : {&gate, &wall})
+        EXPECT_GT(extentOf(**o).left - arenaRight, ballSize) << (*o)->name;
+}
+
+// Where the boss, one hit from bursting, presses the ball: driven along the floor to the goal's
+// gate (where the bot was once held fast, until the arena ended short of it), and pressed to the
+// floor from straight above. Either way a full-charge launch, up or sideways and up, gets the
+// ball away.
+TEST(Stage4Space, ABallPressedByTheBossGetsAwayAtFullCharge) {
+    struct Case {
+        const char* name;
+        eng::Vec3 ball, boss;  // the boss is placed where it comes on from
+        eng::Vec2 drag;        // pixels from the press
+        bool bossStops;        // the ball ends up out of the arena
+    };
+    const Case cases[] = {
+        {"driven to the gate", {361, 52.6f, 0}, {356, 58, 0}, {0, 200}, true},
+        {"pressed down from above", {352, 52.6f, 0}, {352, 55, 0}, {-180, 90}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InGameScene s;
+        ASSERT_TRUE(s.world.loadSceneNow("InGame") && s.world.loadSceneNow("Stage4", true));
+        s.flow = StageManager::Instance().get();
+        s.startPlaying();
+        ASSERT_TRUE(s.flow->isPlayable);
+        eng::GameObject& ball = s.object("Player");
+        auto& boss = s.component<Enemy_Boss>("Boss");
+        boss.HP = 1;
+        boss.transform().localScale = boss.defaultScale * 0.52f;
+        boss.transform().setPosition(c.boss);
+        ball.transform.setPosition(c.ball);
+        s.runSeconds(4);  // the boss comes on and presses the ball
+        EXPECT_EQ(boss.stoking, !c.bossStops);
+        const eng::Vec3 before = ball.transform.position();
+        const eng::Vec2 press{640, 300};
+        s.world.input().pointerDown(press);
+        s.run(1);
+        s.world.input().pointerMove(press + c.drag);
+        s.run(40);  // a full charge
+        s.world.input().pointerUp(press + c.drag);
+        s.run(15);
+        EXPECT_GT((ball.transform.position() - before).length(), 3.f)
+            << "from (" << before.x << ", " << before.y << ")";
     }
 }
 
