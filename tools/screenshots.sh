@@ -57,7 +57,7 @@ shot stage2-gate-lip.png 4850 "$root/tests/replays/stage2-clear.txt" --scene Sta
 shot stage4-arena-edge.png 11592 "$shots/stage4_arena_edge.txt" --scene Stage4
 shot block-break.png 770 "$shots/block_break.txt" --scene Stage1
 shot boss-attack.png 240 "$shots/boss.txt" --more-content "$root/tests/content" --scene Boss
-shot boss-death.png 1046 "$shots/boss_death.txt" --more-content "$root/tests/content" --scene Boss
+shot boss-death.png 5460 "$root/tests/replays/stage4-clear.txt" --scene Stage4
 shot wind.png 210 "$shots/wind.txt" --more-content "$root/tests/content" --scene Wind
 shot death-wipe.png 1530 "$shots/death_wipe.txt" --scene Stage1
 shot journey-stage-select.png 5650 "$root/tests/replays/journey.txt"
