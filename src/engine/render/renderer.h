@@ -16,6 +16,16 @@
 
 namespace eng::render {
 
+// A part of a picture, in the picture's own units (an SVG's viewBox, a PNG's pixels) from its
+// top-left corner, y down as the file writes it. Empty: the whole picture.
+struct PicturePart {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return !(w > 0) || !(h > 0); }
+};
+
+// Whether the file is a vector picture (.svg), rasterised at the size it is drawn.
+bool isVectorPicture(const std::string& path);
+
 // How much the rendered-text cache holds; strings drawn again are not rendered again.
 struct TextCacheStats {
     size_t entries = 0;
@@ -55,6 +65,10 @@ class Renderer {
     // released after it (Display::present) when more than the budget is held; an id is valid
     // for the frame it was asked for in, and a released one draws nothing.
     TextureId texture(const std::string& path, int pixelW = 0, int pixelH = 0);
+    // Only a part of an .svg rasterised, stretched to pixelW x pixelH (both needed): a picture
+    // much larger than what a scene shows of it costs only the part shown. Other files and an
+    // empty part: as above, the whole picture.
+    TextureId texture(const std::string& path, int pixelW, int pixelH, const PicturePart& part);
     // Pixel size of the texture as loaded (for an .svg, of the raster chosen); 0, 0 for none.
     Vec2 textureSize(TextureId id) const;
     // The picture's own size (an .svg's width and height, a .png's pixels), for keeping its

@@ -28,9 +28,16 @@ void SpriteRenderer::draw(render::Renderer& renderer, const CameraView& view) {
     }
     std::string file = contentFile(*this, sprite);
     if (file.empty()) return;
+    const render::PicturePart part{partCorner.x, partCorner.y, partSize.x, partSize.y};
     render::TextureId id = renderer.texture(file, static_cast<int>(std::lround(std::fabs(w))),
-                                            static_cast<int>(std::lround(std::fabs(h))));
-    renderer.drawTexture(id, quad);
+                                            static_cast<int>(std::lround(std::fabs(h))), part);
+    if (part.empty() || render::isVectorPicture(file)) {
+        renderer.drawTexture(id, quad);
+        return;
+    }
+    // A loaded picture is held whole; its part is drawn from it (rows counted from the bottom).
+    const Vec2 held = renderer.textureSize(id);
+    renderer.drawTexture(id, quad, {part.x, held.y - part.y - part.h, part.w, part.h});
 }
 
 ENG_REGISTER(SpriteRenderer, t) {
@@ -39,7 +46,9 @@ ENG_REGISTER(SpriteRenderer, t) {
         .field("flipX", &SpriteRenderer::flipX)
         .field("flipY", &SpriteRenderer::flipY)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .field("size", &SpriteRenderer::size);
+        .field("size", &SpriteRenderer::size)
+        .field("partCorner", &SpriteRenderer::partCorner)
+        .field("partSize", &SpriteRenderer::partSize);
 }
 
 }  // namespace eng

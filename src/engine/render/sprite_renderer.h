@@ -16,6 +16,10 @@ class SpriteRenderer : public Component, public WorldDrawable {
     bool flipY = false;
     int sortingOrder = 0;
     Vec2 size{1, 1};  // world units at scale 1
+    // Only part of the picture drawn (and, for an SVG, rasterised): from its top-left corner,
+    // in the picture's own units. A zero size draws the whole picture.
+    Vec2 partCorner{0, 0};
+    Vec2 partSize{0, 0};
 
     int drawOrder() const override { return sortingOrder; }
     void draw(render::Renderer& renderer, const CameraView& view) override;
