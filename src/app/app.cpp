@@ -57,6 +57,9 @@ namespace {
 // A replay run headless without --frames goes on this long after the run's goal: the result.
 constexpr uint64_t kFramesAfterReplay = 8 * 60;
 
+// The most of a frame spent making the pictures of sprites not shown yet.
+constexpr double kPicturesAheadSeconds = 0.004;
+
 volatile std::sig_atomic_t g_stopRequested = 0;
 void onSignal(int) {
     g_stopRequested = 1;
@@ -328,6 +331,8 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     draw_ = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr,
                                               drawing ? display.width() : opt.width,
                                               drawing ? display.height() : opt.height);
+    // What a frame leaves of its 1/60 s goes partly to pictures that will pop in later.
+    draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
     if (!opt.solo.empty())
         sound_->mixer().solo(opt.solo == "music" ? eng::audio::Group::Music

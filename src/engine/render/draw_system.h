@@ -55,6 +55,11 @@ class DrawSystem : public WorldSystem {
     // The interface element pressed and not yet released (nullptr when none).
     GameObject* pressedElement() const;
 
+    // After each drawn frame but a scene's first, spend up to this long making the pictures of
+    // sprites not shown yet (pictures_ahead.h). 0, the default, makes nothing ahead: each
+    // picture is made in the frame that first draws it.
+    void setPicturesAheadBudget(double seconds) { aheadBudgetSeconds_ = seconds; }
+
     // Drawn last, above the interface, in the order added.
     std::vector<std::function<void(render::Renderer&)>> overlays;
 
@@ -68,6 +73,7 @@ class DrawSystem : public WorldSystem {
     std::unique_ptr<Impl> impl_;
     render::Renderer* renderer_ = nullptr;
     int width_ = 1280, height_ = 720;
+    double aheadBudgetSeconds_ = 0;
 };
 
 }  // namespace eng

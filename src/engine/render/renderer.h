@@ -16,13 +16,6 @@
 
 namespace eng::render {
 
-// A part of a picture, in the picture's own units (an SVG's viewBox, a PNG's pixels) from its
-// top-left corner, y down as the file writes it. Empty: the whole picture.
-struct PicturePart {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return !(w > 0) || !(h > 0); }
-};
-
 // Whether the file is a vector picture (.svg), rasterised at the size it is drawn.
 bool isVectorPicture(const std::string& path);
 
@@ -69,6 +62,11 @@ class Renderer {
     // much larger than what a scene shows of it costs only the part shown. Other files and an
     // empty part: as above, the whole picture.
     TextureId texture(const std::string& path, int pixelW, int pixelH, const PicturePart& part);
+    // Makes the texture `texture` will give for these arguments now, ahead of the frame that
+    // first draws it (a picture that will pop in). True when a picture was made, false when it
+    // was held already or failed. Until asked for by `texture`, it serves no other size.
+    bool textureAhead(const std::string& path, int pixelW, int pixelH,
+                      const PicturePart& part = {});
     // Pixel size of the texture as loaded (for an .svg, of the raster chosen); 0, 0 for none.
     Vec2 textureSize(TextureId id) const;
     // The picture's own size (an .svg's width and height, a .png's pixels), for keeping its

@@ -28,7 +28,7 @@ void SpriteRenderer::draw(render::Renderer& renderer, const CameraView& view) {
     }
     std::string file = contentFile(*this, sprite);
     if (file.empty()) return;
-    const render::PicturePart part{partCorner.x, partCorner.y, partSize.x, partSize.y};
+    const render::PicturePart part = this->part();
     render::TextureId id = renderer.texture(file, static_cast<int>(std::lround(std::fabs(w))),
                                             static_cast<int>(std::lround(std::fabs(h))), part);
     if (part.empty() || render::isVectorPicture(file)) {
@@ -38,6 +38,35 @@ void SpriteRenderer::draw(render::Renderer& renderer, const CameraView& view) {
     // A loaded picture is held whole; its part is drawn from it (rows counted from the bottom).
     const Vec2 held = renderer.textureSize(id);
     renderer.drawTexture(id, quad, {part.x, held.y - part.y - part.h, part.w, part.h});
+}
+
+render::PicturePart SpriteRenderer::part() const {
+    return {partCorner.x, partCorner.y, partSize.x, partSize.y};
+}
+
+bool SpriteRenderer::showing() const {
+    const GameObject* obj = gameObject();
+    if (!obj || !obj->activeInHierarchy() || !enabled() || !(color.a > 0)) return false;
+    const Vec3 scale = obj->transform.lossyScale();
+    return scale.x != 0 && scale.y != 0;
+}
+
+bool SpriteRenderer::makePictureAhead(render::Renderer& renderer, const CameraView& view) {
+    const GameObject* obj = gameObject();
+    if (!obj || sprite.empty()) return false;
+    const Vec3 own = obj->transform.localScale;
+    Vec3 scale{own.x != 0 ? own.x : 1, own.y != 0 ? own.y : 1, 1};
+    if (const GameObject* parent = obj->parent()) {
+        const Vec3 above = parent->transform.lossyScale();
+        scale = {scale.x * above.x, scale.y * above.y, 1};
+    }
+    const float k = view.pixelsPerUnit();
+    const float w = std::fabs(size.x * scale.x * k), h = std::fabs(size.y * scale.y * k);
+    if (w < 0.01f || h < 0.01f) return false;
+    std::string file = contentFile(*this, sprite);
+    if (file.empty()) return false;
+    return renderer.textureAhead(file, static_cast<int>(std::lround(w)),
+                                 static_cast<int>(std::lround(h)), part());
 }
 
 ENG_REGISTER(SpriteRenderer, t) {

@@ -2,6 +2,7 @@
 // turned and scaled with it, tinted and optionally mirrored.
 #pragma once
 
+#include "engine/render/draw_types.h"
 #include "engine/render/drawable.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
@@ -23,6 +24,17 @@ class SpriteRenderer : public Component, public WorldDrawable {
 
     int drawOrder() const override { return sortingOrder; }
     void draw(render::Renderer& renderer, const CameraView& view) override;
+
+    // Whether a frame drawn now shows it: its object shown, it enabled, not transparent and
+    // not scaled to nothing (it may still be off the screen).
+    bool showing() const;
+    // Makes its picture now at the size it will first show (its scale taken as 1 on any axis
+    // where it is 0: a sprite that pops in); true when a picture was made.
+    bool makePictureAhead(render::Renderer& renderer, const CameraView& view);
+
+  private:
+    // Its picture's part, as the renderer takes it.
+    render::PicturePart part() const;
 };
 
 }  // namespace eng

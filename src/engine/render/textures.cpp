@@ -326,7 +326,19 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH) {
 
 TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH,
                             const PicturePart& wanted) {
-    Impl& m = *impl_;
+    return impl_->texture(*this, path, pixelW, pixelH, wanted, /*ahead=*/false);
+}
+
+bool Renderer::textureAhead(const std::string& path, int pixelW, int pixelH,
+                            const PicturePart& part) {
+    const uint64_t before = impl_->rasterised;
+    TextureId id = impl_->texture(*this, path, pixelW, pixelH, part, /*ahead=*/true);
+    return id != 0 && impl_->rasterised != before && id != impl_->placeholder;
+}
+
+TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixelW, int pixelH,
+                                  const PicturePart& wanted, bool ahead) {
+    Impl& m = *this;
     if (!m.attached()) return 0;
     if (m.failedPaths.count(path)) return m.placeholderTexture();
     const bool svg = isSvg(path);
@@ -339,7 +351,7 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH,
     if (!ownSize) {
         float w = static_cast<float>(pixelW), h = static_cast<float>(pixelH);
         if (pixelW <= 0 || pixelH <= 0) {
-            Vec2 own = pictureSize(path);
+            Vec2 own = r.pictureSize(path);
             if (!(own.x > 0) || !(own.y > 0)) return m.placeholderTexture();
             if (pixelW <= 0) w = h * own.x / own.y;
             if (pixelH <= 0) h = w * own.y / own.x;
@@ -354,12 +366,15 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH,
     std::string key =
         ownSize ? path : picture + '#' + std::to_string(rw) + 'x' + std::to_string(rh);
     if (auto it = m.byKey.find(key); it != m.byKey.end()) {
-        m.textures[it->second - 1].lastUsed = m.frameNumber;
+        Texture& t = m.textures[it->second - 1];
+        t.lastUsed = m.frameNumber;
+        if (!ahead) t.ahead = false;
         return it->second;
     }
     // A raster already held that is near enough serves too: a picture whose size is animated
-    // is not rasterised again at every step, nor one drawn at a few sizes held at each.
-    if (!ownSize) {
+    // is not rasterised again at every step, nor one drawn at a few sizes held at each. Not one
+    // made ahead and not drawn yet, and not for a picture made ahead (at its exact size).
+    if (!ownSize && !ahead) {
         const std::string prefix = picture + '#';
         TextureId best = 0;
         double bestArea = kMaxReuseArea * static_cast<double>(rw) * rh;
@@ -367,7 +382,8 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH,
              it != m.byKey.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
             const Texture& t = m.textures[it->second - 1];
             double area = static_cast<double>(t.w) * t.h;
-            if (t.w * kReuseSlack >= rw && t.h * kReuseSlack >= rh && area <= bestArea) {
+            if (!t.ahead && t.w * kReuseSlack >= rw && t.h * kReuseSlack >= rh &&
+                area <= bestArea) {
                 best = it->second;
                 bestArea = area;
             }
@@ -405,6 +421,7 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH,
         m.failedPaths.insert(path);
         return m.placeholderTexture();
     }
+    t.ahead = ahead;
     TextureId id = m.addTexture(t);
     m.byKey.emplace(key, id);
     m.keyOf.emplace(id, std::move(key));

@@ -41,6 +41,9 @@ struct ScreenQuad {
 };
 
 struct Renderer::Impl {
+    // Renderer::texture, and textureAhead with `ahead` set.
+    TextureId texture(Renderer& r, const std::string& path, int pixelW, int pixelH,
+                      const PicturePart& part, bool ahead);
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* frame = nullptr;  // headless: the surface the frame is drawn into
     bool cpuDrawing = false;       // headless: our pixel loops draw quads and circles
