@@ -172,7 +172,8 @@ void DrawSystem::draw(World& world) {
     // goes now rather than waiting for the texture budget. Anything hidden for the moment is
     // rasterised again when it shows.
     if (world.sceneLoads() == impl_->sceneLoadsDrawn) {
-        if (aheadBudgetSeconds_ > 0) impl_->ahead.run(world, r, view, aheadBudgetSeconds_);
+        if (aheadBudgetSeconds_ > 0)
+            impl_->ahead.run(world, r, view, aheadBudgetSeconds_, frameDeadline_);
     } else {
         impl_->ahead.sceneOpened();
         impl_->sceneLoadsDrawn = world.sceneLoads();

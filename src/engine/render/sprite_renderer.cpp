@@ -51,9 +51,9 @@ bool SpriteRenderer::showing() const {
     return scale.x != 0 && scale.y != 0;
 }
 
-bool SpriteRenderer::makePictureAhead(render::Renderer& renderer, const CameraView& view) {
+std::optional<SpriteRenderer::Picture> SpriteRenderer::pictureToShow(const CameraView& view) const {
     const GameObject* obj = gameObject();
-    if (!obj || sprite.empty()) return false;
+    if (!obj || sprite.empty()) return std::nullopt;
     const Vec3 own = obj->transform.localScale;
     Vec3 scale{own.x != 0 ? own.x : 1, own.y != 0 ? own.y : 1, 1};
     if (const GameObject* parent = obj->parent()) {
@@ -62,11 +62,11 @@ bool SpriteRenderer::makePictureAhead(render::Renderer& renderer, const CameraVi
     }
     const float k = view.pixelsPerUnit();
     const float w = std::fabs(size.x * scale.x * k), h = std::fabs(size.y * scale.y * k);
-    if (w < 0.01f || h < 0.01f) return false;
+    if (w < 0.01f || h < 0.01f) return std::nullopt;
     std::string file = contentFile(*this, sprite);
-    if (file.empty()) return false;
-    return renderer.textureAhead(file, static_cast<int>(std::lround(w)),
-                                 static_cast<int>(std::lround(h)), part());
+    if (file.empty()) return std::nullopt;
+    return Picture{std::move(file), static_cast<int>(std::lround(w)),
+                   static_cast<int>(std::lround(h)), part()};
 }
 
 ENG_REGISTER(SpriteRenderer, t) {

@@ -2,6 +2,9 @@
 // turned and scaled with it, tinted and optionally mirrored.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/render/draw_types.h"
 #include "engine/render/drawable.h"
 #include "engine/scene/component.h"
@@ -28,9 +31,14 @@ class SpriteRenderer : public Component, public WorldDrawable {
     // Whether a frame drawn now shows it: its object shown, it enabled, not transparent and
     // not scaled to nothing (it may still be off the screen).
     bool showing() const;
-    // Makes its picture now at the size it will first show (its scale taken as 1 on any axis
-    // where it is 0: a sprite that pops in); true when a picture was made.
-    bool makePictureAhead(render::Renderer& renderer, const CameraView& view);
+    // The picture it will first show: the file and the size in pixels, its scale taken as 1 on
+    // any axis where it is 0 (a sprite that pops in). Nothing for a sprite without a picture.
+    struct Picture {
+        std::string file;
+        int w = 0, h = 0;
+        render::PicturePart part;
+    };
+    std::optional<Picture> pictureToShow(const CameraView& view) const;
 
   private:
     // Its picture's part, as the renderer takes it.

@@ -7,7 +7,9 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/base/log.h"
@@ -280,6 +282,36 @@ TEST(DrawSystemPicturesAhead, WithoutABudgetAPictureIsMadeInTheFrameItFirstShows
         s.world.frame();
         EXPECT_EQ(s.display.renderer().textureStats().rasterised, 1u) << w.what;
         expectHalvesShown(s, w.what);
+    }
+}
+
+TEST(DrawSystemPicturesAhead, ALateFrameSparesNoTimeAndATightBudgetOnlyItsIdleTime) {
+    struct Case {
+        const char* what;
+        double budget;
+        std::optional<double> deadlineFromNow;  // seconds; none: no deadline set
+        uint64_t madeAhead;
+    };
+    const Case cases[] = {
+        {"a frame already late", 1.0, -1.0, 0},
+        {"no budget but a frame with time to spare: one picture", 1e-9, 60.0, 1},
+        {"a budget without a deadline", 1.0, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        Stage s(160, 90);
+        s.draw->setPicturesAheadBudget(c.budget);
+        if (c.deadlineFromNow)
+            s.draw->setFrameDeadline(std::chrono::steady_clock::now() +
+                                     std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::duration<double>(*c.deadlineFromNow)));
+        eng::SpriteRenderer& sprite = waitingSprite(s, kWaiting[0]);
+        s.world.frame();
+        s.display.present();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, c.madeAhead) << c.what;
+        kWaiting[0].show(sprite);
+        s.world.frame();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, 1u) << c.what;
+        expectHalvesShown(s, c.what);
     }
 }
 
