@@ -333,8 +333,9 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     draw_ = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr,
                                               drawing ? display.width() : opt.width,
                                               drawing ? display.height() : opt.height);
-    // What a frame leaves of its 1/60 s goes partly to pictures that will pop in later.
-    draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
+    // In a window, what a frame leaves of its 1/60 s goes partly to pictures that will pop in
+    // later. Headless frames are not paced, and their screenshots should not hang on time.
+    if (window) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
     if (!opt.solo.empty())
         sound_->mixer().solo(opt.solo == "music" ? eng::audio::Group::Music

@@ -1,7 +1,7 @@
 #include "engine/render/pictures_ahead.h"
 
-#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -14,7 +14,10 @@ namespace eng {
 
 namespace {
 
-void collectFrom(const GameObject& obj, std::vector<Ref<SpriteRenderer>>& out) {
+// What a pixel of a picture is taken to cost before any has been made: a careful guess.
+constexpr double kGuessSecondsPerPixel = 1e-7;
+
+void collectFrom(const GameObject& obj, std::deque<Ref<SpriteRenderer>>& out) {
     if (obj.destroyRequested()) return;
     for (const auto& c : obj.components())
         if (auto sprite = std::dynamic_pointer_cast<SpriteRenderer>(c);
@@ -27,7 +30,6 @@ void collectFrom(const GameObject& obj, std::vector<Ref<SpriteRenderer>>& out) {
 
 void PicturesAhead::sceneOpened() {
     waiting_.clear();
-    next_ = 0;
     collected_ = false;
 }
 
@@ -41,32 +43,35 @@ void PicturesAhead::run(World& world, render::Renderer& renderer, const CameraVi
                         double budgetSeconds, Clock::time_point frameDeadline) {
     if (!collected_) collect(world);
     const Clock::time_point start = Clock::now();
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     if (start >= frameDeadline) return;  // a frame that is late already spares nothing
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     bool madeOne = false;
-    while (next_ < waiting_.size()) {
+    // Each waiting sprite is looked at once a call, in scene order.
+    for (size_t left = waiting_.size(); left > 0 && !waiting_.empty(); --left) {
         const render::TextureStats held = renderer.textureStats();
         if (held.bytes > held.budgetBytes / 2) return;
-        SpriteRenderer* sprite = waiting_[next_].get();
+        Ref<SpriteRenderer> ref = std::move(waiting_.front());
+        waiting_.pop_front();
         // One shown by now has been drawn as it is; one gone needs nothing.
+        SpriteRenderer* sprite = ref.get();
         std::optional<SpriteRenderer::Picture> picture;
         if (sprite && !sprite->showing()) picture = sprite->pictureToShow(view);
-        if (!picture) {
-            ++next_;
-            continue;
-        }
+        if (!picture) continue;
         const double pixels = static_cast<double>(picture->w) * picture->h;
+        // Large pictures weigh most in the figure, as they should: they are the ones that may
+        // not fit.
+        const double secondsPerPixel =
+            held.madePixels > 0 ? held.makingSeconds / held.madePixels : kGuessSecondsPerPixel;
+        const double expected = pixels * secondsPerPixel;
         const Clock::time_point now = Clock::now();
-        const double expected = pixels * secondsPerPixel_;
         const bool inBudget = seconds(now - start) + expected <= budgetSeconds;
         const bool inIdleTime = !madeOne && seconds(frameDeadline - now) >= expected;
-        ++next_;
-        // Too costly for the time there is: made when it first shows, as without this.
-        if (!inBudget && !inIdleTime) continue;
-        if (!renderer.textureAhead(picture->file, picture->w, picture->h, picture->part)) continue;
-        madeOne = true;
-        const double took = seconds(Clock::now() - now) / std::max(1.0, pixels);
-        secondsPerPixel_ = std::max(took, 0.5 * (secondsPerPixel_ + took));
+        if (!inBudget && !inIdleTime) {
+            waiting_.push_back(std::move(ref));  // a later frame may have the time
+            continue;
+        }
+        if (renderer.textureAhead(picture->file, picture->w, picture->h, picture->part))
+            madeOne = true;
     }
 }
 

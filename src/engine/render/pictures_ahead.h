@@ -6,8 +6,7 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
-#include <vector>
+#include <deque>
 
 #include "engine/scene/ref.h"
 
@@ -26,10 +25,11 @@ class PicturesAhead {
 
     // Another scene has opened: what is waiting now is looked for again, from the next frame.
     void sceneOpened();
-    // Makes pictures ahead whose expected cost fits: within `budgetSeconds` of this call, or
-    // one picture more costly than that when it fits before `frameDeadline` (the moment this
-    // frame must be done by) and nothing else was made in this call. A picture that does not
-    // fit is left to the frame it first shows in. Nothing when the deadline has passed, and
+    // Makes pictures ahead whose expected cost (their pixels at what the pictures made so far
+    // took a pixel) fits: within `budgetSeconds` of this call, or one picture more costly than
+    // that when it fits before `frameDeadline` (the moment this frame must be done by) and
+    // nothing else was made in this call. One that does not fit waits for a later frame; one
+    // that shows first is drawn as any other. Nothing when the deadline has passed, and
     // nothing while the renderer holds more than half its texture budget, which is kept for
     // the pictures being drawn.
     void run(World& world, render::Renderer& renderer, const CameraView& view, double budgetSeconds,
@@ -38,12 +38,8 @@ class PicturesAhead {
   private:
     void collect(World& world);
 
-    std::vector<Ref<SpriteRenderer>> waiting_;
-    size_t next_ = 0;
+    std::deque<Ref<SpriteRenderer>> waiting_;
     bool collected_ = false;
-    // Seconds a pixel of a raster has taken here, from the pictures made so far; a careful
-    // guess before the first.
-    double secondsPerPixel_ = 1e-7;
 };
 
 }  // namespace eng

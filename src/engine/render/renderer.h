@@ -37,6 +37,10 @@ struct TextureStats {
     size_t peakBytes = 0;     // the most held at once
     uint64_t rasterised = 0;  // textures made (SVG rasters and loaded files)
     uint64_t released = 0;
+    // The time the pictures made from files took (read, rasterised, made textures) and their
+    // pixels: what a picture of a given size costs here.
+    double makingSeconds = 0;
+    double madePixels = 0;
 };
 
 class Renderer {

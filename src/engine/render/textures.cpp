@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -317,6 +318,7 @@ void Renderer::Impl::freeTextures() {
     placeholder = 0;
     textureBytes = peakTextureBytes = 0;
     rasterised = released = 0;
+    makingSeconds = madePixels = 0;
     frameNumber = 1;
 }
 
@@ -394,6 +396,7 @@ TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixe
         }
     }
 
+    const auto started = std::chrono::steady_clock::now();
     std::string data, why;
     SDL_Surface* s = nullptr;
     std::optional<SvgTag> tag;
@@ -422,6 +425,9 @@ TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixe
         return m.placeholderTexture();
     }
     t.ahead = ahead;
+    m.makingSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    m.madePixels += static_cast<double>(t.w) * t.h;
     TextureId id = m.addTexture(t);
     m.byKey.emplace(key, id);
     m.keyOf.emplace(id, std::move(key));
@@ -476,6 +482,8 @@ TextureStats Renderer::textureStats() const {
     s.peakBytes = m.peakTextureBytes;
     s.rasterised = m.rasterised;
     s.released = m.released;
+    s.makingSeconds = m.makingSeconds;
+    s.madePixels = m.madePixels;
     return s;
 }
 

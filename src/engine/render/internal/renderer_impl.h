@@ -62,6 +62,7 @@ struct Renderer::Impl {
     size_t textureBytes = 0, peakTextureBytes = 0;
     size_t textureBudget = kTextureBudgetBytes;
     uint64_t rasterised = 0, released = 0;
+    double makingSeconds = 0, madePixels = 0;  // of the pictures made from files
 
     struct Font {
         TTF_Font* font = nullptr;
