@@ -57,7 +57,9 @@ struct Game {
     }
     void attachSystems() {
         world.addSystem(std::make_shared<eng::PointerFeed>());
-        world.addSystem(std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720));
+        auto draw = std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720);
+        draw->setPicturesAheadBudget(0.004);  // as the game does
+        world.addSystem(draw);
         world.addSystem(std::make_shared<eng::SoundSystem>(/*openDevice=*/false));
     }
     void firstFrame() {

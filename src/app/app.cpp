@@ -57,6 +57,9 @@ namespace {
 // A replay run headless without --frames goes on this long after the run's goal: the result.
 constexpr uint64_t kFramesAfterReplay = 8 * 60;
 
+// The most of a frame spent making the pictures of sprites not shown yet.
+constexpr double kPicturesAheadSeconds = 0.004;
+
 volatile std::sig_atomic_t g_stopRequested = 0;
 void onSignal(int) {
     g_stopRequested = 1;
@@ -109,7 +112,9 @@ class GameRun {
     // here (help, version, --print-prefs, --render-sound, an error); nullopt when frames follow.
     std::optional<int> setUp(int argc, char** argv);
     // One frame of the game; false once the run should stop.
-    bool frame();
+    // One frame; `late` when more are owed after it (the browser catching up), so that it
+    // spares no time.
+    bool frame(bool late = false);
     // Native windows: waits for the next frame's time. A machine that falls behind slows the
     // game rather than skipping frames.
     void pace();
@@ -328,6 +333,9 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     draw_ = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr,
                                               drawing ? display.width() : opt.width,
                                               drawing ? display.height() : opt.height);
+    // In a window, what a frame leaves of its 1/60 s goes partly to pictures that will pop in
+    // later. Headless frames are not paced, and their screenshots should not hang on time.
+    if (window) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
     if (!opt.solo.empty())
         sound_->mixer().solo(opt.solo == "music" ? eng::audio::Group::Music
@@ -440,13 +448,17 @@ void GameRun::handle(const eng::platform::Event& e) {
     }
 }
 
-bool GameRun::frame() {
+bool GameRun::frame(bool late) {
     if (quit_ || g_stopRequested || world_.quitRequested() ||
         (opt_.frames && frames_ >= *opt_.frames))
         return false;
     using Clock = std::chrono::steady_clock;
     const float frameSeconds = 1.0f / 60.0f;  // every frame advances the game by exactly this
     const auto frameStarted = Clock::now();
+    // What the frame leaves of its 1/60 s (less a margin for presenting it) may go to pictures
+    // that will show later.
+    draw_->setFrameDeadline(late ? frameStarted
+                                 : frameStarted + std::chrono::microseconds(1000000 / 60 - 2000));
     const double drawBefore = draw_->drawSeconds;
     const auto* physics = world_.system<eng::PhysicsSystem>();
     const double physicsBefore = physics ? physics->stepWallSeconds() : 0;
@@ -556,7 +568,7 @@ void browserFrame(void* arg) {
     // A quarter-frame of slack keeps a 60 Hz screen at one frame a refresh despite jitter.
     while (loop->owedMs >= kFrameMs * 0.75) {
         loop->owedMs -= kFrameMs;
-        if (!loop->run->frame()) {
+        if (!loop->run->frame(/*late=*/loop->owedMs >= kFrameMs * 0.75)) {
             int status = loop->run->finish();
             emscripten_cancel_main_loop();
             delete loop;

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/content/catalog.h"
 #include "engine/render/camera.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/interface_pass.h"
@@ -42,6 +43,7 @@ struct DrawSystem::Impl {
     std::vector<Drawn> drawn;  // kept between frames for its memory
     Camera* camera = nullptr;
     uint64_t sceneLoadsDrawn = 0;  // the world's scene loads as of the last frame drawn
+    PicturesAhead ahead;
 
     // Every shown, enabled world drawable in scene order, and the first camera on the way.
     void collect(GameObject& obj) {
@@ -169,7 +171,11 @@ void DrawSystem::draw(World& world) {
     // The first frame of other scenes: what the scenes before them drew and this frame did not
     // goes now rather than waiting for the texture budget. Anything hidden for the moment is
     // rasterised again when it shows.
-    if (world.sceneLoads() != impl_->sceneLoadsDrawn) {
+    if (world.sceneLoads() == impl_->sceneLoadsDrawn) {
+        if (aheadBudgetSeconds_ > 0)
+            impl_->ahead.run(world, r, view, aheadBudgetSeconds_, frameDeadline_);
+    } else {
+        impl_->ahead.sceneOpened();
         impl_->sceneLoadsDrawn = world.sceneLoads();
         render::TextureStats before = r.textureStats();
         r.releaseUnusedTextures();

@@ -8,6 +8,7 @@
 // a size of its own decides the screen size.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,15 @@ class DrawSystem : public WorldSystem {
     // The interface element pressed and not yet released (nullptr when none).
     GameObject* pressedElement() const;
 
+    // After each drawn frame but a scene's first, spend up to this long making the pictures of
+    // sprites not shown yet (pictures_ahead.h). 0, the default, makes nothing ahead: each
+    // picture is made in the frame that first draws it.
+    void setPicturesAheadBudget(double seconds) { aheadBudgetSeconds_ = seconds; }
+    // When the frame being run must be done by, for one picture more costly than the budget
+    // made in the time the frame has to spare (none for a frame that is late). Unset: a frame
+    // has no deadline.
+    void setFrameDeadline(std::chrono::steady_clock::time_point t) { frameDeadline_ = t; }
+
     // Drawn last, above the interface, in the order added.
     std::vector<std::function<void(render::Renderer&)>> overlays;
 
@@ -68,6 +78,9 @@ class DrawSystem : public WorldSystem {
     std::unique_ptr<Impl> impl_;
     render::Renderer* renderer_ = nullptr;
     int width_ = 1280, height_ = 720;
+    double aheadBudgetSeconds_ = 0;
+    std::chrono::steady_clock::time_point frameDeadline_ =
+        std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace eng

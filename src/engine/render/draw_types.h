@@ -17,6 +17,13 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
+// A part of a picture, in the picture's own units (an SVG's viewBox, a PNG's pixels) from its
+// top-left corner, y down as the file writes it. Empty: the whole picture.
+struct PicturePart {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return !(w > 0) || !(h > 0); }
+};
+
 // A quad placed on the screen by its centre. The angle turns it counter-clockwise (y up);
 // a negative width or height mirrors it like flipX / flipY. The tint multiplies a texture's
 // colours, or is the colour of a filled rectangle.

@@ -16,6 +16,9 @@
 
 namespace eng::render {
 
+// Whether the file is a vector picture (.svg), rasterised at the size it is drawn.
+bool isVectorPicture(const std::string& path);
+
 // How much the rendered-text cache holds; strings drawn again are not rendered again.
 struct TextCacheStats {
     size_t entries = 0;
@@ -34,6 +37,10 @@ struct TextureStats {
     size_t peakBytes = 0;     // the most held at once
     uint64_t rasterised = 0;  // textures made (SVG rasters and loaded files)
     uint64_t released = 0;
+    // The time the pictures made from files took (read, rasterised, made textures) and their
+    // pixels: what a picture of a given size costs here.
+    double makingSeconds = 0;
+    double madePixels = 0;
 };
 
 class Renderer {
@@ -55,6 +62,15 @@ class Renderer {
     // released after it (Display::present) when more than the budget is held; an id is valid
     // for the frame it was asked for in, and a released one draws nothing.
     TextureId texture(const std::string& path, int pixelW = 0, int pixelH = 0);
+    // Only a part of an .svg rasterised, stretched to pixelW x pixelH (both needed): a picture
+    // much larger than what a scene shows of it costs only the part shown. Other files and an
+    // empty part: as above, the whole picture.
+    TextureId texture(const std::string& path, int pixelW, int pixelH, const PicturePart& part);
+    // Makes the texture `texture` will give for these arguments now, ahead of the frame that
+    // first draws it (a picture that will pop in). True when a picture was made, false when it
+    // was held already or failed. Until asked for by `texture`, it serves no other size.
+    bool textureAhead(const std::string& path, int pixelW, int pixelH,
+                      const PicturePart& part = {});
     // Pixel size of the texture as loaded (for an .svg, of the raster chosen); 0, 0 for none.
     Vec2 textureSize(TextureId id) const;
     // The picture's own size (an .svg's width and height, a .png's pixels), for keeping its

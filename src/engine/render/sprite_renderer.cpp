@@ -28,9 +28,45 @@ void SpriteRenderer::draw(render::Renderer& renderer, const CameraView& view) {
     }
     std::string file = contentFile(*this, sprite);
     if (file.empty()) return;
+    const render::PicturePart part = this->part();
     render::TextureId id = renderer.texture(file, static_cast<int>(std::lround(std::fabs(w))),
-                                            static_cast<int>(std::lround(std::fabs(h))));
-    renderer.drawTexture(id, quad);
+                                            static_cast<int>(std::lround(std::fabs(h))), part);
+    if (part.empty() || render::isVectorPicture(file)) {
+        renderer.drawTexture(id, quad);
+        return;
+    }
+    // A loaded picture is held whole; its part is drawn from it (rows counted from the bottom).
+    const Vec2 held = renderer.textureSize(id);
+    renderer.drawTexture(id, quad, {part.x, held.y - part.y - part.h, part.w, part.h});
+}
+
+render::PicturePart SpriteRenderer::part() const {
+    return {partCorner.x, partCorner.y, partSize.x, partSize.y};
+}
+
+bool SpriteRenderer::showing() const {
+    const GameObject* obj = gameObject();
+    if (!obj || !obj->activeInHierarchy() || !enabled() || !(color.a > 0)) return false;
+    const Vec3 scale = obj->transform.lossyScale();
+    return scale.x != 0 && scale.y != 0;
+}
+
+std::optional<SpriteRenderer::Picture> SpriteRenderer::pictureToShow(const CameraView& view) const {
+    const GameObject* obj = gameObject();
+    if (!obj || sprite.empty()) return std::nullopt;
+    const Vec3 own = obj->transform.localScale;
+    Vec3 scale{own.x != 0 ? own.x : 1, own.y != 0 ? own.y : 1, 1};
+    if (const GameObject* parent = obj->parent()) {
+        const Vec3 above = parent->transform.lossyScale();
+        scale = {scale.x * above.x, scale.y * above.y, 1};
+    }
+    const float k = view.pixelsPerUnit();
+    const float w = std::fabs(size.x * scale.x * k), h = std::fabs(size.y * scale.y * k);
+    if (w < 0.01f || h < 0.01f) return std::nullopt;
+    std::string file = contentFile(*this, sprite);
+    if (file.empty()) return std::nullopt;
+    return Picture{std::move(file), static_cast<int>(std::lround(w)),
+                   static_cast<int>(std::lround(h)), part()};
 }
 
 ENG_REGISTER(SpriteRenderer, t) {
@@ -39,7 +75,9 @@ ENG_REGISTER(SpriteRenderer, t) {
         .field("flipX", &SpriteRenderer::flipX)
         .field("flipY", &SpriteRenderer::flipY)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .field("size", &SpriteRenderer::size);
+        .field("size", &SpriteRenderer::size)
+        .field("partCorner", &SpriteRenderer::partCorner)
+        .field("partSize", &SpriteRenderer::partSize);
 }
 
 }  // namespace eng

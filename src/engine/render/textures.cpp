@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -109,8 +110,8 @@ std::optional<float> pixels(const std::string& value) {
     return v;
 }
 
-// The viewBox's width and height.
-std::optional<Vec2> viewBoxSize(const SvgTag& tag) {
+// The viewBox as written: its corner, width and height.
+std::optional<PicturePart> viewBox(const SvgTag& tag) {
     const std::string* box = tag.find("viewBox");
     if (!box) return std::nullopt;
     float v[4];
@@ -123,7 +124,14 @@ std::optional<Vec2> viewBoxSize(const SvgTag& tag) {
         p = rest;
     }
     if (!(v[2] > 0) || !(v[3] > 0)) return std::nullopt;
-    return Vec2{v[2], v[3]};
+    return PicturePart{v[0], v[1], v[2], v[3]};
+}
+
+// The viewBox's width and height.
+std::optional<Vec2> viewBoxSize(const SvgTag& tag) {
+    std::optional<PicturePart> box = viewBox(tag);
+    if (!box) return std::nullopt;
+    return Vec2{box->w, box->h};
 }
 
 // The picture's own size as the SVG reader sees it: its width and height, or its viewBox's.
@@ -140,17 +148,22 @@ std::optional<Vec2> svgOwnSize(const SvgTag& tag) {
     return Vec2{pw ? *pw : box->x, ph ? *ph : box->y};
 }
 
-// The SVG's text with its root sized w x h and its picture stretched to fill exactly that, as
-// it will be drawn. Nothing when the picture has no viewBox to stretch and no plain size.
+// The SVG's text with its root sized w x h and its picture (or the part of it in `box`, in the
+// viewBox's units) stretched to fill exactly that, as it will be drawn. Nothing when the
+// picture has no viewBox to stretch and no plain size.
 std::optional<std::string> stretchedSvg(const std::string& text, const SvgTag& tag, Vec2 own, int w,
-                                        int h) {
+                                        int h, const PicturePart& box = {}) {
     std::string out = "<svg";
     for (const auto& [name, value] : tag.attributes) {
         if (name == "width" || name == "height" || name == "preserveAspectRatio") continue;
+        if (name == "viewBox" && !box.empty()) continue;
         char quote = value.find('"') == std::string::npos ? '"' : '\'';
         out += ' ' + name + '=' + quote + value + quote;
     }
-    if (!tag.find("viewBox")) {
+    if (!box.empty()) {
+        out += " viewBox=\"" + std::to_string(box.x) + ' ' + std::to_string(box.y) + ' ' +
+               std::to_string(box.w) + ' ' + std::to_string(box.h) + '"';
+    } else if (!tag.find("viewBox")) {
         if (!(own.x > 0) || !(own.y > 0)) return std::nullopt;
         out += " viewBox=\"0 0 " + std::to_string(own.x) + ' ' + std::to_string(own.y) + '"';
     }
@@ -159,6 +172,17 @@ std::optional<std::string> stretchedSvg(const std::string& text, const SvgTag& t
     const bool selfClosing = tag.end >= 2 && text[tag.end - 2] == '/';
     out += selfClosing ? "/>" : ">";
     return text.substr(0, tag.begin) + out + text.substr(tag.end);
+}
+
+// A part given in the picture's own units, in the units of its viewBox (the same when it has
+// none). Empty when the picture's size cannot be told.
+PicturePart partInViewBox(const SvgTag& tag, const PicturePart& part) {
+    std::optional<Vec2> own = svgOwnSize(tag);
+    if (!own || !(own->x > 0) || !(own->y > 0)) return {};
+    const PicturePart box = viewBox(tag).value_or(PicturePart{0, 0, own->x, own->y});
+    const float vx = box.x, vy = box.y, vw = box.w, vh = box.h;
+    const float sx = vw / own->x, sy = vh / own->y;
+    return {vx + part.x * sx, vy + part.y * sy, part.w * sx, part.h * sy};
 }
 
 // A side rounded up to the next eighth of an octave: 1 to 8 as they are, then 9, 10, 11, 12,
@@ -217,6 +241,10 @@ SDL_Surface* decode(const std::string& data, bool svg, std::string& why) {
 }
 
 }  // namespace
+
+bool isVectorPicture(const std::string& path) {
+    return isSvg(path);
+}
 
 TextureId Renderer::Impl::addTexture(const Texture& texture) {
     textures.push_back(texture);
@@ -290,15 +318,34 @@ void Renderer::Impl::freeTextures() {
     placeholder = 0;
     textureBytes = peakTextureBytes = 0;
     rasterised = released = 0;
+    makingSeconds = madePixels = 0;
     frameNumber = 1;
 }
 
 TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH) {
-    Impl& m = *impl_;
+    return texture(path, pixelW, pixelH, PicturePart{});
+}
+
+TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH,
+                            const PicturePart& wanted) {
+    return impl_->texture(*this, path, pixelW, pixelH, wanted, /*ahead=*/false);
+}
+
+bool Renderer::textureAhead(const std::string& path, int pixelW, int pixelH,
+                            const PicturePart& part) {
+    const uint64_t before = impl_->rasterised;
+    TextureId id = impl_->texture(*this, path, pixelW, pixelH, part, /*ahead=*/true);
+    return id != 0 && impl_->rasterised != before && id != impl_->placeholder;
+}
+
+TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixelW, int pixelH,
+                                  const PicturePart& wanted, bool ahead) {
+    Impl& m = *this;
     if (!m.attached()) return 0;
     if (m.failedPaths.count(path)) return m.placeholderTexture();
     const bool svg = isSvg(path);
     const bool ownSize = !svg || (pixelW <= 0 && pixelH <= 0);
+    const PicturePart part = svg && pixelW > 0 && pixelH > 0 ? wanted : PicturePart{};
 
     // The size to rasterise at, and so the key, need the picture's own proportions only when
     // one side is left to them.
@@ -306,29 +353,39 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH) {
     if (!ownSize) {
         float w = static_cast<float>(pixelW), h = static_cast<float>(pixelH);
         if (pixelW <= 0 || pixelH <= 0) {
-            Vec2 own = pictureSize(path);
+            Vec2 own = r.pictureSize(path);
             if (!(own.x > 0) || !(own.y > 0)) return m.placeholderTexture();
             if (pixelW <= 0) w = h * own.x / own.y;
             if (pixelH <= 0) h = w * own.y / own.x;
         }
         std::tie(rw, rh) = rasterSize(w, h, m.width, m.height);
     }
-    std::string key = ownSize ? path : path + '#' + std::to_string(rw) + 'x' + std::to_string(rh);
+    // A part is a picture of its own: its rasters are told apart by the part's corners.
+    const std::string picture =
+        part.empty() ? path
+                     : path + '@' + std::to_string(part.x) + ',' + std::to_string(part.y) + ',' +
+                           std::to_string(part.w) + ',' + std::to_string(part.h);
+    std::string key =
+        ownSize ? path : picture + '#' + std::to_string(rw) + 'x' + std::to_string(rh);
     if (auto it = m.byKey.find(key); it != m.byKey.end()) {
-        m.textures[it->second - 1].lastUsed = m.frameNumber;
+        Texture& t = m.textures[it->second - 1];
+        t.lastUsed = m.frameNumber;
+        if (!ahead) t.ahead = false;
         return it->second;
     }
     // A raster already held that is near enough serves too: a picture whose size is animated
-    // is not rasterised again at every step, nor one drawn at a few sizes held at each.
-    if (!ownSize) {
-        const std::string prefix = path + '#';
+    // is not rasterised again at every step, nor one drawn at a few sizes held at each. Not one
+    // made ahead and not drawn yet, and not for a picture made ahead (at its exact size).
+    if (!ownSize && !ahead) {
+        const std::string prefix = picture + '#';
         TextureId best = 0;
         double bestArea = kMaxReuseArea * static_cast<double>(rw) * rh;
         for (auto it = m.byKey.lower_bound(prefix);
              it != m.byKey.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
             const Texture& t = m.textures[it->second - 1];
             double area = static_cast<double>(t.w) * t.h;
-            if (t.w * kReuseSlack >= rw && t.h * kReuseSlack >= rh && area <= bestArea) {
+            if (!t.ahead && t.w * kReuseSlack >= rw && t.h * kReuseSlack >= rh &&
+                area <= bestArea) {
                 best = it->second;
                 bestArea = area;
             }
@@ -339,6 +396,7 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH) {
         }
     }
 
+    const auto started = std::chrono::steady_clock::now();
     std::string data, why;
     SDL_Surface* s = nullptr;
     std::optional<SvgTag> tag;
@@ -352,7 +410,10 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH) {
         s = decode(data, svg, why);
     } else {
         std::optional<Vec2> own = svgOwnSize(*tag);
-        if (auto stretched = stretchedSvg(data, *tag, own.value_or(Vec2{}), rw, rh))
+        PicturePart box = part.empty() ? PicturePart{} : partInViewBox(*tag, part);
+        if (!part.empty() && box.empty())
+            why = "a part of an SVG image whose own size cannot be told";
+        else if (auto stretched = stretchedSvg(data, *tag, own.value_or(Vec2{}), rw, rh, box))
             s = decode(*stretched, true, why);
         else
             why = "an SVG image without a viewBox, in units that cannot be stretched";
@@ -363,6 +424,10 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH) {
         m.failedPaths.insert(path);
         return m.placeholderTexture();
     }
+    t.ahead = ahead;
+    m.makingSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    m.madePixels += static_cast<double>(t.w) * t.h;
     TextureId id = m.addTexture(t);
     m.byKey.emplace(key, id);
     m.keyOf.emplace(id, std::move(key));
@@ -417,6 +482,8 @@ TextureStats Renderer::textureStats() const {
     s.peakBytes = m.peakTextureBytes;
     s.rasterised = m.rasterised;
     s.released = m.released;
+    s.makingSeconds = m.makingSeconds;
+    s.madePixels = m.madePixels;
     return s;
 }
 

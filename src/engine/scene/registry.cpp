@@ -21,9 +21,38 @@ const OperationInfo* TypeInfo::op(std::string_view n) const {
     return it == ops.end() ? nullptr : &it->second;
 }
 
+namespace {
+// The registrations made before the registry was first asked for, in the order they were made.
+// Plain pointers, set before any dynamic initialisation runs, so the order in which the static
+// registrations run does not matter.
+detail::PendingType* g_firstPending = nullptr;
+detail::PendingType* g_lastPending = nullptr;
+bool g_registryMade = false;
+}  // namespace
+
+void detail::enlist(PendingType& pending) {
+    if (g_registryMade) {  // a registration after the first look-up (a library opened later)
+        Registry::instance().take(pending);
+        return;
+    }
+    pending.next = nullptr;
+    (g_lastPending ? g_lastPending->next : g_firstPending) = &pending;
+    g_lastPending = &pending;
+}
+
+Registry::Registry() {
+    for (detail::PendingType* p = g_firstPending; p; p = p->next) take(*p);
+    g_firstPending = g_lastPending = nullptr;
+    g_registryMade = true;
+}
+
 Registry& Registry::instance() {
     static Registry r;
     return r;
+}
+
+void Registry::take(const detail::PendingType& pending) {
+    add(pending.name, *pending.type, pending.make).describe = pending.describe;
 }
 
 TypeInfo& Registry::add(std::string name, std::type_index type,
@@ -38,14 +67,23 @@ TypeInfo& Registry::add(std::string name, std::type_index type,
     return ref;
 }
 
+const TypeInfo* Registry::described(TypeInfo* info) {
+    if (info && info->describe) {
+        auto describe = info->describe;
+        info->describe = nullptr;
+        describe(*info);
+    }
+    return info;
+}
+
 const TypeInfo* Registry::find(std::string_view name) const {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
+    return it == byName_.end() ? nullptr : described(it->second.get());
 }
 
 const TypeInfo* Registry::find(std::type_index type) const {
     auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
+    return it == byType_.end() ? nullptr : described(it->second);
 }
 
 std::vector<std::string> Registry::names() const {

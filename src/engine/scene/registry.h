@@ -91,16 +91,33 @@ struct TypeInfo {
     std::function<std::shared_ptr<Component>()> factory;
     std::vector<FieldInfo> fields;
     std::map<std::string, OperationInfo, std::less<>> ops;
+    // Fills in the fields and operations: run by the registry the first time the type is
+    // looked up, so that nothing of it is built before main or for types a run never uses.
+    void (*describe)(TypeInfo&) = nullptr;
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* op(std::string_view n) const;
 };
+
+namespace detail {
+// One component type's registration as a static object makes it: a link in a list, kept until
+// the registry is first asked for. No allocation and no description before main.
+struct PendingType {
+    const char* name;
+    const std::type_info* type;
+    std::shared_ptr<Component> (*make)();
+    void (*describe)(TypeInfo&);
+    PendingType* next = nullptr;
+};
+void enlist(PendingType& pending);
+}  // namespace detail
 
 class Registry {
   public:
     static Registry& instance();
     TypeInfo& add(std::string name, std::type_index type,
                   std::function<std::shared_ptr<Component>()> factory);
+    // A type found is described (its fields and operations) by then.
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<std::string> names() const;
@@ -108,6 +125,11 @@ class Registry {
     std::shared_ptr<Component> create(const TypeInfo& info) const;
 
   private:
+    Registry();
+    friend void detail::enlist(detail::PendingType& pending);
+    void take(const detail::PendingType& pending);
+    static const TypeInfo* described(TypeInfo* info);
+
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
 };
@@ -327,22 +349,26 @@ class TypeBuilder {
 };
 
 namespace detail {
-template <class T>
+template <class T, void (*Describe)(TypeBuilder<T>&)>
 struct Registrar {
-    Registrar(const char* name, void (*describe)(TypeBuilder<T>&)) {
-        TypeInfo& info = Registry::instance().add(name, typeid(T), [] {
-            return std::static_pointer_cast<Component>(std::make_shared<T>());
-        });
-        TypeBuilder<T> b(info);
-        describe(b);
+    explicit Registrar(const char* name) : pending{name, &typeid(T), &make, &describe} {
+        enlist(pending);
     }
+    static std::shared_ptr<Component> make() {
+        return std::static_pointer_cast<Component>(std::make_shared<T>());
+    }
+    static void describe(TypeInfo& info) {
+        TypeBuilder<T> b(info);
+        Describe(b);
+    }
+    PendingType pending;
 };
 }  // namespace detail
 
-#define ENG_REGISTER(Type, builder)                                             \
-    static void engDescribe_##Type(::eng::TypeBuilder<Type>& builder);          \
-    [[maybe_unused]] static ::eng::detail::Registrar<Type> engRegistrar_##Type( \
-        #Type, engDescribe_##Type);                                             \
+#define ENG_REGISTER(Type, builder)                                            \
+    static void engDescribe_##Type(::eng::TypeBuilder<Type>& builder);         \
+    [[maybe_unused]] static ::eng::detail::Registrar<Type, engDescribe_##Type> \
+        engRegistrar_##Type(#Type);                                            \
     static void engDescribe_##Type(::eng::TypeBuilder<Type>& builder)
 
 }  // namespace eng

@@ -7,7 +7,9 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/base/log.h"
@@ -205,6 +207,148 @@ TEST(DrawSystemFrame, TexturesOfScenesNoLongerOpenAreReleased) {
     EXPECT_GT(after.released, 0u);
     EXPECT_EQ(after.textures, alone.textures) << "only what the open scene draws is held";
     EXPECT_EQ(after.bytes, alone.bytes);
+}
+
+// --- Pictures made ahead ----------------------------------------------------------------------
+
+const char* const kHalves = "art/test/halves.svg";  // red left half, blue right half
+
+// The ways a scene holds a sprite it does not show yet, and how each then shows.
+struct Waiting {
+    const char* what;
+    void (*hide)(eng::SpriteRenderer&);
+    void (*show)(eng::SpriteRenderer&);
+};
+const Waiting kWaiting[] = {
+    {"hidden", [](eng::SpriteRenderer& s) { s.gameObject()->setActive(false); },
+     [](eng::SpriteRenderer& s) { s.gameObject()->setActive(true); }},
+    {"scaled to nothing (a pop-in)",
+     [](eng::SpriteRenderer& s) {
+         s.gameObject()->transform.localScale = {0, 0, 0};
+     },
+     [](eng::SpriteRenderer& s) {
+         s.gameObject()->transform.localScale = {1, 1, 1};
+     }},
+    {"transparent", [](eng::SpriteRenderer& s) { s.color.a = 0; },
+     [](eng::SpriteRenderer& s) { s.color.a = 1; }},
+    {"switched off", [](eng::SpriteRenderer& s) { s.setEnabled(false); },
+     [](eng::SpriteRenderer& s) { s.setEnabled(true); }},
+};
+
+// A 4 x 2 picture at the middle of a 160 x 90 screen (9 pixels per unit), waiting to show.
+eng::SpriteRenderer& waitingSprite(Stage& s, const Waiting& w) {
+    eng::SpriteRenderer& sprite = s.sprite("Later", {0, 0}, {4, 2}, Rgba::white());
+    sprite.sprite.path = kHalves;
+    w.hide(sprite);
+    return sprite;
+}
+
+void expectHalvesShown(Stage& s, const std::string& what) {
+    Shot shot(s.display);
+    EXPECT_EQ(shot.at(80 - 9, 45), kRed) << what;
+    EXPECT_EQ(shot.at(80 + 9, 45), kBlue) << what;
+}
+
+TEST(DrawSystemPicturesAhead, ASpriteWaitingToShowIsMadeAheadAndDrawnInTheFrameItShows) {
+    for (const Waiting& w : kWaiting) {
+        Stage s(160, 90);
+        s.draw->setPicturesAheadBudget(1.0);
+        eng::SpriteRenderer& sprite = waitingSprite(s, w);
+        s.world.frame();
+        s.display.present();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, 1u)
+            << w.what << ": its picture is made while it waits";
+        s.world.frame();
+        s.display.present();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, 1u)
+            << w.what << ": and only once";
+
+        w.show(sprite);
+        s.world.frame();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, 1u)
+            << w.what << ": the frame it shows in makes nothing";
+        expectHalvesShown(s, w.what);
+    }
+}
+
+TEST(DrawSystemPicturesAhead, WithoutABudgetAPictureIsMadeInTheFrameItFirstShows) {
+    for (const Waiting& w : kWaiting) {
+        Stage s(160, 90);
+        eng::SpriteRenderer& sprite = waitingSprite(s, w);
+        s.world.frame();
+        s.display.present();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, 0u) << w.what;
+        w.show(sprite);
+        s.world.frame();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, 1u) << w.what;
+        expectHalvesShown(s, w.what);
+    }
+}
+
+TEST(DrawSystemPicturesAhead, ALateFrameSparesNoTimeAndATightBudgetOnlyItsIdleTime) {
+    struct Case {
+        const char* what;
+        double budget;
+        std::optional<double> deadlineFromNow;  // seconds; none: no deadline set
+        uint64_t madeAhead;
+    };
+    const Case cases[] = {
+        {"a frame already late", 1.0, -1.0, 0},
+        {"no budget but a frame with time to spare: one picture", 1e-9, 60.0, 1},
+        {"a budget without a deadline", 1.0, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        Stage s(160, 90);
+        s.draw->setPicturesAheadBudget(c.budget);
+        if (c.deadlineFromNow)
+            s.draw->setFrameDeadline(std::chrono::steady_clock::now() +
+                                     std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::duration<double>(*c.deadlineFromNow)));
+        eng::SpriteRenderer& sprite = waitingSprite(s, kWaiting[0]);
+        s.world.frame();
+        s.display.present();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, c.madeAhead) << c.what;
+        kWaiting[0].show(sprite);
+        s.world.frame();
+        EXPECT_EQ(s.display.renderer().textureStats().rasterised, 1u) << c.what;
+        expectHalvesShown(s, c.what);
+    }
+}
+
+TEST(DrawSystemPicturesAhead, APictureMadeAheadServesOnlyTheSizeItWasMadeFor) {
+    // Shown a little larger than it waited at: drawn from a raster of its own size, as it
+    // would be had nothing been made ahead, so what is shown never hangs on the time budget.
+    Stage s(160, 90);
+    s.draw->setPicturesAheadBudget(1.0);
+    eng::SpriteRenderer& sprite = waitingSprite(s, kWaiting[0]);
+    s.world.frame();
+    s.display.present();
+    ASSERT_EQ(s.display.renderer().textureStats().rasterised, 1u);
+    sprite.size = {4.4f, 2.2f};  // a raster 42 x 21, which the 39 x 20 one would otherwise serve
+    kWaiting[0].show(sprite);
+    s.world.frame();
+    EXPECT_EQ(s.display.renderer().textureStats().rasterised, 2u);
+    expectHalvesShown(s, "a nearby size");
+}
+
+TEST(DrawSystemPicturesAhead, TheTitlesFirstFrameMakesOnlyWhatItShows) {
+    // The title opens on its sky; its badges, ribbon, meadow and balls pop in later and are
+    // made in the frames after the first.
+    eng::platform::Display display;
+    ASSERT_TRUE(display.open({.width = 640, .height = 360, .headless = true}));
+    eng::World world;
+    world.setContent(testing_support::sourceContent());
+    auto draw = std::make_shared<eng::DrawSystem>(&display.renderer(), 640, 360);
+    draw->setPicturesAheadBudget(1.0);
+    world.addSystem(draw);
+    ASSERT_TRUE(world.loadSceneNow("TitleScene"));
+    world.frame();
+    display.present();
+    EXPECT_EQ(display.renderer().textureStats().rasterised, 1u) << "the sky alone";
+    world.frame();
+    display.present();
+    EXPECT_EQ(display.renderer().textureStats().rasterised, 1u + 5 + 1 + 1 + 4)
+        << "then the five badges, the ribbon, the meadow and the four balls";
 }
 
 }  // namespace

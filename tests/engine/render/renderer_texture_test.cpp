@@ -113,6 +113,37 @@ TEST_F(RenderTextures, StretchedRasterShowsTheArtAsDrawn) {
     }
 }
 
+TEST_F(RenderTextures, PartOfAnSvgIsRasterisedAloneStretchedAsDrawn) {
+    struct Case {
+        const char* what;
+        eng::render::PicturePart part;
+        bool leftRed, rightRed;  // else blue
+    };
+    // halves.svg is 40 x 20, red to x = 20 and blue after.
+    const Case cases[] = {
+        {"across the middle", {10, 0, 20, 20}, true, false},
+        {"within the blue half", {24, 5, 12, 10}, false, false},
+        {"within the red half", {0, 0, 16, 20}, true, true},
+        {"no part: the whole picture", {}, true, false},
+    };
+    TextureId whole = r().texture(kHalves, 64, 64);
+    for (const Case& c : cases) {
+        TextureId id = r().texture(kHalves, 64, 64, c.part);
+        EXPECT_EQ(r().textureSize(id), Vec2(64, 64)) << c.what;
+        EXPECT_EQ(id == whole, c.part.empty()) << c.what << ": a part has rasters of its own";
+        r().clear(Rgba::black());
+        r().drawTexture(id, {.cx = 32, .cy = 32, .w = 64, .h = 64, .tint = Rgba::white()});
+        SDL_Color left = pixelAt(display, 8, 32), right = pixelAt(display, 56, 32);
+        EXPECT_EQ(left.r, c.leftRed ? 255 : 0) << c.what;
+        EXPECT_EQ(left.b, c.leftRed ? 0 : 255) << c.what;
+        EXPECT_EQ(right.r, c.rightRed ? 255 : 0) << c.what;
+        EXPECT_EQ(right.b, c.rightRed ? 0 : 255) << c.what;
+    }
+    EXPECT_EQ(r().texture(kHalves, 64, 64, cases[0].part),
+              r().texture(kHalves, 64, 64, cases[0].part))
+        << "the same part again is the same raster";
+}
+
 TEST_F(RenderTextures, UnusedTexturesGoWhenAskedOrOverTheBudget) {
     TextureId a = r().texture(kHalves, 32, 16);
     TextureId b = r().texture(kHalves, 64, 32);

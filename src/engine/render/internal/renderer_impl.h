@@ -41,6 +41,9 @@ struct ScreenQuad {
 };
 
 struct Renderer::Impl {
+    // Renderer::texture, and textureAhead with `ahead` set.
+    TextureId texture(Renderer& r, const std::string& path, int pixelW, int pixelH,
+                      const PicturePart& part, bool ahead);
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* frame = nullptr;  // headless: the surface the frame is drawn into
     bool cpuDrawing = false;       // headless: our pixel loops draw quads and circles
@@ -59,6 +62,7 @@ struct Renderer::Impl {
     size_t textureBytes = 0, peakTextureBytes = 0;
     size_t textureBudget = kTextureBudgetBytes;
     uint64_t rasterised = 0, released = 0;
+    double makingSeconds = 0, madePixels = 0;  // of the pictures made from files
 
     struct Font {
         TTF_Font* font = nullptr;

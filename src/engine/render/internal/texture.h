@@ -22,6 +22,10 @@ struct Texture {
     int w = 0, h = 0;
     uint64_t lastUsed = 0;  // the renderer's frame in which it was last asked for
     bool pinned = false;    // the placeholder: never released
+    // Made ahead of its first drawing, at the size it will be drawn: it serves only a request
+    // of exactly that size until one comes, so what a frame shows does not hang on what was
+    // made ahead in time.
+    bool ahead = false;
 
     size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     bool empty() const { return !gpu && !pixels; }
