@@ -167,13 +167,13 @@ build_box2d() {
   build_lib box2d "$(source_dir box2d)" lib/libbox2d.a \
     -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
-build_yamlcpp() {  # the game catches yaml-cpp's exceptions: build it with them
+build_yamlcpp() {  # the game catches yaml-cpp's exceptions: build it with the same (wasm) ones
   build_lib yaml-cpp "$(source_dir yaml-cpp)" lib/libyaml-cpp.a \
-    -DCMAKE_CXX_FLAGS=-fexceptions -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
     -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF
 }
 build_gtest() {  # Debian's googletest package ships its sources in /usr/src
-  build_lib gtest /usr/src/googletest lib/libgtest.a -DBUILD_GMOCK=ON -DCMAKE_CXX_FLAGS=-fexceptions
+  build_lib gtest /usr/src/googletest lib/libgtest.a -DBUILD_GMOCK=ON -DCMAKE_CXX_FLAGS=-fwasm-exceptions
 }
 # Only the formats the game reads (SVG, PNG) and writes (PNG screenshots).
 build_sdl2image() {

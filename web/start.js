@@ -20,16 +20,22 @@
     message.textContent = text;
   }
 
-  // Browsers without tail calls (used by the game's sequences) refuse the game's code.
-  function hasTailCalls() {
+  // Whether this browser's WebAssembly takes a tiny module of one function made of `code`.
+  function validates(code) {
+    const body = [0].concat(code, [11]);  // no locals, the code, end
     const bytes = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0,
-                                  10, 6, 1, 4, 0, 18, 0, 11]);  // (func $f return_call $f)
+                                  10, body.length + 2, 1, body.length].concat(body));
     try {
       return WebAssembly.validate(bytes);
     } catch (e) {
       return false;
     }
   }
+  // Browsers without tail calls (used by the game's sequences) refuse the game's code.
+  const hasTailCalls = () => validates([18, 0]);  // return_call to itself
+  // The game's code throws and catches with WebAssembly's own exceptions (smaller and faster
+  // than JavaScript's stand-in): browsers from before them (about 2022) cannot compile it.
+  const hasWasmExceptions = () => validates([6, 64, 11]);  // an empty try block
   function hasWebGL() {
     const probe = document.createElement('canvas');
     const gl = probe.getContext('webgl2') || probe.getContext('webgl');
@@ -42,6 +48,10 @@
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
     return fail('このブラウザではゲームを動かせません（WebAssembly がありません）。\n' +
                 'This browser cannot run the game: it has no WebAssembly.');
+  if (!hasWasmExceptions())
+    return fail('このブラウザではゲームを動かせません（WebAssembly の例外がありません）。\n' +
+                'This browser cannot run the game: its WebAssembly has no exceptions ' +
+                '(a newer browser runs it).');
   const headless = (Module.arguments || []).includes('--headless');
   if (!headless && !hasWebGL())
     return fail('このブラウザでは画面を描けません（WebGL がオフかありません）。\n' +

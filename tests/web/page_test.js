@@ -156,6 +156,18 @@ function fakeWakeLock() {
   window.chargeballWakeLocksHeld = () => held.size;
 }
 
+// Put into the page before its scripts for the old-browser check: WebAssembly as a browser
+// from before wasm exceptions has it, refusing any module with a try block in it.
+function withoutWasmExceptions() {
+  const validate = WebAssembly.validate;
+  WebAssembly.validate = (bytes) => {
+    const b = new Uint8Array(bytes.buffer || bytes);
+    for (let i = 0; i + 2 < b.length; i++)
+      if (b[i] === 6 && b[i + 1] === 64 && b[i + 2] === 11) return false;  // try (void) end
+    return validate(bytes);
+  };
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const prefsLines = (text) => text.split('\n').filter((l) => /^[^\s=[]+=/.test(l)).sort();
 
@@ -753,6 +765,23 @@ async function main() {
     } finally {
       for (const c of profiles) await c.close();
       fs.rmSync(downloads, {recursive: true, force: true});
+    }
+  });
+
+  // r. A browser whose WebAssembly has no exceptions is told so in words, and the game's
+  //    script, which could not compile its code, is not started.
+  await check('old-browser-told-why', async () => {
+    const stub = await page.evaluateOnNewDocument(withoutWasmExceptions);
+    try {
+      await page.goto(origin, {waitUntil: 'load'});
+      await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'),
+                                 {timeout: LOAD_MS, polling: 50});
+      const said = await page.evaluate(() => document.getElementById('message').textContent);
+      expect(said.includes('its WebAssembly has no exceptions'), 'the page said: ' + said);
+      expect(await page.evaluate(() => !document.querySelector('script[src="chargeball.js"]')),
+             'the game was started all the same');
+    } finally {
+      await page.removeScriptToEvaluateOnNewDocument(stub.identifier);
     }
   });
 
