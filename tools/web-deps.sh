@@ -138,12 +138,15 @@ in_parallel() {
 
 # Without the parts the page never uses: joysticks (and HIDAPI), haptics (the page buzzes
 # through the browser), sensors, power and the disk-writer sound driver. The dummy and
-# offscreen drivers stay for the tests, and OpenGL, which a window under them asks for.
+# offscreen drivers stay for the tests, and OpenGL, which a window under them asks for; so do
+# the software renderer and its blitters (the headless frame draws with them). Nor YUV
+# pictures (video) or run-length-encoded surfaces, which nothing in the game makes: about
+# 40 KB of wasm.
 build_sdl2() {
   build_lib sdl2 "$(source_dir libsdl2)" lib/libSDL2.a \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
     -DSDL_JOYSTICK=OFF -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_DISKAUDIO=OFF
+    -DSDL_DISKAUDIO=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
 }
 # Only the modules a TrueType font needs: its driver and tables, the hinter for fonts without
 # hints of their own, glyph names, and the renderers. The list replaces FreeType's own

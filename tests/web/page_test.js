@@ -340,10 +340,10 @@ async function main() {
   await check('fullscreen-first-tap', async () => {
     await page.goto(origin, {waitUntil: 'load'});  // a new page, not touched yet
     await quietlyWaitFor(`document.getElementById('loading').classList.contains('hidden') &&
-                          !!(Module.SDL2 && Module.SDL2.audioContext)`, 'title with sound');
+                          !!Module.chargeballSoundContext()`, 'title with sound');
     const before = await quietly(`({
       touched: navigator.userActivation.hasBeenActive, full: !!document.fullscreenElement,
-      asked: Module.chargeballFullscreenAsked, sound: Module.SDL2.audioContext.state,
+      asked: Module.chargeballFullscreenAsked, sound: Module.chargeballSoundContext().state,
       button: getComputedStyle(document.getElementById('fullscreen')).display})`);
     expect(!before.touched, 'the page counts as touched before the first tap');
     soundBefore = before.sound;
@@ -373,7 +373,7 @@ async function main() {
   // c. The same tap started the sound.
   await check('sound-after-first-tap', async () => {
     expect(soundBefore === 'suspended', 'the sound was ' + soundBefore + ' before the first tap');
-    await quietlyWaitFor(`Module.SDL2.audioContext.state === 'running'`, 'sound running after the tap');
+    await quietlyWaitFor(`Module.chargeballSoundContext().state === 'running'`, 'sound running after the tap');
   });
 
   // d. Options through the address: the recorded clear, replayed in the page, saves the same
