@@ -140,8 +140,8 @@ in_parallel() {
 # through the browser), sensors, power and the disk-writer sound driver. The dummy and
 # offscreen drivers stay for the tests, and OpenGL, which a window under them asks for; so do
 # the software renderer and its blitters (the headless frame draws with them). Nor YUV
-# pictures (video) or run-length-encoded surfaces, which nothing in the game makes: about
-# 40 KB of wasm.
+# pictures (video) or run-length-encoded surfaces, which nothing in the game makes: 65 KB of
+# wasm less.
 build_sdl2() {
   build_lib sdl2 "$(source_dir libsdl2)" lib/libSDL2.a \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
