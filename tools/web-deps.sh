@@ -156,15 +156,28 @@ freetype_modules=(
   'FT_Module_Class, psnames_module_class' 'FT_Module_Class, sfnt_module_class'
   'FT_Renderer_Class, ft_smooth_renderer_class' 'FT_Renderer_Class, ft_raster1_renderer_class'
 )
+# Nor the options a plain TrueType font does not need: fonts compressed with gzip (and WOFF)
+# or LZW, and variable fonts. FreeType's own option file, with those lines taken out, replaces
+# it through the same forced header: 23 KB of wasm less.
+freetype_options_off=(FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_USE_LZW TT_CONFIG_OPTION_GX_VAR_SUPPORT)
 build_freetype() {
-  local config=$deps/freetype-config
+  local config=$deps/freetype-config dir
+  dir=$(source_dir freetype)
   mkdir -p "$config"
   printf 'FT_USE_MODULE( %s )\n' "${freetype_modules[@]}" > "$config/modules.h"
-  printf '#define FT_CONFIG_MODULES_H "%s"\n' "$config/modules.h" > "$config/options.h"
-  build_lib freetype "$(source_dir freetype)" lib/libfreetype.a \
+  local option
+  cp "$dir/include/freetype/config/ftoption.h" "$config/ftoption.h"
+  for option in "${freetype_options_off[@]}"; do
+    sed -i "s|^#define $option\$|/* $option: off for the web */|" "$config/ftoption.h"
+    grep -q "$option: off" "$config/ftoption.h" || { echo "web-deps: no '#define $option' in FreeType's ftoption.h" >&2; return 1; }
+  done
+  printf '#define FT_CONFIG_MODULES_H "%s"\n#define FT_CONFIG_OPTIONS_H "%s"\n' \
+    "$config/modules.h" "$config/ftoption.h" > "$config/options.h"
+  build_lib freetype "$dir" lib/libfreetype.a \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS=-include $config/options.h" \
-    "-DCHARGEBALL_FREETYPE_MODULES=${freetype_modules[*]}"  # a new list rebuilds it
+    "-DCHARGEBALL_FREETYPE_MODULES=${freetype_modules[*]}" \
+    "-DCHARGEBALL_FREETYPE_OPTIONS_OFF=${freetype_options_off[*]}"  # a new list rebuilds it
 }
 build_box2d() {
   build_lib box2d "$(source_dir box2d)" lib/libbox2d.a \
