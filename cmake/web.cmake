@@ -17,8 +17,8 @@ target_link_options(chargeball PRIVATE
   # start); a whole game peaks near 100 MB. The page test reads the maximum back from the wasm.
   -sMAXIMUM_MEMORY=256MB
   # A smaller allocator than the default (dlmalloc): about 8 KB less wasm; after a minute of the
-  # whole game played the heap is 35-36 MB against dlmalloc's 34-35 (tests/web/measure.js
-  # "memory"), far under the maximum.
+  # whole game played the heap is 29-36 MB (as far as the bot gets) against dlmalloc's 34-35
+  # (tests/web/measure.js "memory"), far under the maximum.
   -sMALLOC=emmalloc
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall
   # SDL built outside emscripten's own ports needs these from the runtime.
