@@ -16,6 +16,10 @@ target_link_options(chargeball PRIVATE
   # Phones refuse a page that asks for too much (iOS Safari may refuse a 2 GB maximum at
   # start); a whole game peaks near 100 MB. The page test reads the maximum back from the wasm.
   -sMAXIMUM_MEMORY=256MB
+  # A smaller allocator than the default (dlmalloc): about 8 KB less wasm; after a minute of the
+  # whole game played the heap is 29-36 MB (as far as the bot gets) against dlmalloc's 34-35
+  # (tests/web/measure.js "memory"), far under the maximum.
+  -sMALLOC=emmalloc
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall
   # SDL built outside emscripten's own ports needs these from the runtime.
   # (The names start with a dollar sign, which no build tool passes on unharmed: from a file.)
@@ -24,9 +28,21 @@ target_link_options(chargeball PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CHARGEBALL_WEB_FONT}@${CHARGEBALL_WEB_FONT_PATH}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-files.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-saves.js")
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-saves.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-sound.js")
+# The script minified by Closure Compiler (names too: the page's own script and the game's
+# JavaScript reach each other only by quoted names, Module['chargeballSavesOut']).
+set(CHARGEBALL_CLOSURE_COMPILER "" CACHE FILEPATH
+    "Closure Compiler's cli.js from npm (tools/web.sh installs it); empty: the script unminified")
+if(CHARGEBALL_CLOSURE_COMPILER)
+  target_link_options(chargeball PRIVATE "SHELL:--closure 1")
+  # emcc finds the compiler through its environment only.
+  set_target_properties(chargeball PROPERTIES RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${CHARGEBALL_CLOSURE_COMPILER}")
+endif()
 set_property(TARGET chargeball APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/web/pre-files.js" "${CMAKE_SOURCE_DIR}/web/pre-saves.js"
+  "${CMAKE_SOURCE_DIR}/web/pre-sound.js"
   "${CHARGEBALL_WEB_FONT}")
 # A change of content repacks the data.
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")

@@ -138,12 +138,15 @@ in_parallel() {
 
 # Without the parts the page never uses: joysticks (and HIDAPI), haptics (the page buzzes
 # through the browser), sensors, power and the disk-writer sound driver. The dummy and
-# offscreen drivers stay for the tests, and OpenGL, which a window under them asks for.
+# offscreen drivers stay for the tests, and OpenGL, which a window under them asks for; so do
+# the software renderer and its blitters (the headless frame draws with them). Nor YUV
+# pictures (video) or run-length-encoded surfaces, which nothing in the game makes: 65 KB of
+# wasm less.
 build_sdl2() {
   build_lib sdl2 "$(source_dir libsdl2)" lib/libSDL2.a \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
     -DSDL_JOYSTICK=OFF -DSDL_HIDAPI=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_DISKAUDIO=OFF
+    -DSDL_DISKAUDIO=OFF "-DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0"
 }
 # Only the modules a TrueType font needs: its driver and tables, the hinter for fonts without
 # hints of their own, glyph names, and the renderers. The list replaces FreeType's own
@@ -153,27 +156,40 @@ freetype_modules=(
   'FT_Module_Class, psnames_module_class' 'FT_Module_Class, sfnt_module_class'
   'FT_Renderer_Class, ft_smooth_renderer_class' 'FT_Renderer_Class, ft_raster1_renderer_class'
 )
+# Nor the options a plain TrueType font does not need: fonts compressed with gzip (and WOFF)
+# or LZW, and variable fonts. FreeType's own option file, with those lines taken out, replaces
+# it through the same forced header: 23 KB of wasm less.
+freetype_options_off=(FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_USE_LZW TT_CONFIG_OPTION_GX_VAR_SUPPORT)
 build_freetype() {
-  local config=$deps/freetype-config
+  local config=$deps/freetype-config dir
+  dir=$(source_dir freetype)
   mkdir -p "$config"
   printf 'FT_USE_MODULE( %s )\n' "${freetype_modules[@]}" > "$config/modules.h"
-  printf '#define FT_CONFIG_MODULES_H "%s"\n' "$config/modules.h" > "$config/options.h"
-  build_lib freetype "$(source_dir freetype)" lib/libfreetype.a \
+  local option
+  cp "$dir/include/freetype/config/ftoption.h" "$config/ftoption.h"
+  for option in "${freetype_options_off[@]}"; do
+    sed -i "s|^#define $option\$|/* $option: off for the web */|" "$config/ftoption.h"
+    grep -q "$option: off" "$config/ftoption.h" || { echo "web-deps: no '#define $option' in FreeType's ftoption.h" >&2; return 1; }
+  done
+  printf '#define FT_CONFIG_MODULES_H "%s"\n#define FT_CONFIG_OPTIONS_H "%s"\n' \
+    "$config/modules.h" "$config/ftoption.h" > "$config/options.h"
+  build_lib freetype "$dir" lib/libfreetype.a \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS=-include $config/options.h" \
-    "-DCHARGEBALL_FREETYPE_MODULES=${freetype_modules[*]}"  # a new list rebuilds it
+    "-DCHARGEBALL_FREETYPE_MODULES=${freetype_modules[*]}" \
+    "-DCHARGEBALL_FREETYPE_OPTIONS_OFF=${freetype_options_off[*]}"  # a new list rebuilds it
 }
 build_box2d() {
   build_lib box2d "$(source_dir box2d)" lib/libbox2d.a \
     -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
-build_yamlcpp() {  # the game catches yaml-cpp's exceptions: build it with them
+build_yamlcpp() {  # the game catches yaml-cpp's exceptions: build it with the same (wasm) ones
   build_lib yaml-cpp "$(source_dir yaml-cpp)" lib/libyaml-cpp.a \
-    -DCMAKE_CXX_FLAGS=-fexceptions -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
     -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF
 }
 build_gtest() {  # Debian's googletest package ships its sources in /usr/src
-  build_lib gtest /usr/src/googletest lib/libgtest.a -DBUILD_GMOCK=ON -DCMAKE_CXX_FLAGS=-fexceptions
+  build_lib gtest /usr/src/googletest lib/libgtest.a -DBUILD_GMOCK=ON -DCMAKE_CXX_FLAGS=-fwasm-exceptions
 }
 # Only the formats the game reads (SVG, PNG) and writes (PNG screenshots).
 build_sdl2image() {

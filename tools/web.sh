@@ -54,15 +54,20 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-# 2. The page test's browser driver, from npm: puppeteer-core drives the system's Chromium and
-#    downloads no browser of its own. Version 24: later ones need a newer node than Debian's.
+# 2. From npm: the page test's browser driver, puppeteer-core, which drives the system's
+#    Chromium and downloads no browser of its own (version 24: later ones need a newer node than
+#    Debian's); and the minifier of the game's script, Closure Compiler (Debian's is far too old
+#    for this emscripten), at the version this emscripten was released with.
 node_tools=$out/node-tools
-if ! node -e "process.exit(require('$node_tools/node_modules/puppeteer-core/package.json').version.startsWith('24.') ? 0 : 1)" 2>/dev/null; then
-  echo "Installing puppeteer-core 24 into $node_tools"
+npm_tool() {  # PACKAGE VERSION-PREFIX INSTALL-AS
+  node -e "process.exit(require('$node_tools/node_modules/$1/package.json').version.startsWith('$2') ? 0 : 1)" 2>/dev/null && return 0
+  echo "Installing $3 into $node_tools"
   mkdir -p "$node_tools"
   PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$node_tools" --no-audit --no-fund --ignore-scripts \
-    --loglevel=error puppeteer-core@24 >/dev/null
-fi
+    --loglevel=error "$3" >/dev/null
+}
+npm_tool puppeteer-core 24. puppeteer-core@24
+npm_tool google-closure-compiler 20220104. google-closure-compiler@20220104.0.0
 
 # 3. The libraries, cached in build-web/deps, and the font cut down to the game's characters.
 "$root/tools/web-deps.sh" "$out"
@@ -75,7 +80,8 @@ font_path=$(cat "$out/font/font-path")
 game_log=$out/game.log
 if ! { emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DCHARGEBALL_BENCH=OFF \
          "-DCMAKE_PREFIX_PATH=$out/deps/prefix" "-DCMAKE_FIND_ROOT_PATH=$out/deps/prefix" \
-         "-DCHARGEBALL_WEB_FONT=$out/font/$(basename "$font_path")" "-DCHARGEBALL_WEB_FONT_PATH=$font_path" &&
+         "-DCHARGEBALL_WEB_FONT=$out/font/$(basename "$font_path")" "-DCHARGEBALL_WEB_FONT_PATH=$font_path" \
+         "-DCHARGEBALL_CLOSURE_COMPILER=$node_tools/node_modules/google-closure-compiler/cli.js" &&
        cmake --build "$out/game" -j "${CHARGEBALL_JOBS:-$(nproc)}" --target chargeball; } > "$game_log" 2>&1; then
   echo "web: building the game FAILED; the end of $game_log:" >&2
   tail -n 30 "$game_log" >&2

@@ -8,13 +8,15 @@
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     files.forEach(function (file) {
-      const id = 'chargeball-file ' + file.path;
+      // The page's objects: their fields by quoted name, which the minifier keeps.
+      const path = file['path'], url = file['url'];
+      const id = 'chargeball-file ' + path;
       addRunDependency(id);
-      file.bytes.then(function (bytes) {
-        FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')) || '/');
-        FS.writeFile(file.path, bytes);
+      file['bytes'].then(function (bytes) {
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
+        FS.writeFile(path, bytes);
       }).catch(function (error) {
-        console.error('page: cannot fetch ' + file.url + ': ' + (error.message || error));
+        console.error('page: cannot fetch ' + url + ': ' + (error.message || error));
       }).finally(function () {
         removeRunDependency(id);
       });

@@ -14,16 +14,20 @@
     message.textContent = text;
   }
 
-  // Browsers without tail calls (used by the game's sequences) refuse the game's code.
-  function hasTailCalls() {
+  // Whether this browser's WebAssembly takes a tiny module of one function made of `code`.
+  function validates(code) {
+    const body = [0].concat(code, [11]);  // no locals, the code, end
     const bytes = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0,
-                                  10, 6, 1, 4, 0, 18, 0, 11]);  // (func $f return_call $f)
+                                  10, body.length + 2, 1, body.length].concat(body));
     try {
       return WebAssembly.validate(bytes);
     } catch (e) {
       return false;
     }
   }
+  // The game's code throws and catches with WebAssembly's own exceptions (smaller and faster
+  // than JavaScript's stand-in): browsers from before them (about 2022) cannot compile it.
+  const hasWasmExceptions = () => validates([6, 64, 11]);  // an empty try block
   function hasWebGL() {
     const probe = document.createElement('canvas');
     const gl = probe.getContext('webgl2') || probe.getContext('webgl');
@@ -36,6 +40,10 @@
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
     return fail('このブラウザではゲームを動かせません（WebAssembly がありません）。\n' +
                 'This browser cannot run the game: it has no WebAssembly.');
+  if (!hasWasmExceptions())
+    return fail('このブラウザではゲームを動かせません（WebAssembly の例外がありません）。\n' +
+                'This browser cannot run the game: its WebAssembly has no exceptions ' +
+                '(a newer browser runs it).');
   const headless = (Module.arguments || []).includes('--headless');
 
   // The game's output: standard output and error, one line each. Tests read the log.
@@ -65,10 +73,8 @@
     Module.chargeballExitStatus = status;
   };
   Module.onAbort = (what) => {
-    const hint = hasTailCalls() ? '' : '\n(This browser lacks WebAssembly tail calls: ' +
-                                       'a newer browser runs the game.)';
     fail('ゲームが止まりました。ページを読み込み直してください。\n' +
-         'The game has stopped; reload the page to start again.\n' + what + hint);
+         'The game has stopped; reload the page to start again.\n' + what);
   };
 
   // The browser may take the graphics away (a GPU reset, too many tabs). The game plays on

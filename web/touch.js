@@ -32,7 +32,7 @@
   // the page is hidden; SDL's AudioContext is resumed from inside those events. Touch end and
   // pointer up count as a touch in browsers where touch start does not.
   Module.chargeballResumeSound = function () {
-    const context = Module.SDL2 && Module.SDL2.audioContext;
+    const context = Module.chargeballSoundContext && Module.chargeballSoundContext();
     if (context && context.state === 'suspended') context.resume().catch(() => {});
   };
   for (const type of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'mousedown', 'keydown'])

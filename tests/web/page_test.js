@@ -158,6 +158,18 @@ function fakeWakeLock() {
   window.chargeballWakeLocksHeld = () => held.size;
 }
 
+// Put into the page before its scripts for the old-browser check: WebAssembly as a browser
+// from before wasm exceptions has it, refusing any module with a try block in it.
+function withoutWasmExceptions() {
+  const validate = WebAssembly.validate;
+  WebAssembly.validate = (bytes) => {
+    const b = new Uint8Array(bytes.buffer || bytes);
+    for (let i = 0; i + 2 < b.length; i++)
+      if (b[i] === 6 && b[i + 1] === 64 && b[i + 2] === 11) return false;  // try (void) end
+    return validate(bytes);
+  };
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const prefsLines = (text) => text.split('\n').filter((l) => /^[^\s=[]+=/.test(l)).sort();
 
@@ -414,10 +426,10 @@ async function main() {
   await check('fullscreen-first-tap', async () => {
     await page.goto(origin, {waitUntil: 'load'});  // a new page, not touched yet
     await quietlyWaitFor(`document.getElementById('loading').classList.contains('hidden') &&
-                          !!(Module.SDL2 && Module.SDL2.audioContext)`, 'title with sound');
+                          !!Module.chargeballSoundContext()`, 'title with sound');
     const before = await quietly(`({
       touched: navigator.userActivation.hasBeenActive, full: !!document.fullscreenElement,
-      asked: Module.chargeballFullscreenAsked, sound: Module.SDL2.audioContext.state,
+      asked: Module.chargeballFullscreenAsked, sound: Module.chargeballSoundContext().state,
       button: getComputedStyle(document.getElementById('fullscreen')).display})`);
     expect(!before.touched, 'the page counts as touched before the first tap');
     soundBefore = before.sound;
@@ -447,7 +459,7 @@ async function main() {
   // c. The same tap started the sound.
   await check('sound-after-first-tap', async () => {
     expect(soundBefore === 'suspended', 'the sound was ' + soundBefore + ' before the first tap');
-    await quietlyWaitFor(`Module.SDL2.audioContext.state === 'running'`, 'sound running after the tap');
+    await quietlyWaitFor(`Module.chargeballSoundContext().state === 'running'`, 'sound running after the tap');
   });
 
   // d. Options through the address: the recorded clear, replayed in the page, saves the same
@@ -839,6 +851,23 @@ async function main() {
     } finally {
       for (const c of profiles) await c.close();
       fs.rmSync(downloads, {recursive: true, force: true});
+    }
+  });
+
+  // r. A browser whose WebAssembly has no exceptions is told so in words, and the game's
+  //    script, which could not compile its code, is not started.
+  await check('old-browser-told-why', async () => {
+    const stub = await page.evaluateOnNewDocument(withoutWasmExceptions);
+    try {
+      await page.goto(origin, {waitUntil: 'load'});
+      await page.waitForFunction(() => document.getElementById('loading').classList.contains('failed'),
+                                 {timeout: LOAD_MS, polling: 50});
+      const said = await page.evaluate(() => document.getElementById('message').textContent);
+      expect(said.includes('its WebAssembly has no exceptions'), 'the page said: ' + said);
+      expect(await page.evaluate(() => !document.querySelector('script[src="chargeball.js"]')),
+             'the game was started all the same');
+    } finally {
+      await page.removeScriptToEvaluateOnNewDocument(stub.identifier);
     }
   });
 

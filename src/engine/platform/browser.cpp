@@ -49,9 +49,10 @@ bool screenKeptOn() {
 #ifdef __EMSCRIPTEN__
 
 // The page's script defines Module.chargeballSavesOut (web/pre.js); a page without it saves
-// only in memory, which the page's own log says.
+// only in memory, which the page's own log says. The page's names are quoted: the script's
+// minifier renames every dotted one.
 EM_JS(void, saveFolderOut, (), {
-    if (Module.chargeballSavesOut) Module.chargeballSavesOut();
+    if (Module['chargeballSavesOut']) Module['chargeballSavesOut']();
 });
 
 void persistSaveFolder() {
@@ -60,7 +61,7 @@ void persistSaveFolder() {
 
 // Module.chargeballKeepAwake is web/wake-lock.js's.
 EM_JS(void, pageKeepAwake, (bool on), {
-    if (Module.chargeballKeepAwake) Module.chargeballKeepAwake(on);
+    if (Module['chargeballKeepAwake']) Module['chargeballKeepAwake'](on);
 });
 
 void keepScreenOn(bool on) {

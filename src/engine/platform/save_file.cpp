@@ -33,15 +33,15 @@ std::string besideTheSave(const Store& store, const char* name) {
 
 #ifdef __EMSCRIPTEN__
 // web/save-file.js: Module.chargeballOfferFile downloads, Module.chargeballPickFile opens the
-// picker and later calls chargeball_save_file_picked.
+// picker and later calls chargeball_save_file_picked. Quoted names: the minifier keeps them.
 EM_JS(bool, pageOfferFile, (const char* name, const char* text), {
-    if (!Module.chargeballOfferFile) return false;
-    Module.chargeballOfferFile(UTF8ToString(name), UTF8ToString(text));
+    if (!Module['chargeballOfferFile']) return false;
+    Module['chargeballOfferFile'](UTF8ToString(name), UTF8ToString(text));
     return true;
 });
 EM_JS(bool, pagePickFile, (), {
-    if (!Module.chargeballPickFile) return false;
-    Module.chargeballPickFile();
+    if (!Module['chargeballPickFile']) return false;
+    Module['chargeballPickFile']();
     return true;
 });
 #endif
