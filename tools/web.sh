@@ -110,17 +110,10 @@ wasm_share=$(awk -v w="$wasm_packed" -v d="$data_packed" 'BEGIN { printf "%.3f",
 sed -i "s|^  const GAME_SIZES = .*|  const GAME_SIZES = {wasm: $wasm_bytes, wasmShare: $wasm_share};|" "$site/page.js"
 grep -q "wasm: $wasm_bytes," "$site/page.js" || { echo "web: the sizes were not written into page.js" >&2; exit 1; }
 page_files+=(page.js)
-# The title's first picture, its sky, which the page shows while the game loads (page.css): the
-# part of the sky's drawing the title's camera sees (its 22 x 7.6 units through 12.8 x 7.2,
-# centred), drawn at half the phone's 1280 x 720 pixels. A small picture: a slow phone
-# draws it at once, where the drawing itself would keep it busy for half a second.
-sky=$root/content/art/frontend/title_sky.svg
-sed 's|width="2200" height="760" viewBox="0 0 2200 760"|width="1280" height="720" viewBox="460 20 1280 720"|' \
-  "$sky" > "$out/title-sky-seen.svg"
-grep -q 'viewBox="460 20 1280 720"' "$out/title-sky-seen.svg" ||
-  { echo "web: $sky is no longer 2200 x 760: set its crop in tools/web.sh anew" >&2; exit 1; }
-rsvg-convert -w 640 -h 360 -o "$site/title-sky.png" "$out/title-sky-seen.svg"
-page_files+=(title-sky.png)
+# The finished title, which the page shows while the game loads (page.css; tools/web-poster.sh
+# makes it from the game's own frame, and the page test checks that it still is that frame).
+cp "$root/web/title-poster.jpg" "$site/"
+page_files+=(title-poster.jpg)
 cp "$out/game/chargeball.js" "$out/game/chargeball.wasm" "$out/game/chargeball.data" "$site/"
 # The home screen's icons: the ball at rest, on the colour of its outline, small enough to
 # stay whole when a phone cuts the icon to a circle (a maskable icon's middle 80%).
@@ -147,9 +140,9 @@ sed -e "s|^const VERSION = .*|const VERSION = '$version';|" \
     -e "s|^const FILES = .*|const FILES = [${list%, }];|" "$root/web/sw.js" > "$site/sw.js"
 grep -q "'$version'" "$site/sw.js" || { echo "web: the version was not written into sw.js" >&2; exit 1; }
 
-# 7. Every file also compressed beside itself (.br, .gz), for servers that send those as they
-#    are when the browser accepts them (tools/web-serve.js does).
-find "$site" -type f ! -name '*.br' ! -name '*.gz' ! -name '*.png' -print0 |
+# 7. Every file but the pictures (compressed already) also compressed beside itself (.br, .gz),
+#    for servers that send those as they are when the browser accepts them (web-serve.js does).
+find "$site" -type f ! -name '*.br' ! -name '*.gz' ! -name '*.png' ! -name '*.jpg' -print0 |
   while IFS= read -r -d '' f; do
     brotli -f -n -q 11 -o "$f.br" "$f"  # -n: dated now, as new as the file
     gzip -9 -n -c "$f" > "$f.gz"

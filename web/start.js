@@ -45,6 +45,10 @@
                 'This browser cannot run the game: its WebAssembly has no exceptions ' +
                 '(a newer browser runs it).');
   const headless = (Module.arguments || []).includes('--headless');
+  // A plain visit starts at the title, whose finished picture the page shows while loading: the
+  // game's title takes over from that picture instead of playing its intro over an empty sky.
+  // An address with options (a scene, a recorded run) starts as it asks.
+  if (!(Module.arguments || []).length) Module.arguments = ['--skip-title-intro'];
 
   // The game's output: standard output and error, one line each. Tests read the log.
   const log = Module.chargeballLog = [];
@@ -100,7 +104,7 @@
     document.body.appendChild(script);
   }
   // The WebGL check and the game's script wait until the page has shown its first picture (the
-  // title's sky): a slow phone takes a good while over a trial WebGL context, and the game's
+  // title's): a slow phone takes a good while over a trial WebGL context, and the game's
   // files are already on their way (index.html asks for them). A hidden page has no frames:
   // there a timer starts it.
   let started = false;

@@ -40,6 +40,7 @@
 #include "engine/platform/save_file.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "frontend/title_intro.h"
 #include "ui/menu_button.h"
 
 #ifdef __EMSCRIPTEN__
@@ -296,6 +297,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
                                    : eng::ads::Mode::House);
 
     language::setForThisRun(language::fromName(opt.lang));
+    if (opt.skipTitleIntro) title_intro::skipNext();
 
     eng::World& world = world_;
     world.setStore(store);

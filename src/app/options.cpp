@@ -65,6 +65,8 @@ options:
                         a close control), fail (every load fails) or off (loads never finish)
   --lang LANG           speak ja (日本語) or en (English) for this run, whatever the settings
                         say; the setting itself is not changed
+  --skip-title-intro    the first title starts as its intro leaves it (the browser's page
+                        asks for this when it has shown that picture while loading)
   --autoplay            the game plays itself: with --scene StageN that stage, pressing,
                         dragging and releasing along the stage's route; from the title (or any
                         other screen) the whole game, stage after stage, to the extra stage
@@ -172,6 +174,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.ads = v;
+        } else if (a == "--skip-title-intro") {
+            out.skipTitleIntro = true;
         } else if (a == "--lang") {
             if (!value(v)) return false;
             if (v != "ja" && v != "en") {

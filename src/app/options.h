@@ -38,12 +38,13 @@ struct Options {
     std::string renderSound, renderTo;
     // --measure-mix FILE: a raw recording of the game's output (SDL's disk audio driver) measured.
     std::string measureMix;
-    double onsetStep = 0.01;    // --onset-step: the jump out of silence counted as a click
-    std::string solo;           // --solo music|effects: only that group is heard
-    std::string ads = "house";  // the advertising stand-in: house, fail or off
-    bool autoplay = false;      // the bot plays the stage (--autoplay)
-    bool novice = false;        // ... with a person's errors (--autoplay=novice)
-    std::string lang;           // --lang ja|en: this run's language (empty: the saved setting)
+    double onsetStep = 0.01;      // --onset-step: the jump out of silence counted as a click
+    std::string solo;             // --solo music|effects: only that group is heard
+    std::string ads = "house";    // the advertising stand-in: house, fail or off
+    bool autoplay = false;        // the bot plays the stage (--autoplay)
+    bool novice = false;          // ... with a person's errors (--autoplay=novice)
+    std::string lang;             // --lang ja|en: this run's language (empty: the saved setting)
+    bool skipTitleIntro = false;  // --skip-title-intro: the first title starts finished
 };
 
 // False with a one-line `error` for an unknown option or a bad value.

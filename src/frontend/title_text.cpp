@@ -8,6 +8,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "frontend/title_button.h"
+#include "frontend/title_intro.h"
 
 namespace {
 
@@ -29,11 +30,31 @@ void TitleText::start() {
     for (const eng::ObjectRef* hidden : {&tapText, &whiteFlash, &tileMap, &playerImage_1,
                                          &playerImage_2, &playerImage_3, &playerImage_4})
         show(*hidden, false);
-    startSequence(TitleImageAppearance());
     time = 0;
     shake = false;
     defaultPos = transform().position();
     shakePos = {0, 0, 0};
+    if (title_intro::takeSkip())
+        ShowFinished();
+    else
+        startSequence(TitleImageAppearance());
+}
+
+void TitleText::ShowFinished() {
+    for (const eng::ObjectRef* piece :
+         {&titleImage_1, &titleImage_2, &titleImage_3, &titleImage_4, &titleImage_5, &titleSubText})
+        (*piece)->transform.localScale = eng::Vec3::one();
+    for (const eng::ObjectRef* shown :
+         {&tapText, &tileMap, &playerImage_1, &playerImage_2, &playerImage_3, &playerImage_4})
+        show(*shown, true);
+    PlaySound(names::sound::Music, this);
+    shake = true;
+    startSequence(OpenTapsNextFrame());
+}
+
+eng::Sequence TitleText::OpenTapsNextFrame() {
+    co_await eng::nextFrame();  // after the title button's own start, which shuts it
+    titleButton->buttonPlayable = true;
 }
 
 eng::Sequence TitleText::TitleImageAppearance() {

@@ -36,6 +36,9 @@ class TitleText : public eng::Component {
 
     // The intro: pops, sounds, flash and the hand-over to the title button.
     eng::Sequence TitleImageAppearance();
+    // The title as the intro leaves it, at once (title_intro.h says when).
+    void ShowFinished();
+    eng::Sequence OpenTapsNextFrame();
 
   private:
     // Scales a piece from nothing past its size and back, so it lands with a bounce.

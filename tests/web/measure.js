@@ -65,13 +65,13 @@ const mb = (bytes) => (bytes / (1024 * 1024)).toFixed(1) + ' MB';
 // in place of the screen's, as a faster screen would.
 function instrument(hz) {
   const m = window.chargeballMeasure = {frames: [], mainReturned: null, firstDraw: null, firstPicture: null,
-                                        pageSky: null};
-  // The page's own picture of the title's sky, shown while the game loads (#poster's
-  // elementtiming): when it was painted.
+                                        pagePicture: null};
+  // The page's own picture of the title, shown while the game loads (#poster's elementtiming):
+  // when it was painted.
   if (window.PerformanceObserver) {
     new PerformanceObserver((list) => {
       for (const e of list.getEntries())
-        if (e.identifier === 'title-sky' && m.pageSky === null) m.pageSky = e.renderTime || e.loadTime;
+        if (e.identifier === 'title-poster' && m.pagePicture === null) m.pagePicture = e.renderTime || e.loadTime;
     }).observe({type: 'element', buffered: true});
     new PerformanceObserver((list) => {
       for (const e of list.getEntries())
@@ -297,15 +297,15 @@ async function main() {
         return m;
       }));
       const l = loads[i];
-      console.log(`slow phone load ${i + 1}: the page's first paint ${ms(l.firstPaint)}, its title sky ` +
-                  `${ms(l.pageSky)}, the game's first title ` +
+      console.log(`slow phone load ${i + 1}: the page's first paint ${ms(l.firstPaint)}, its title picture ` +
+                  `${ms(l.pagePicture)}, the game's first title ` +
                   `picture ${ms(l.firstPicture)} (main returned ${ms(l.mainReturned)}, first draw ` +
                   `${ms(l.firstDraw)}), ${l.bytes} bytes fetched`);
       // When each file had come in, after the page was asked for.
       console.log('  files in: ' + l.files.map((f) => `${f.name} ${f.bytes} B ${f.at.toFixed(0)} ms`).join(', '));
     }
     console.log(`slow phone (CPU 4x, 1.6 Mbps, 150 ms), median of ${loads.length} fresh loads: the page's ` +
-                `title sky ${ms(median(loads.map((l) => l.pageSky)))}, the game's first title picture ` +
+                `title picture ${ms(median(loads.map((l) => l.pagePicture)))}, the game's first title picture ` +
                 `${ms(median(loads.map((l) => l.firstPicture)))} after navigation start`);
   }
 

@@ -16,8 +16,8 @@
 //                   replays/stage1-clear.txt --frames 3420"; given to the page as its address
 //   --expect-prefs  what the native build prints with --print-prefs after the same replay
 //   --expect-save   the native build's save file after it (compared byte for byte)
-//   --title-first-frame  the native build's first title frame (a PNG), which the page's
-//                   loading picture must match
+//   --title-first-frame  the native build's first title frame with --skip-title-intro (a
+//                   PNG), which the page's loading picture must match
 // tests/web/run.sh works these out from the native build and runs this. While working on the
 // page, CHARGEBALL_PAGE_CHECKS=name,name runs only those checks.
 // Needs puppeteer-core (NODE_PATH; tools/web.sh installs it) and /usr/bin/chromium.
@@ -282,10 +282,11 @@ async function main() {
     if (!ok) throw new Error(why);
   };
 
-  // While the game loads, the page shows the title's first picture itself: its sky, where the
-  //    game will draw it, with the progress. Held there by keeping the game's script back, it
-  //    is compared with the native build's first title frame (the progress's band left out).
-  await check('loading-shows-title-sky', async () => {
+  // While the game loads, the page shows the finished title itself, where the game will draw
+  //    it, with the progress over the tap line. Held there by keeping the game's script back, it
+  //    is compared with the native build's first title frame when that skips its intro, as the
+  //    page asks it to (the progress's band left out).
+  await check('loading-shows-the-title', async () => {
     const held = [];
     const holdScript = (r) => (r.url().endsWith('/chargeball.js') ? held.push(r) : r.continue());
     await page.setRequestInterception(true);
@@ -294,7 +295,7 @@ async function main() {
       await page.goto(origin, {waitUntil: 'load'});
       await page.waitForFunction(() => {
         const poster = document.getElementById('poster');
-        return poster && getComputedStyle(poster).backgroundImage.includes('title-sky') &&
+        return poster && getComputedStyle(poster).backgroundImage.includes('title-poster') &&
                performance.getEntriesByType('paint').length > 0;
       }, {timeout: LOAD_MS, polling: 50});
       await sleep(300);  // the picture decoded and shown
@@ -307,10 +308,12 @@ async function main() {
       await shot('loading');
       const title = fs.readFileSync(opt['title-first-frame']).toString('base64');
       const d = await page.evaluate(async (a, b) => {
-        // Both at 160 x 90, the bottom fifth (the progress) left out: the mean difference.
+        // Both at 160 x 90, the bottom fifth (the progress over the tap line) left out: the mean
+        // difference.
         const pixels = async (b64) => {
           const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
           const g = new OffscreenCanvas(160, 90).getContext('2d');
+          g.imageSmoothingQuality = 'high';  // an average, not a sample of every eighth pixel
           g.drawImage(bitmap, 0, 0, 160, 90);
           return g.getImageData(0, 0, 160, 72).data;
         };
@@ -324,9 +327,10 @@ async function main() {
           }
         return {mean: sum / (p.length / 4 * 3), worst};
       }, seen, title);
-      console.log(`  the page's sky against the game's first title frame: mean difference ` +
+      console.log(`  the page's title against the game's first title frame: mean difference ` +
                   `${d.mean.toFixed(2)} levels, at most ${d.worst}`);
-      expect(d.mean < 4, `the page's picture is not the title's first frame (mean difference ${d.mean.toFixed(2)})`);
+      expect(d.mean < 4, `the page's picture is not the title's first frame (mean difference ` +
+                         `${d.mean.toFixed(2)}): tools/web-poster.sh makes it again`);
       const text = await page.evaluate(() => document.getElementById('message').textContent);
       expect(/Loading/.test(text), 'no progress shown: ' + text);
     } finally {

@@ -45,8 +45,9 @@ mapfile -t saves < <(find "$work/saves" -maxdepth 1 -type f)
 expect_save=()
 if ((${#saves[@]} == 1)); then expect_save=(--expect-save "${saves[0]}"); fi
 
-# The title's first frame, which the page's loading picture must match.
-"$native" --headless --frames 2 --screenshot "1:$work/title-first-frame.png" \
+# The title's first frame as a plain visit to the page starts it (without its intro), which the
+# page's loading picture must match.
+"$native" --headless --skip-title-intro --frames 2 --screenshot "1:$work/title-first-frame.png" \
   --save-dir "$work/title-saves" > "$work/title.log" 2>&1 ||
   { echo "web test: the native title's screenshot failed:" >&2; tail -n 20 "$work/title.log" >&2; exit 1; }
 
