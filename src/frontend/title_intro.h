@@ -6,7 +6,7 @@
 
 namespace title_intro {
 
-void skipNext();   // the next title starts finished
-bool takeSkip();   // true once after skipNext(), for the title that starts
+void skipNext();  // the next title starts finished
+bool takeSkip();  // true once after skipNext(), for the title that starts
 
 }  // namespace title_intro

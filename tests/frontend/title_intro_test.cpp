@@ -2,8 +2,9 @@
 // title as its loading picture and asks the game to start from it (--skip-title-intro): the
 // title then stands finished in its first frame and takes a tap at once; a title reached later
 // in the run plays its intro as ever.
-#include "front_support.h"
 #include "frontend/title_intro.h"
+
+#include "front_support.h"
 #include "frontend/title_text.h"
 
 namespace {
