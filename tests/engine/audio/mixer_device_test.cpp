@@ -83,19 +83,25 @@ TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
     EXPECT_FALSE(mixer.hasDevice());
     ASSERT_FALSE(mixer.isPlaying(id));
 
-    // The device wrote whole buffers until it was closed: the sound, then silence.
+    // The device wrote whole buffers until it was closed: the sound, then silence. On a busy
+    // machine its thread may write a buffer of silence before the device is unpaused: the sound
+    // starts where the first sample that is not silent says (its first sample is zero).
     std::ifstream in(file, std::ios::binary);
     std::vector<float> written(fs::file_size(file) / sizeof(float));
     in.read(reinterpret_cast<char*>(written.data()),
             static_cast<std::streamsize>(written.size() * sizeof(float)));
-    ASSERT_GE(written.size(), 2 * sine.size());
+    size_t start = 0;
+    while (start < written.size() / 2 && written[2 * start] == 0.0f) ++start;
+    start = start > 0 ? start - 1 : 0;
+    for (size_t i = 0; i < 2 * start; ++i) ASSERT_EQ(written[i], 0.0f) << "before the sound";
+    ASSERT_GE(written.size(), 2 * (start + sine.size()));
     for (size_t i = 0; i < sine.size(); ++i) {
         // The sound fades in over its first frames, as every new voice does.
         const float fade = std::min(1.0f, float(i + 1) / Mixer::kFadeInFrames);
-        ASSERT_NEAR(written[2 * i], sine[i] * fade, 1e-5) << "frame " << i;
-        ASSERT_NEAR(written[2 * i + 1], sine[i] * fade, 1e-5) << "frame " << i;
+        ASSERT_NEAR(written[2 * (start + i)], sine[i] * fade, 1e-5) << "frame " << i;
+        ASSERT_NEAR(written[2 * (start + i) + 1], sine[i] * fade, 1e-5) << "frame " << i;
     }
-    for (size_t i = 2 * sine.size(); i < written.size(); ++i) ASSERT_EQ(written[i], 0.0f);
+    for (size_t i = 2 * (start + sine.size()); i < written.size(); ++i) ASSERT_EQ(written[i], 0.0f);
 }
 
 TEST_F(AudioMixerDevice, WithoutADeviceTheGameRunsSilent) {
