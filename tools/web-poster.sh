@@ -17,4 +17,9 @@ trap 'rm -rf "$work"' EXIT
   --save-dir "$work/save" > "$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
 convert "$work/title.png" -resize 640x360 -strip -quality 82 -sampling-factor 4:2:0 \
   -interlace Plane "$root/web/title-poster.jpg"
-echo "web-poster: web/title-poster.jpg, $(stat -c %s "$root/web/title-poster.jpg") bytes"
+# And a tiny one, which tools/web.sh writes into the page's style sheet itself: a blurred title
+# in the page's very first paint, before the picture above has come.
+convert "$work/title.png" -resize 48x27 -strip -quality 80 -sampling-factor 4:4:4 "$root/web/title-poster-tiny.jpg"
+for f in title-poster.jpg title-poster-tiny.jpg; do
+  echo "web-poster: web/$f, $(stat -c %s "$root/web/$f") bytes"
+done

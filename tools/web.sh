@@ -114,6 +114,10 @@ page_files+=(page.js)
 # makes it from the game's own frame, and the page test checks that it still is that frame).
 cp "$root/web/title-poster.jpg" "$site/"
 page_files+=(title-poster.jpg)
+# Its tiny copy inside the style sheet: no request of its own, so it is in the first paint.
+tiny=$(base64 -w0 "$root/web/title-poster-tiny.jpg")
+sed -i "s|url(title-poster-tiny.jpg)|url(data:image/jpeg;base64,$tiny)|" "$site/page.css"
+grep -q "base64,$tiny" "$site/page.css" || { echo "web: the tiny title was not written into page.css" >&2; exit 1; }
 cp "$out/game/chargeball.js" "$out/game/chargeball.wasm" "$out/game/chargeball.data" "$site/"
 # The home screen's icons: the ball at rest, on the colour of its outline, small enough to
 # stay whole when a phone cuts the icon to a circle (a maskable icon's middle 80%).

@@ -71,7 +71,8 @@ function instrument(hz) {
   if (window.PerformanceObserver) {
     new PerformanceObserver((list) => {
       for (const e of list.getEntries())
-        if (e.identifier === 'title-poster' && m.pagePicture === null) m.pagePicture = e.renderTime || e.loadTime;
+        if (e.identifier === 'title-poster' && /title-poster\.jpg$/.test(e.url || '') && m.pagePicture === null)
+          m.pagePicture = e.renderTime || e.loadTime;
     }).observe({type: 'element', buffered: true});
     new PerformanceObserver((list) => {
       for (const e of list.getEntries())
