@@ -53,6 +53,7 @@ const HOLD_MS = 500;
 const SETTINGS_AT = {x: 599, y: 37};
 const SAVE_EXPORT_AT = {x: 464, y: 251};
 const SAVE_IMPORT_AT = {x: 557, y: 251};
+const PANEL_CREAM_AT = {x: 150, y: 225};  // inside the open panel, below its rows
 const SELECT_OPEN_MS = 4500;  // the stage select takes taps 2 s after its first frames, its cover gone
 const PANEL_OPEN_MS = 1000;
 
@@ -803,11 +804,31 @@ async function main() {
         };
         const openPanel = async () => {
           await go(['--scene', 'StartScene']);
+          // From the game's first frames: a fresh profile compiles the code first, which a busy
+          // machine with two cores takes a good while over.
+          await p.waitForFunction(() => Module.chargeballMainReturned, {timeout: LOAD_MS, polling: 50});
           await sleep(SELECT_OPEN_MS);
           await tap({x: 20, y: 340});  // the first tap takes the page full screen: out of the way
           await sleep(PANEL_OPEN_MS);
-          await tap(SETTINGS_AT);
-          await sleep(PANEL_OPEN_MS);
+          // A slow machine may still be bringing the stage select in: tapped again until the
+          // panel shows (its cream where the stage select has sky), each tap given 3 s.
+          for (let tries = 0; tries < 5; tries++) {
+            await tap(SETTINGS_AT);
+            for (const end = Date.now() + 3000; Date.now() < end; await sleep(200))
+              if (await panelShown()) return sleep(PANEL_OPEN_MS / 2);  // its pop-up settled
+          }
+          throw new Error('the settings panel did not open');
+        };
+        const panelShown = async () => {
+          const png = await p.screenshot({clip: {x: PANEL_CREAM_AT.x, y: PANEL_CREAM_AT.y, width: 2, height: 2},
+                                          encoding: 'base64'});
+          return p.evaluate(async (b64) => {
+            const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+            const g = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+            g.drawImage(bitmap, 0, 0);
+            const [r, gr, b] = g.getImageData(0, 0, 1, 1).data;
+            return r > 230 && gr > 215 && b < 235;  // the panel's cream (255, 240, 210), not sky
+          }, png);
         };
         const lineSaid = (text) => p.waitForFunction((t) => Module.chargeballLog.some((l) => l.text.includes(t)),
                                                      {timeout: LOAD_MS, polling: 50}, text);
