@@ -15,9 +15,14 @@
     if (!registration || !registration.waiting || !workers.controller) return;
     console.log('offline: a new build is installed; starting it');
     return new Promise((resolve) => {
-      workers.addEventListener('controllerchange', () => window.location.reload());
+      // Once the game has started, a late take-over must not load the page again mid-game.
+      let started = false;
+      workers.addEventListener('controllerchange', () => started || window.location.reload());
       registration.waiting.postMessage('take-over');
-      setTimeout(resolve, TAKE_OVER_MS);
+      setTimeout(() => {
+        started = true;
+        resolve();
+      }, TAKE_OVER_MS);
     });
   }).catch((e) => console.log('offline: ' + e.message));
   // Registered once the game runs: a worker installing fetches every file of the build, which

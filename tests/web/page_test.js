@@ -615,7 +615,19 @@ async function main() {
       expect(meanwhile.here, 'the page reloaded while the new build installed');
       expect(meanwhile.caches.length === 2 && meanwhile.caches.includes('chargeball-next-build'),
              'caches while the new build waits (the running one\'s and its own): ' + meanwhile.caches.join(', '));
-      await open([]);
+      // The next start hands over to the waiting build and loads the page again from it: that
+      // second load, not the first, is the one to wait on.
+      let loads = 0;
+      const counted = (frame) => { if (frame === page.mainFrame()) loads++; };
+      page.on('framenavigated', counted);
+      try {
+        await page.goto(origin + toAddress([]), {waitUntil: 'load'});
+        await page.waitForFunction(() => performance.getEntriesByType('navigation')[0].type === 'reload' &&
+                                         window.Module && Module.calledRun, {timeout: LOAD_MS, polling: 50});
+      } finally {
+        page.off('framenavigated', counted);
+      }
+      expect(loads === 2, `the page loaded ${loads} times for the next start (once, then again from the new build)`);
       await waitForTitle('the new build');
       // The new worker drops the old cache as it activates, which may finish after the title.
       const after = await page.waitForFunction(async () => {
