@@ -16,7 +16,7 @@
   const Module = window.Module = window.Module || {};
   const NAME = 'chargeball-play';
   const GRACE_MS = 1500;   // a reloaded page's old document lets the lock go meanwhile: no screen
-  const ANSWER_MS = 3000;  // a playing tab says it hands over within this, or the lock is taken
+  const ANSWER_MS = 5000;  // a playing tab says it hands over within this, or the lock is taken
   const HAND_OVER_MS = 15000;  // and has handed over within this
   const TAKE_BACK = 'chargeball-take-back';  // in sessionStorage: "play here" on a stopped tab
   const locks = navigator.locks && typeof navigator.locks.request === 'function' ? navigator.locks : null;
@@ -32,6 +32,10 @@
   Module.chargeballPlayState = () => state;
   if ((Module.arguments || []).includes('--print-prefs') || (!locks && !channel)) {
     state = 'playing';
+    // Nothing tells the tabs apart: back from the back/forward cache, the saves are read again.
+    window.addEventListener('pageshow', (e) => {
+      if (e.persisted && Module.chargeballSavesBack) Module.chargeballSavesBack();
+    });
     return granted();
   }
 

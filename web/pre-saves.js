@@ -113,9 +113,14 @@
     });
   }
 
+  // What the game's store holds, made durable in the folder (a store that wrote anything asks
+  // for a write-out, Module.chargeballSavesOut).
+  function flushGame() {
+    if (writable && Module['_chargeball_saves_flush']) Module['_chargeball_saves_flush']();
+  }
+
   function reconcile(store, mode, theirs, next) {
-    // What the game holds, into the folder first: this is the last moment before ours is read.
-    if (Module['_chargeball_saves_flush']) Module['_chargeball_saves_flush']();
+    flushGame();  // the last moment before ours is read
     const ours = folderFiles();
     let reread = false;
     const put = (name, bytes) => {
@@ -214,6 +219,7 @@
   // Another tab takes the game over (web/one-tab.js): what the game holds is written out, then
   // nothing more is.
   Module['chargeballSavesHandOver'] = function () {
+    flushGame();
     if (writable && !away) writeOut();
     return Module['chargeballSavesIdle']().then(() => {
       writable = false;
@@ -287,14 +293,19 @@
     }).catch((e) => console.log('saves: storage.persist: ' + (e.message || e)));
   }
 
-  // Hidden or left: the last moment a phone's browser surely runs the page. Only what is still
-  // unwritten (the game wrote out after its last flush already, as a rule), and nothing on the
-  // way into the back/forward cache.
+  // Hidden or left: the last moment a phone's browser surely runs the page. The game's store
+  // flushed (a setting changed but not saved yet) and only what is still unwritten written out
+  // (the game wrote out after its last flush already, as a rule); nothing on the way into the
+  // back/forward cache.
+  function leaving() {
+    flushGame();
+    if (!busy && unwritten()) writeOut();
+  }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden' && !busy && unwritten()) writeOut();
+    if (document.visibilityState === 'hidden') leaving();
   });
   window.addEventListener('pagehide', function (event) {
     if (event.persisted) away = true;
-    else if (!busy && unwritten()) writeOut();
+    leaving();
   });
 })();

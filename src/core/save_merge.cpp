@@ -8,8 +8,8 @@ namespace {
 
 // Keys named this, or this and a stage number.
 constexpr std::string_view kLowest[] = {"Time_Stage"};
-constexpr std::string_view kHighest[] = {"Jem_Stage", "Score_Stage", "Rank_Stage",
-                                         "ClearStage", "OpeningViewed", "EndingViewed",
+constexpr std::string_view kHighest[] = {"Jem_Stage",      "Score_Stage",   "Rank_Stage",
+                                         "ClearStage",     "OpeningViewed", "EndingViewed",
                                          "ThankYouViewed", "ExistData"};
 
 bool named(std::string_view key, std::string_view name) {

@@ -1,12 +1,12 @@
 // Two copies of one save changed apart, made one: every kind of key, in both orders (ours and
 // theirs swapped give the same records), a setting changed on one side or both, a key on one
 // side only, and copies that do not read.
+#include "core/save_merge.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "core/save_merge.h"
 
 namespace {
 
@@ -82,8 +82,11 @@ TEST(SaveMerge, AStaleTabKeepsTheOthersRecords) {
     a["Time_Stage1"] = 51;
     a["Score_Stage1"] = 1500;
     b["SeVolume"] = 0;
-    const Values want{{"ExistData", 1}, {"ClearStage", 1}, {"Time_Stage1", 51},
-                      {"Score_Stage1", 1500}, {"SeVolume", 0}};
+    const Values want{{"ExistData", 1},
+                      {"ClearStage", 1},
+                      {"Time_Stage1", 51},
+                      {"Score_Stage1", 1500},
+                      {"SeVolume", 0}};
     EXPECT_EQ(saved::merge(fresh, b, a), want);
     EXPECT_EQ(saved::merge(fresh, a, b), want);
 }

@@ -4,8 +4,10 @@
 //
 // Beside the play: the first tap (full screen, sound), the page offline from its service
 // worker, a notch's insets, the wasm's memory maximum, the compressed copies served, the screen
-// kept on while playing, a lost drawing context given back mid-stage, and a save carried from
-// one browser profile to another through the settings panel.
+// kept on while playing, a lost drawing context given back mid-stage, a save carried from
+// one browser profile to another through the settings panel, and the saves of two tabs side by
+// side (one plays, the other waits or takes over; no record lost), leaving the page and coming
+// back, and a storage that does not answer.
 //
 // Usage: node tests/web/page_test.js --site DIR --replays DIR --shots DIR
 //          --replay-args "ARGS" --expect-prefs FILE --title-first-frame FILE [--expect-save FILE]
@@ -918,6 +920,12 @@ async function main() {
       () => window.Module && Module.calledRun && Module.chargeballSavesRead &&
             document.getElementById('loading').classList.contains('hidden') && Module.chargeballPlayState() === 'playing',
       {timeout: ms, polling: 50});
+  // How far the page got, for a failure's message.
+  const pageState = (p) => p.evaluate(() => JSON.stringify({
+    tab: window.Module && Module.chargeballPlayState && Module.chargeballPlayState(),
+    started: !!document.querySelector('script[src="chargeball.js"]'), called: !!(window.Module && Module.calledRun),
+    read: window.Module && Module.chargeballSavesRead, loading: document.getElementById('loading').className,
+    message: document.getElementById('message').textContent})).catch((e) => e.message);
   // What the browser's storage holds in the save folder, read by the test itself (any page of
   // the site may), as text by file name.
   const storedFiles = (p) => p.evaluate(() => new Promise((resolve, reject) => {
@@ -990,13 +998,16 @@ async function main() {
     const context = await browser.createBrowserContext();
     try {
       const a = await contextPage(context), b = await contextPage(context);
+      const said = {a: [], b: []};
+      a.on('console', (m) => said.a.push(m.text()));
+      b.on('console', (m) => said.b.push(m.text()));
       await clearStage1(a);
       await goGame(a, []);
       await waitForPlaying(a);
       const before = await a.evaluate(() => Module.chargeballSaveFiles());
       await b.goto(origin, {waitUntil: 'load'});
-      const said = await waitForScreen(b, 'waiting', 'tab B beside the playing A');
-      expect(/Play here/.test(said), 'no "play here" on: ' + said);
+      const waiting = await waitForScreen(b, 'waiting', 'tab B beside the playing A');
+      expect(/Play here/.test(waiting), 'no "play here" on: ' + waiting);
       await b.bringToFront();
       const since = Date.now();
       await tapButton(b);
@@ -1005,6 +1016,7 @@ async function main() {
              'tab A says: ' + stopped);
       await waitForPlaying(b);
       const took = Date.now() - since;
+      expect(!said.b.some((l) => l.includes('did not hand over')), 'tab A did not answer: B took the game from it');
       await a.screenshot({path: path.join(opt.shots, 'opened-in-another-tab.png')});
       const after = await b.evaluate(() => Module.chargeballSaveFiles());
       for (const [name, text] of Object.entries(before))
@@ -1050,8 +1062,9 @@ async function main() {
             await p.goto(away, {waitUntil: 'load'});
             const since = Date.now();
             await p.goto(origin, {waitUntil: 'load'});
-            await waitForPlaying(p, COME_BACK_MS).catch(() => {
-              throw new Error(`${withSave ? 'with a save' : 'before any save'}: no title within ${COME_BACK_MS} ms of coming back`);
+            await waitForPlaying(p, COME_BACK_MS).catch(async () => {
+              throw new Error(`${withSave ? 'with a save' : 'before any save'}, round ${round + 1}: no title within ` +
+                              `${COME_BACK_MS} ms of coming back (${await pageState(p)})`);
             });
             await p.waitForFunction(() => Module.chargeballSavesIdle().then(() => true), {timeout: COME_BACK_MS, polling: 100});
             times.push(Date.now() - since);
@@ -1130,6 +1143,31 @@ async function main() {
       expect(said.some((l) => l.includes('merged with the copy another tab')), 'tab B did not say it merged');
       const held = (await b.evaluate(() => Module.chargeballSaveFiles()))['prefs.txt'];
       expect(held === stored, 'tab B does not hold the merged save');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // w. The browser's storage does not answer at start (in WebKit, a transaction frozen with a
+  //    page in the back/forward cache did that): the page says so plainly, and the game does
+  //    not start on an empty folder, which it would later write over the saves.
+  await check('save-read-not-answering', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const p = await contextPage(context);
+      await p.evaluateOnNewDocument(() => {
+        const open = IDBFactory.prototype.open;
+        IDBFactory.prototype.open = function (name, version) {
+          return name.includes('chargeball') ? {} : open.call(this, name, version);  // never answers
+        };
+      });
+      await p.goto(origin, {waitUntil: 'load'});
+      await p.waitForFunction(() => document.getElementById('loading').classList.contains('failed'),
+                              {timeout: LOAD_MS, polling: 100});
+      const said = await p.evaluate(() => document.getElementById('message').textContent);
+      expect(said.includes('The saves cannot be read yet') && said.includes('セーブデータを読み込めません'), 'the page said: ' + said);
+      expect(await p.evaluate(() => !Module.calledRun && !Module.chargeballSavesRead), 'the game started without its saves');
+      await p.screenshot({path: path.join(opt.shots, 'saves-not-answering.png')});
     } finally {
       await context.close();
     }
