@@ -60,12 +60,25 @@
   }
   button.addEventListener('click', () => {
     if (state === 'stopped') {
-      sessionStorage.setItem(TAKE_BACK, '1');
+      remember(true);
       window.location.reload();
     } else if (state === 'waiting' || state === 'asking') {
       takeOver();
     }
   });
+
+  // Notes (true) or reads and forgets (false) that this tab's "play here" was tapped when it had
+  // stopped; a browser refusing sessionStorage just shows the waiting screen after the reload.
+  function remember(note) {
+    try {
+      if (note) return sessionStorage.setItem(TAKE_BACK, '1');
+      const noted = sessionStorage.getItem(TAKE_BACK) === '1';
+      sessionStorage.removeItem(TAKE_BACK);
+      return noted;
+    } catch (e) {
+      return false;
+    }
+  }
 
   function play() {
     clearTimeout(timer);
@@ -145,8 +158,7 @@
 
   function start() {
     state = 'asking';
-    const takeBack = sessionStorage.getItem(TAKE_BACK) === '1';
-    sessionStorage.removeItem(TAKE_BACK);
+    const takeBack = remember(false);
     if (locks) ask(false);
     else channel.postMessage('who');
     timer = setTimeout(() => {

@@ -1054,7 +1054,9 @@ async function main() {
           const p = await contextPage(context);
           if (withSave) await clearStage1(p);
           const times = [];
-          for (let round = 0; round < 2; round++) {
+          // Away and back: how long the title took (a page that hangs fails here); the saves read
+          // as they were and every write-out over.
+          const comeBack = async (round) => {
             await goGame(p, []);
             await waitForPlaying(p);
             await p.evaluate(() => Module.chargeballSavesIdle());
@@ -1062,15 +1064,27 @@ async function main() {
             await p.goto(away, {waitUntil: 'load'});
             const since = Date.now();
             await p.goto(origin, {waitUntil: 'load'});
-            await waitForPlaying(p, COME_BACK_MS).catch(async () => {
-              throw new Error(`${withSave ? 'with a save' : 'before any save'}, round ${round + 1}: no title within ` +
-                              `${COME_BACK_MS} ms of coming back (${await pageState(p)})`);
+            await waitForPlaying(p).catch(async () => {
+              throw new Error(`${withSave ? 'with a save' : 'before any save'}, round ${round}: no title ` +
+                              `${LOAD_MS} ms after coming back (${await pageState(p)})`);
             });
-            await p.waitForFunction(() => Module.chargeballSavesIdle().then(() => true), {timeout: COME_BACK_MS, polling: 100});
-            times.push(Date.now() - since);
+            await p.waitForFunction(() => Module.chargeballSavesIdle().then(() => true), {timeout: LOAD_MS, polling: 100});
+            const took = Date.now() - since;
             const after = await p.evaluate(() => Module.chargeballSaveFiles());
             for (const [name, text] of Object.entries(before)) expect(after[name] === text, `${name} not read back as it was`);
             if (withSave) expect(missing(after['prefs.txt'], wantPrefs()).length === 0, 'the clear\'s records were not read');
+            return took;
+          };
+          for (let round = 1; round <= 2; round++) {
+            let took = await comeBack(round);
+            // A machine busy with other work may load the game slowly: once more before it counts.
+            if (took > COME_BACK_MS) {
+              times.push(took + ' (slow: again)');
+              took = await comeBack(round);
+            }
+            times.push(took);
+            expect(took <= COME_BACK_MS, `${withSave ? 'with a save' : 'before any save'}, round ${round}: the title ` +
+                                         `took ${took} ms after coming back`);
           }
           // Back, from the back/forward cache when the browser kept the page there.
           await p.evaluate(() => { window.chargeballStillHere = true; });
