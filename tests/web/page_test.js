@@ -1054,11 +1054,13 @@ async function main() {
           const p = await contextPage(context);
           if (withSave) await clearStage1(p);
           const times = [];
-          // Away and back: how long the title took (a page that hangs fails here); the saves read
-          // as they were and every write-out over.
+          // Away and back: how long the title took (a page that hangs fails here), against a
+          // plain load of the page just before; the saves read as they were, every write-out over.
           const comeBack = async (round) => {
+            const plainSince = Date.now();
             await goGame(p, []);
             await waitForPlaying(p);
+            const plain = Date.now() - plainSince;
             await p.evaluate(() => Module.chargeballSavesIdle());
             const before = await p.evaluate(() => Module.chargeballSaveFiles());
             await p.goto(away, {waitUntil: 'load'});
@@ -1073,18 +1075,16 @@ async function main() {
             const after = await p.evaluate(() => Module.chargeballSaveFiles());
             for (const [name, text] of Object.entries(before)) expect(after[name] === text, `${name} not read back as it was`);
             if (withSave) expect(missing(after['prefs.txt'], wantPrefs()).length === 0, 'the clear\'s records were not read');
-            return took;
+            return {plain, took};
           };
           for (let round = 1; round <= 2; round++) {
-            let took = await comeBack(round);
-            // A machine busy with other work may load the game slowly: once more before it counts.
-            if (took > COME_BACK_MS) {
-              times.push(took + ' (slow: again)');
-              took = await comeBack(round);
-            }
-            times.push(took);
-            expect(took <= COME_BACK_MS, `${withSave ? 'with a save' : 'before any save'}, round ${round}: the title ` +
-                                         `took ${took} ms after coming back`);
+            const {plain, took} = await comeBack(round);
+            times.push(`${took} (a plain load ${plain})`);
+            // Within 5 s; on a machine so busy with other work that a plain load of the page
+            // takes longer than half that, within twice the plain load.
+            const limit = Math.max(COME_BACK_MS, 2 * plain);
+            expect(took <= limit, `${withSave ? 'with a save' : 'before any save'}, round ${round}: the title ` +
+                                  `took ${took} ms after coming back, a plain load ${plain} ms`);
           }
           // Back, from the back/forward cache when the browser kept the page there.
           await p.evaluate(() => { window.chargeballStillHere = true; });
