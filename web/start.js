@@ -109,12 +109,13 @@
   // there a timer starts it.
   let started = false;
   const startOnce = () => {
-    if (started) return;
+    if (started || Module.chargeballStopped) return;  // handed over before it started (one-tab.js)
     started = true;
     startGame();
   };
-  // After offline.js has let a newer build take over, if one is waiting (the page reloads then).
-  Promise.resolve(Module.chargeballBeforeStart).then(() => {
+  // After offline.js has let a newer build take over, if one is waiting (the page reloads then),
+  // and once this tab is the one that plays (one-tab.js).
+  Promise.all([Module.chargeballBeforeStart, Module.chargeballPlayHere]).then(() => {
     requestAnimationFrame(() => requestAnimationFrame(startOnce));  // the second: after a paint
     setTimeout(startOnce, 500);
   });

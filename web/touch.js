@@ -33,6 +33,7 @@
   // pointer up count as a touch in browsers where touch start does not.
   Module.chargeballResumeSound = function () {
     const context = Module.chargeballSoundContext && Module.chargeballSoundContext();
+    if (Module.chargeballStopped) return;  // another tab plays (one-tab.js)
     if (context && context.state === 'suspended') context.resume().catch(() => {});
   };
   for (const type of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'mousedown', 'keydown'])

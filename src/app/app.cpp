@@ -19,6 +19,7 @@
 #include "app/autoplay.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
+#include "app/page_saves.h"
 #include "core/best_runs.h"
 #include "core/language.h"
 #include "core/replay_plan.h"
@@ -169,7 +170,10 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     std::string saveDir = opt.saveDir.empty() ? eng::Store::defaultFolder() : opt.saveDir;
     store->open(saveDir);
     // In a browser the save folder lives in the page's storage: copied out after each write.
-    if (eng::platform::inBrowser()) store->setAfterWrite(eng::platform::persistSaveFolder);
+    if (eng::platform::inBrowser()) {
+        store->setAfterWrite(eng::platform::persistSaveFolder);
+        servePageSaves(store);
+    }
     if (!opt.importSave.empty()) {
         eng::platform::PickedSaveFile file = eng::platform::readSaveFile(opt.importSave);
         std::string why = file.error;

@@ -4,8 +4,10 @@
 //
 // Beside the play: the first tap (full screen, sound), the page offline from its service
 // worker, a notch's insets, the wasm's memory maximum, the compressed copies served, the screen
-// kept on while playing, a lost drawing context given back mid-stage, and a save carried from
-// one browser profile to another through the settings panel.
+// kept on while playing, a lost drawing context given back mid-stage, a save carried from
+// one browser profile to another through the settings panel, and the saves of two tabs side by
+// side (one plays, the other waits or takes over; no record lost), leaving the page and coming
+// back, and a storage that does not answer.
 //
 // Usage: node tests/web/page_test.js --site DIR --replays DIR --shots DIR
 //          --replay-args "ARGS" --expect-prefs FILE --title-first-frame FILE [--expect-save FILE]
@@ -888,6 +890,312 @@ async function main() {
     } finally {
       for (const c of profiles) await c.close();
       fs.rmSync(downloads, {recursive: true, force: true});
+    }
+  });
+
+  // The tabs of one browser share its storage: the checks below open pages of one browser
+  // context, fresh for each check, beside one another.
+  async function contextPage(context) {
+    const p = await context.newPage();
+    await p.setViewport(phoneViewport());
+    p.on('pageerror', (e) => problems.push('page error (another tab): ' + e.message));
+    return p;
+  }
+  const goGame = async (p, args) => {
+    await p.goto(origin + toAddress(args), {waitUntil: 'load'});
+    await p.waitForFunction(() => window.Module && Module.calledRun, {timeout: LOAD_MS, polling: 50});
+  };
+  const replayArgs = () => opt['replay-args'].split(/\s+/).filter(Boolean);
+  // The recorded clear played to its end in `p`, its saves written out.
+  async function clearStage1(p) {
+    await goGame(p, replayArgs());
+    await p.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
+    await p.evaluate(() => Module.chargeballSavesIdle());
+  }
+  // The screen one-tab.js shows over a tab that does not play: 'waiting' or 'stopped'.
+  async function waitForScreen(p, kind, what) {
+    await p.waitForFunction((k) => {
+      const s = document.getElementById('elsewhere');
+      return s && !s.hidden && s.dataset.kind === k;
+    }, {timeout: LOAD_MS, polling: 50}, kind).catch(() => { throw new Error(what + ': no "' + kind + '" screen'); });
+    return p.evaluate(() => document.getElementById('elsewhere').innerText);
+  }
+  const tapButton = async (p) => {
+    const box = await (await p.$('#elsewhere button')).boundingBox();
+    const session = await p.createCDPSession();
+    const at = {x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1};
+    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [at]});
+    await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  };
+  // The game started in `p` and its saves read in (the title's loading screen gone).
+  const waitForPlaying = (p, ms = LOAD_MS) => p.waitForFunction(
+      () => window.Module && Module.calledRun && Module.chargeballSavesRead &&
+            document.getElementById('loading').classList.contains('hidden') && Module.chargeballPlayState() === 'playing',
+      {timeout: ms, polling: 50});
+  // How far the page got, for a failure's message.
+  const pageState = (p) => p.evaluate(() => JSON.stringify({
+    tab: window.Module && Module.chargeballPlayState && Module.chargeballPlayState(),
+    started: !!document.querySelector('script[src="chargeball.js"]'), called: !!(window.Module && Module.calledRun),
+    read: window.Module && Module.chargeballSavesRead, loading: document.getElementById('loading').className,
+    message: document.getElementById('message').textContent})).catch((e) => e.message);
+  // What the browser's storage holds in the save folder, read by the test itself (any page of
+  // the site may), as text by file name.
+  const storedFiles = (p) => p.evaluate(() => new Promise((resolve, reject) => {
+    const folder = '/home/web_user/.local/share/chargeball';
+    const open = indexedDB.open(folder);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result, files = {};
+      if (!db.objectStoreNames.contains('FILE_DATA')) return (db.close(), resolve(files));
+      const request = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA')
+                        .openCursor(IDBKeyRange.bound(folder + '/', folder + '/\uffff'));
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return (db.close(), resolve(files));
+        if (cursor.value.contents) files[cursor.key.slice(folder.length + 1)] = new TextDecoder().decode(cursor.value.contents);
+        cursor.continue();
+      };
+      request.onerror = () => reject(request.error);
+    };
+  }));
+  const wantPrefs = () => prefsLines(fs.readFileSync(opt['expect-prefs'], 'utf8'));
+  const missing = (text, want) => want.filter((l) => !prefsLines(text || '').includes(l));
+
+  // s. Two tabs of one browser: tab A clears Stage1 by the recorded clear while tab B, opened
+  //    on the title beside it, waits on the "open in another tab" screen without having started
+  //    the game or read the saves; B shown and hidden again writes nothing, and after both are
+  //    reloaded (one plays, the other waits) the records of A's clear are there.
+  await check('second-tab-keeps-records', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const a = await contextPage(context), b = await contextPage(context);
+      await goGame(a, replayArgs());
+      await b.goto(origin, {waitUntil: 'load'});
+      const said = await waitForScreen(b, 'waiting', 'tab B beside the playing A');
+      expect(said.includes('The game is open in another tab.') && said.includes('ゲームは別のタブで開いています'),
+             'tab B says: ' + said);
+      expect(await b.evaluate(() => !(window.Module && Module.calledRun) && !document.querySelector('script[src="chargeball.js"]')),
+             'the waiting tab started the game');
+      await b.screenshot({path: path.join(opt.shots, 'open-in-another-tab.png')});
+      await a.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
+      await a.evaluate(() => Module.chargeballSavesIdle());
+      await b.bringToFront();
+      await b.waitForFunction(() => document.visibilityState === 'visible', {timeout: LOAD_MS, polling: 50});
+      await a.bringToFront();
+      await b.waitForFunction(() => document.visibilityState === 'hidden', {timeout: LOAD_MS, polling: 50});
+      let lost = missing((await storedFiles(a))['prefs.txt'], wantPrefs());
+      expect(lost.length === 0, 'after B was hidden the storage lacks ' + lost.slice(0, 4).join(', '));
+      await Promise.all([a.reload({waitUntil: 'load'}), b.reload({waitUntil: 'load'})]);
+      const playing = await Promise.race([waitForPlaying(a).then(() => a), waitForPlaying(b).then(() => b)]);
+      const waiting = playing === a ? b : a;
+      await waitForScreen(waiting, 'waiting', 'the tab that did not get the game after the reloads');
+      lost = missing((await playing.evaluate(() => Module.chargeballSaveFiles()))['prefs.txt'], wantPrefs());
+      expect(lost.length === 0, 'the tab that plays after the reloads read no ' + lost.slice(0, 4).join(', '));
+      const c = await contextPage(context);  // a run that only reads needs no turn
+      await goGame(c, ['--print-prefs']);
+      await c.waitForFunction(() => Module.chargeballMainReturned, {timeout: LOAD_MS, polling: 100});
+      const printed = await c.evaluate(() => Module.chargeballLog.filter((l) => l.stream === 'out').map((l) => l.text).join('\n'));
+      lost = missing(printed, wantPrefs());
+      expect(lost.length === 0, 'the records printed lack ' + lost.slice(0, 4).join(', '));
+      console.log(`  after the reloads tab ${playing === a ? 'A' : 'B'} plays, the other waits; A's records kept`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // t. The waiting tab takes over on a tap of "play here": the playing tab writes its saves
+  //    out, stops and says the game was opened in another tab; the new one starts and reads
+  //    them as written. A tap on the stopped tab's own "play here" takes the game back.
+  await check('second-tab-takes-over', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const a = await contextPage(context), b = await contextPage(context);
+      const said = {a: [], b: []};
+      a.on('console', (m) => said.a.push(m.text()));
+      b.on('console', (m) => said.b.push(m.text()));
+      await clearStage1(a);
+      await goGame(a, []);
+      await waitForPlaying(a);
+      const before = await a.evaluate(() => Module.chargeballSaveFiles());
+      await b.goto(origin, {waitUntil: 'load'});
+      const waiting = await waitForScreen(b, 'waiting', 'tab B beside the playing A');
+      expect(/Play here/.test(waiting), 'no "play here" on: ' + waiting);
+      await b.bringToFront();
+      const since = Date.now();
+      await tapButton(b);
+      const stopped = await waitForScreen(a, 'stopped', 'tab A after B took over');
+      expect(stopped.includes('The game was opened in another tab.') && stopped.includes('ゲームは別のタブで開かれました'),
+             'tab A says: ' + stopped);
+      await waitForPlaying(b);
+      const took = Date.now() - since;
+      expect(!said.b.some((l) => l.includes('did not hand over')), 'tab A did not answer: B took the game from it');
+      await a.screenshot({path: path.join(opt.shots, 'opened-in-another-tab.png')});
+      const after = await b.evaluate(() => Module.chargeballSaveFiles());
+      for (const [name, text] of Object.entries(before))
+        expect(after[name] === text, `tab B read ${name} ${name in after ? 'otherwise' : 'not at all'}`);
+      const stored = await storedFiles(b);
+      for (const [name, text] of Object.entries(before)) expect(stored[name] === text, `the storage's ${name} is not A's`);
+      // A writes nothing more: its folder may change (it does not), the storage stays B's.
+      expect(await a.evaluate(() => Module.chargeballStopped === true && Module.chargeballPlayState() === 'stopped'),
+             'tab A still plays');
+      await a.bringToFront();
+      await tapButton(a);  // A's "play here": the page again, taking the game back
+      await waitForScreen(b, 'stopped', 'tab B after A took the game back');
+      await waitForPlaying(a);
+      console.log(`  B took over in ${took} ms (A wrote out and stopped, B read its saves); A took it back`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // u. Leaving for another address and coming back, with a save and before any save, and once
+  //    more by the browser's Back (from the back/forward cache where the browser keeps one):
+  //    the title within 5 s each time, the saves read as they were and every write-out over.
+  await check('leave-and-come-back', async () => {
+    const elsewhere = http.createServer((req, res) => {
+      res.setHeader('Content-Type', 'text/html');
+      res.end('<!doctype html><title>elsewhere</title><p>Another site.</p>');
+    });
+    await new Promise((resolve) => elsewhere.listen(0, '127.0.0.1', resolve));
+    const away = `http://127.0.0.1:${elsewhere.address().port}/`;
+    const COME_BACK_MS = 5000;
+    try {
+      for (const withSave of [true, false]) {
+        const context = await browser.createBrowserContext();
+        try {
+          const p = await contextPage(context);
+          if (withSave) await clearStage1(p);
+          const times = [];
+          // Away and back: how long the title took (a page that hangs fails here), against a
+          // plain load of the page just before; the saves read as they were, every write-out over.
+          const comeBack = async (round) => {
+            const plainSince = Date.now();
+            await goGame(p, []);
+            await waitForPlaying(p);
+            const plain = Date.now() - plainSince;
+            await p.evaluate(() => Module.chargeballSavesIdle());
+            const before = await p.evaluate(() => Module.chargeballSaveFiles());
+            await p.goto(away, {waitUntil: 'load'});
+            const since = Date.now();
+            await p.goto(origin, {waitUntil: 'load'});
+            await waitForPlaying(p).catch(async () => {
+              throw new Error(`${withSave ? 'with a save' : 'before any save'}, round ${round}: no title ` +
+                              `${LOAD_MS} ms after coming back (${await pageState(p)})`);
+            });
+            await p.waitForFunction(() => Module.chargeballSavesIdle().then(() => true), {timeout: LOAD_MS, polling: 100});
+            const took = Date.now() - since;
+            const after = await p.evaluate(() => Module.chargeballSaveFiles());
+            for (const [name, text] of Object.entries(before)) expect(after[name] === text, `${name} not read back as it was`);
+            if (withSave) expect(missing(after['prefs.txt'], wantPrefs()).length === 0, 'the clear\'s records were not read');
+            return {plain, took};
+          };
+          for (let round = 1; round <= 2; round++) {
+            const {plain, took} = await comeBack(round);
+            times.push(`${took} (a plain load ${plain})`);
+            // Within 5 s; on a machine so busy with other work that a plain load of the page
+            // takes longer than half that, within twice the plain load.
+            const limit = Math.max(COME_BACK_MS, 2 * plain);
+            expect(took <= limit, `${withSave ? 'with a save' : 'before any save'}, round ${round}: the title ` +
+                                  `took ${took} ms after coming back, a plain load ${plain} ms`);
+          }
+          // Back, from the back/forward cache when the browser kept the page there.
+          await p.evaluate(() => { window.chargeballStillHere = true; });
+          const written = await p.evaluate(() => Module.chargeballSavesWritten);
+          await p.goto(away, {waitUntil: 'load'});
+          const since = Date.now();
+          await p.goBack({waitUntil: 'load'});
+          await waitForPlaying(p, COME_BACK_MS);
+          const cached = await p.evaluate(() => window.chargeballStillHere === true);
+          if (cached) await p.waitForFunction((n) => Module.chargeballSavesWritten > n, {timeout: COME_BACK_MS, polling: 50}, written);
+          times.push(Date.now() - since);
+          console.log(`  ${withSave ? 'with a save' : 'before any save'}: the title again in ${times.join(', ')} ms ` +
+                      `(the last by Back, ${cached ? 'from the back/forward cache, the saves read again' : 'loaded anew'})`);
+        } finally {
+          await context.close();
+        }
+      }
+    } finally {
+      elsewhere.close();
+    }
+  });
+
+  // v. Two tabs that both play (a browser without Web Locks or BroadcastChannel: nothing tells
+  //    them apart) lose no record: tab B reads the save, tab A clears Stage1 and writes its
+  //    records, then B, holding the older save, changes a setting and a record of its own (as
+  //    its store would: the file written into its folder, the store told to read it) and
+  //    writes out. Its write-out finds A's save newer and merges: A's records, B's setting
+  //    and B's record all kept.
+  await check('stale-tab-merges', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const a = await contextPage(context), b = await contextPage(context);
+      for (const p of [a, b])
+        await p.evaluateOnNewDocument(() => {
+          Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined, configurable: true});
+          window.BroadcastChannel = undefined;
+        });
+      await goGame(b, []);
+      await waitForPlaying(b);
+      await b.evaluate(() => Module.chargeballSavesIdle());
+      const said = [];
+      b.on('console', (m) => said.push(m.text()));
+      await clearStage1(a);
+      const stale = (await b.evaluate(() => Module.chargeballSaveFiles()))['prefs.txt'] || 'chargeball-store 1\n';
+      expect(!/^Score_Stage1=[1-9]/m.test(stale), 'tab B already had the clear');
+      await b.evaluate((text) => {
+        const crc = (s) => {
+          let c = 0xffffffff;
+          for (let i = 0; i < s.length; i++) {
+            c ^= s.charCodeAt(i);
+            for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+          }
+          return ((c ^ 0xffffffff) >>> 0).toString(16).padStart(8, '0');
+        };
+        const values = {};
+        for (const line of text.split('\n').slice(1)) if (/^[^=]+=-?\d+$/.test(line)) values[line.split('=')[0]] = line.split('=')[1];
+        values.SeVolume = '1';
+        values.Score_Stage2 = '777';
+        let body = 'chargeball-store 1\n';
+        for (const key of Object.keys(values).sort()) body += key + '=' + values[key] + '\n';
+        Module.FS.writeFile(Module.chargeballSaveDir + '/prefs.txt', body + 'checksum=' + crc(body) + '\n');
+        Module._chargeball_saves_reread();
+        Module.chargeballSavesOut();
+      }, stale);
+      await b.evaluate(() => Module.chargeballSavesIdle());
+      const stored = (await storedFiles(a))['prefs.txt'];
+      const lost = missing(stored, wantPrefs().filter((l) => !/^(SeVolume|Score_Stage2)=/.test(l)));
+      expect(lost.length === 0, 'the stale tab\'s write-out lost ' + lost.slice(0, 4).join(', '));
+      expect(/^SeVolume=1$/m.test(stored) && /^Score_Stage2=777$/m.test(stored), 'B\'s own change was not kept: ' + stored);
+      expect(said.some((l) => l.includes('merged with the copy another tab')), 'tab B did not say it merged');
+      const held = (await b.evaluate(() => Module.chargeballSaveFiles()))['prefs.txt'];
+      expect(held === stored, 'tab B does not hold the merged save');
+    } finally {
+      await context.close();
+    }
+  });
+
+  // w. The browser's storage does not answer at start (in WebKit, a transaction frozen with a
+  //    page in the back/forward cache did that): the page says so plainly, and the game does
+  //    not start on an empty folder, which it would later write over the saves.
+  await check('save-read-not-answering', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const p = await contextPage(context);
+      await p.evaluateOnNewDocument(() => {
+        const open = IDBFactory.prototype.open;
+        IDBFactory.prototype.open = function (name, version) {
+          return name.includes('chargeball') ? {} : open.call(this, name, version);  // never answers
+        };
+      });
+      await p.goto(origin, {waitUntil: 'load'});
+      await p.waitForFunction(() => document.getElementById('loading').classList.contains('failed'),
+                              {timeout: LOAD_MS, polling: 100});
+      const said = await p.evaluate(() => document.getElementById('message').textContent);
+      expect(said.includes('The saves cannot be read yet') && said.includes('セーブデータを読み込めません'), 'the page said: ' + said);
+      expect(await p.evaluate(() => !Module.calledRun && !Module.chargeballSavesRead), 'the game started without its saves');
+      await p.screenshot({path: path.join(opt.shots, 'saves-not-answering.png')});
+    } finally {
+      await context.close();
     }
   });
 

@@ -462,6 +462,19 @@ std::string Store::setFileAside(std::string_view name, std::string_view why) {
     return {};
 }
 
+std::optional<Store::Values> Store::parseText(std::string_view text, std::string& why) {
+    Values values;
+    if (std::optional<std::string> reason = parse(text, values)) {
+        why = *reason;
+        return std::nullopt;
+    }
+    return values;
+}
+
+std::string Store::encodeText(const Values& values) {
+    return encode(values);
+}
+
 std::string Store::fileText() const {
     return encode(values_);
 }

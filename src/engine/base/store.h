@@ -16,6 +16,8 @@ namespace eng {
 
 class Store {
   public:
+    using Values = std::map<std::string, int32_t, std::less<>>;
+
     // Opens (or starts) the store in `folder`, creating it with its parents when missing; the
     // file is folder/"prefs.txt". A file that cannot be parsed, or something other than a file
     // in its place, is logged (one line with its path and where it was kept), renamed aside to
@@ -77,6 +79,12 @@ class Store {
 
     static bool isValidKey(std::string_view key);
 
+    // A save file's text read into values by the reader open() uses (nullopt, the reason in
+    // `why`, when it does not read), and values written as flush() writes them: for merging two
+    // copies of one save kept apart (the web build's tabs).
+    static std::optional<Values> parseText(std::string_view text, std::string& why);
+    static std::string encodeText(const Values& values);
+
     // Plain printable names without a folder part, not starting with '.', not "prefs.txt".
     static bool isValidFileName(std::string_view name);
 
@@ -85,7 +93,7 @@ class Store {
     bool replaceDurably(const std::string& path, std::string_view bytes) const;
     void keepAside(const std::string& reason);
 
-    std::map<std::string, int32_t, std::less<>> values_;
+    Values values_;
     std::string folder_;
     std::string filePath_;
     bool usable_ = false;         // false: the folder could not be used, the store lives in memory
