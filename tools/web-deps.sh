@@ -10,8 +10,9 @@
 # Needs: emscripten node-acorn dpkg-dev googletest (tools/web.sh installs them).
 set -euo pipefail
 build_dir=${1:?usage: tools/web-deps.sh BUILD_DIR}
-mkdir -p "$build_dir"
-deps=$(cd "$build_dir" && pwd)/deps
+mkdir -p "$build_dir/deps"
+# The real path: a deps folder linked from another checkout keeps the stamps it was built with.
+deps=$(cd "$build_dir/deps" && pwd -P)
 prefix=$deps/prefix
 src=$deps/src
 work=$deps/build
