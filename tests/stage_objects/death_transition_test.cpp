@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/draw_system.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "stage_scene.h"
@@ -111,7 +112,7 @@ TEST_P(StageObjectsDeathWipeTemplate, CoversTheWholeScreenAndLeavesItAgain) {
     canvasObj.addComponent<eng::Canvas>();
     std::shared_ptr<eng::GameObject> panel;
     std::vector<std::string> errors;
-    ASSERT_TRUE(world.content()->buildTemplate(world, "DeathTransition", panel, errors));
+    ASSERT_TRUE(eng::buildTemplate(world, *world.content(), "DeathTransition", panel, errors));
     world.adopt(panel, &canvasObj, nullptr);
     testing_support::runFrames(world, 1);
     auto& rect = *panel->getComponent<eng::RectTransform>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/scene/world.h"
 #include "support/test_support.h"
 
@@ -158,7 +159,7 @@ TEST(EngineContent, TheGamesOwnContentHasNoErrors) {
     auto content = testing_support::sourceContent();
     eng::World world;
     world.setContent(content);
-    auto errors = content->checkAll(world);
+    auto errors = eng::checkContent(world, *content);
     std::string all;
     for (auto& e : errors) all += e + "\n";
     EXPECT_TRUE(errors.empty()) << all;
