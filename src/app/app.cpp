@@ -40,6 +40,7 @@
 #include "engine/platform/save_file.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "frontend/title_intro.h"
 #include "ui/menu_button.h"
 
@@ -346,6 +347,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     auto& sound = sound_;
     world.addSystem(feed);
     world.addSystem(draw);
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     world.addSystem(sound);
     auto& bot = bot_;
     if (opt.autoplay) {

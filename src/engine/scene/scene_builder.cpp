@@ -288,7 +288,6 @@ class SceneBuilder : public LinkResolver {
     static constexpr unsigned kStopCheckEvery = 64;
 };
 
-
 namespace {
 
 bool buildTemplateIn(World& world, ContentLibrary& lib, const std::string& name,
