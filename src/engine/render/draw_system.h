@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/design_frame.h"
 #include "engine/render/drawable.h"
 #include "engine/scene/world.h"
 
@@ -43,8 +44,8 @@ class ScreenLayer {
 
 class DrawSystem : public WorldSystem {
   public:
-    explicit DrawSystem(render::Renderer* renderer = nullptr, int screenWidth = 1280,
-                        int screenHeight = 720);
+    explicit DrawSystem(render::Renderer* renderer = nullptr, int screenWidth = kDesignWidth,
+                        int screenHeight = kDesignHeight);
     ~DrawSystem() override;
 
     void setRenderer(render::Renderer* renderer) { renderer_ = renderer; }
@@ -80,7 +81,7 @@ class DrawSystem : public WorldSystem {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     render::Renderer* renderer_ = nullptr;
-    int width_ = 1280, height_ = 720;
+    int width_ = kDesignWidth, height_ = kDesignHeight;
     double aheadBudgetSeconds_ = 0;
     std::chrono::steady_clock::time_point frameDeadline_ =
         std::chrono::steady_clock::time_point::max();
