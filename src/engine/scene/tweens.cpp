@@ -7,13 +7,17 @@ namespace eng {
 
 namespace {
 
-// The object's handle is the tween's target; reading it through the weak pointer on every
-// frame is what keeps a tween from touching a destroyed object.
-std::shared_ptr<TweenState> forObject(GameObject& obj, float duration) {
+// The object's or component's handle is the tween's target; reading it through the weak
+// pointer on every frame is what keeps a tween from touching a destroyed one.
+std::shared_ptr<TweenState> tweenOn(std::shared_ptr<void> target, float duration) {
     auto s = std::make_shared<TweenState>();
     s->duration = duration;
-    s->target = obj.shared_from_this();
+    s->target = std::move(target);
     return s;
+}
+
+std::shared_ptr<TweenState> forObject(GameObject& obj, float duration) {
+    return tweenOn(obj.shared_from_this(), duration);
 }
 
 GameObject* liveObject(const TweenState& s) {
@@ -68,10 +72,7 @@ Tween Tweens::moveY(GameObject& obj, float worldY, float duration) {
 
 namespace {
 std::shared_ptr<TweenState> forComponent(Component& owner, float duration) {
-    auto s = std::make_shared<TweenState>();
-    s->duration = duration;
-    s->target = owner.shared_from_this();
-    return s;
+    return tweenOn(owner.shared_from_this(), duration);
 }
 bool ownerAlive(const TweenState& s) {
     auto p = s.target.lock();
