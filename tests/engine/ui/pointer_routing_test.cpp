@@ -211,6 +211,23 @@ TEST(UiPointer, BoundCallsAndHandlersHearInOrderAndThePressStaysTheGames) {
     EXPECT_FALSE(control.pressed());
 }
 
+// Notes its per-frame update into a shared log.
+class UpdateLog : public eng::Component {
+  public:
+    std::vector<std::string>* log = nullptr;
+    void update() override { log->push_back("update"); }
+};
+
+TEST(UiPointer, TheInterfaceHearsThePressInTheInputStepBeforeAnyUpdate) {
+    Menu m;
+    m.world.createObject("Game").addComponent<UpdateLog>().log = &m.log;
+    m.world.frame();
+    m.log.clear();
+    m.world.input().pointerDown(kOnA);
+    m.world.frame();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "update"}));
+}
+
 TEST(UiPointer, ReleaseStillReachesAControlHiddenWhilePressedButDoesNotClick) {
     Menu m;
     m.world.input().pointerDown(kOnA);
