@@ -12,6 +12,7 @@
 
 #include "core/scene_names.h"
 #include "engine/content/catalog.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -42,7 +43,7 @@ void BM_TitleSceneBuild(benchmark::State& state) {
         state.ResumeTiming();
         std::vector<std::shared_ptr<eng::GameObject>> roots;
         std::vector<std::string> errors;
-        if (!content || !content->buildScene(world, names::scene::Title, roots, errors)) {
+        if (!content || !eng::buildScene(world, *content, names::scene::Title, roots, errors)) {
             state.SkipWithError("the title does not build");
             return;
         }

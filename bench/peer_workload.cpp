@@ -15,6 +15,7 @@
 #include "engine/platform/display.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "peer_workload_scene.h"
 
 int main(int argc, char** argv) {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         if (!display.open(o)) return 1;
         world.addSystem(std::make_shared<eng::DrawSystem>(
             &display.renderer(), peer_workload::kWidth, peer_workload::kHeight));
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
     }
     peer_workload::build(
         world, headless ? peer_workload::Part::Bodies : peer_workload::Part::BodiesAndPicture);

@@ -7,6 +7,7 @@
 #include "engine/platform/display.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "peer_workload_scene.h"
 
 namespace {
@@ -21,9 +22,11 @@ void BM_PeerWorkloadFrame(benchmark::State& state) {
         return;
     }
     eng::World world;
-    if (drawing)
+    if (drawing) {
         world.addSystem(std::make_shared<eng::DrawSystem>(
             &display.renderer(), peer_workload::kWidth, peer_workload::kHeight));
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
+    }
     peer_workload::build(
         world, drawing ? peer_workload::Part::BodiesAndPicture : peer_workload::Part::Bodies);
     for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);  // pictures and texts made, bodies moving

@@ -17,6 +17,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void BM_Stage4IdleFrame(benchmark::State& state) {
     world.frame(0);
     world.addSystem(std::make_shared<eng::PointerFeed>());
     world.addSystem(std::make_shared<eng::DrawSystem>(nullptr, 1280, 720));
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     world.addSystem(std::make_shared<eng::SoundSystem>(/*openDevice=*/false));
     if (!world.loadSceneNow(names::scene::InGame) || !world.loadSceneNow("Stage4", true)) {
         state.SkipWithError("stage 4 does not load");

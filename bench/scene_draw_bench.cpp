@@ -14,6 +14,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -34,6 +35,7 @@ void BM_SceneDraw(benchmark::State& state) {
     }
     auto draw = std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720);
     world.addSystem(draw);
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     world.createObject("Main Camera").addComponent<eng::Camera>();
 
     // A stage: rows of blocks, every fifth one a picture, some turned.

@@ -14,6 +14,7 @@
 #include "engine/content/catalog.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void BM_StageEntry(benchmark::State& state, const char* stage, Mode mode) {
         world->frame(0);
         auto sound = std::make_shared<eng::SoundSystem>(false, mode);
         world->addSystem(std::make_shared<eng::DrawSystem>(nullptr, 1280, 720));
+        world->addSystem(std::make_shared<eng::InterfaceSystem>());
         world->addSystem(sound);
         const auto entered = Clock::now();
         world->loadSceneNow(names::scene::InGame);

@@ -10,6 +10,7 @@
 #include "engine/platform/display.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void BM_StageTextureMemory(benchmark::State& state, const char* stage) {
     world.loadSceneNow("Boot");
     world.frame();
     world.addSystem(std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720));
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     if (!world.loadSceneNow("InGame") || !world.loadSceneNow(stage, /*additive=*/true)) {
         state.SkipWithError("the stage did not load");
         return;

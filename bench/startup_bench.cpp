@@ -17,6 +17,7 @@
 #include "engine/platform/display.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         eng::World world;
         world.setContent(content);
         world.addSystem(std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720));
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         world.loadSceneNow("Showcase");
         world.frame();
         display.present();
@@ -60,6 +62,7 @@ struct Game {
         auto draw = std::make_shared<eng::DrawSystem>(&display.renderer(), 1280, 720);
         draw->setPicturesAheadBudget(0.004);  // as the game does
         world.addSystem(draw);
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         world.addSystem(std::make_shared<eng::SoundSystem>(/*openDevice=*/false));
     }
     void firstFrame() {

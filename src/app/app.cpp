@@ -39,8 +39,10 @@
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
 #include "engine/platform/save_file.h"
+#include "engine/render/design_frame.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "frontend/title_intro.h"
 #include "ui/menu_button.h"
 
@@ -96,8 +98,6 @@ double microsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
 }
 
-// The shape the game is made for; a window of another shape shows it whole, with bars.
-constexpr float kDesignAspect = 16.0f / 9.0f;
 // The window's own icon, from the content folder.
 constexpr const char* kWindowIcon = "art/icon/chargeball.svg";
 
@@ -283,7 +283,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         d.height = opt.height;
         d.fullscreen = opt.fullscreen;
         d.headless = opt.headless;
-        d.aspect = kDesignAspect;
+        d.aspect = eng::kDesignAspect;
         if (!display.open(d)) {
             if (display.failure() == eng::platform::Display::Failure::NoDisplay)
                 eng::log::error("no display found; --headless runs without a window");
@@ -350,6 +350,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     auto& sound = sound_;
     world.addSystem(feed);
     world.addSystem(draw);
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     world.addSystem(sound);
     auto& bot = bot_;
     if (opt.autoplay) {

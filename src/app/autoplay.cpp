@@ -13,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/body_components.h"
 #include "engine/render/camera.h"
+#include "engine/render/design_frame.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
@@ -407,7 +408,7 @@ eng::Vec2 Autoplay::besideLedge(eng::Vec2 pos, eng::Vec2 target,
 eng::Vec2 Autoplay::pressPoint(eng::World& world, eng::Vec2 ballPos) const {
     // Press on the ball as a person would, kept in the middle of the screen so that the drag
     // stays on it and no interface button is under the finger.
-    int w = 1280, h = 720;
+    int w = eng::kDesignWidth, h = eng::kDesignHeight;
     eng::CameraView view;
     view.screenWidth = w;
     view.screenHeight = h;

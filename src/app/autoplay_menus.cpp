@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
 #include "engine/base/log.h"
+#include "engine/render/design_frame.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/object.h"
 #include "engine/ui/rect_transform.h"
@@ -26,7 +27,7 @@ bool centreOf(const eng::ObjectRef& obj, eng::Vec2& at) {
 eng::Vec2 screenCentre(eng::World& world) {
     if (auto* draw = world.system<eng::DrawSystem>())
         return {draw->screenWidth() * 0.5f, draw->screenHeight() * 0.5f};
-    return {640, 360};
+    return {eng::kDesignWidth * 0.5f, eng::kDesignHeight * 0.5f};
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/render/design_frame.h"
+
 namespace chargeball {
 
 namespace {
@@ -48,7 +50,8 @@ options:
   --frame-stats FILE    write each frame's update, physics, draw, present and total time in
                         microseconds to FILE, a line a frame, and at the end their median, 99th
                         percentile and the 10 longest frames
-  --size WxH            window size in pixels (default 1280x720)
+  --size WxH            window size in pixels (default )" +
+           std::to_string(eng::kDesignWidth) + "x" + std::to_string(eng::kDesignHeight) + R"()
   --fullscreen          start in borderless fullscreen (F11 or Alt+Enter toggles)
   --save-dir DIR        keep the save file in DIR (default $XDG_DATA_HOME/chargeball,
                         else ~/.local/share/chargeball)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/design_frame.h"
+
 namespace chargeball {
 
 struct Screenshot {
@@ -21,7 +23,7 @@ struct Options {
     std::string recordFile;
     std::string replayFile;      // --replay: a kept run played in the game scene, saving nothing
     std::string frameStatsFile;  // --frame-stats: each frame's timings (app/frame_stats.h)
-    int width = 1280, height = 720;
+    int width = eng::kDesignWidth, height = eng::kDesignHeight;
     bool fullscreen = false;
     std::string saveDir;
     std::string importSave;  // --import-save FILE: a save carried from another machine

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/content/catalog.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/scene/world.h"
 #include "stage_objects/stage_object_rules.h"
 #include "stage_objects/wind.h"
@@ -25,7 +26,7 @@ bool WindMaker::ReadGustTemplate() {
     eng::ContentLibrary* content = world.content();
     std::shared_ptr<eng::GameObject> probe;
     std::vector<std::string> errors;
-    if (content && !wind.empty() && content->buildTemplate(world, wind.name, probe, errors) &&
+    if (content && !wind.empty() && eng::buildTemplate(world, *content, wind.name, probe, errors) &&
         probe) {
         gustRotation_ = probe->transform.localRotation;
         return true;

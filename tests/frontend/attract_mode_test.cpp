@@ -11,6 +11,7 @@
 #include "engine/base/store.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "support/test_support.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct TitleWorld {
         world.setStore(store);
         world.setContent(testing_support::sourceContent());
         world.addSystem(draw);
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         world.loadSceneNow("TitleScene");
         world.frame();
         store->flush();  // the fresh save data, as a first session would leave it

@@ -68,7 +68,7 @@ TEST(FrontendDetails, AStageOutsideOneToFiveChangesOnlyTheTitle) {
 
 TEST(FrontendDetails, TheLabelSinksWhileTheButtonIsHeld) {
     DetailsScene f;
-    f.draw->layout(f.world);
+    f.ui->layout(f.world);
     eng::GameObject& label = f.object("DetailLabel3");
     float rest = label.transform.position().y;
     eng::Vec2 at = f.component<eng::RectTransform>("Detail3").pointAt({0.5f, 0.5f});

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_system.h"
 #include "front_support.h"
 
 namespace {
@@ -47,6 +48,7 @@ TEST(FrontendContent, EachSceneHasWhatItsCodeLooksFor) {
         eng::World world;
         world.setContent(content);
         world.addSystem(std::make_shared<eng::DrawSystem>(nullptr, 1280, 720));
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         eng::log::Capture log;
         ASSERT_TRUE(world.loadSceneNow("TitleScene"));  // where the keeper starts
         world.frame();

@@ -18,6 +18,7 @@
 #include "engine/base/store.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "support/test_support.h"
@@ -65,11 +66,13 @@ struct FrontWorld {
     std::shared_ptr<eng::Store> store = std::make_shared<eng::Store>();
     eng::World world;
     std::shared_ptr<eng::DrawSystem> draw = std::make_shared<eng::DrawSystem>(nullptr, 1280, 720);
+    std::shared_ptr<eng::InterfaceSystem> ui = std::make_shared<eng::InterfaceSystem>();
 
     FrontWorld() {
         store->open(saveFolder());
         world.setStore(store);
         world.addSystem(draw);
+        world.addSystem(ui);
         world.setContent(frontContent());
         testing_support::mainMixer().reset();
     }
@@ -105,7 +108,7 @@ struct FrontWorld {
 
     // A press and a release on the middle of a named control, over two frames.
     void tapOn(const std::string& name) {
-        draw->layout(world);
+        ui->layout(world);
         eng::Vec2 at = component<eng::RectTransform>(name).pointAt({0.5f, 0.5f});
         tapAt(at);
     }

@@ -15,6 +15,7 @@
 #include "engine/content/text_table.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/display.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "frontend/scenario_teller.h"
@@ -91,7 +92,7 @@ std::vector<Shown> shownTexts(eng::ContentLibrary& content, eng::World& world,
     for (const auto& scene : content.sceneNames()) {
         std::vector<std::shared_ptr<eng::GameObject>> roots;
         std::vector<std::string> errors;
-        EXPECT_TRUE(content.buildScene(world, scene, roots, errors)) << scene;
+        EXPECT_TRUE(eng::buildScene(world, content, scene, roots, errors)) << scene;
         std::vector<eng::GameObject*> stack;
         for (auto& r : roots) stack.push_back(r.get());
         keep.insert(keep.end(), roots.begin(), roots.end());

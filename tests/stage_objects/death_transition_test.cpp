@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/render/draw_system.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/interface_system.h"
 #include "engine/ui/rect_transform.h"
 #include "stage_scene.h"
 
@@ -33,6 +35,7 @@ struct WipeStage : StageScene {
     eng::GameObject* panel;
     WipeStage() : StageScene(kWipe) {
         world.addSystem(std::make_shared<eng::DrawSystem>(nullptr, 1280, 720));
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         panel = &obj("DeathTransition");
         frames(1);
     }
@@ -107,11 +110,12 @@ TEST_P(StageObjectsDeathWipeTemplate, CoversTheWholeScreenAndLeavesItAgain) {
     eng::World world;
     world.setContent(testing_support::sourceContent());
     world.addSystem(std::make_shared<eng::DrawSystem>(nullptr, w, h));
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     auto& canvasObj = world.createObject("Canvas");
     canvasObj.addComponent<eng::Canvas>();
     std::shared_ptr<eng::GameObject> panel;
     std::vector<std::string> errors;
-    ASSERT_TRUE(world.content()->buildTemplate(world, "DeathTransition", panel, errors));
+    ASSERT_TRUE(eng::buildTemplate(world, *world.content(), "DeathTransition", panel, errors));
     world.adopt(panel, &canvasObj, nullptr);
     testing_support::runFrames(world, 1);
     auto& rect = *panel->getComponent<eng::RectTransform>();

@@ -10,6 +10,7 @@
 #include "engine/physics/body_components.h"
 #include "engine/render/draw_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/interface_system.h"
 #include "stage_objects/enemy_boss.h"
 #include "stage_objects/enemy_search_range.h"
 #include "support/test_support.h"
@@ -26,6 +27,7 @@ struct Layout {
     explicit Layout(const std::string& name) {
         world.setContent(testing_support::sourceContent());
         world.addSystem(std::make_shared<eng::DrawSystem>(nullptr, 1280, 720));
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         EXPECT_TRUE(world.loadSceneNow("Boot"));
         EXPECT_TRUE(world.loadSceneNow(name));
         runFrames(world, 150);

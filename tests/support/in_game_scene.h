@@ -14,6 +14,7 @@
 #include "engine/platform/ads.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "engine/ui/rect_transform.h"
 #include "support/test_support.h"
 
@@ -35,7 +36,9 @@ class InGameScene {
         store->open(dir.path());
         world.setStore(store);
         world.setContent(testing_support::sourceContent());
-        world.addSystem(draw);  // lays the interface out and routes the pointer to controls
+        world.addSystem(draw);
+        // Lays the interface out and routes the pointer to controls.
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         auto& keeperObject = world.createObject("GameManager");
         keeper = &keeperObject.addComponent<GameManager>();
         keeper->_audioMixer.name = "MainMixer";

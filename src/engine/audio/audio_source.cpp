@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/render/camera.h"
 #include "engine/scene/object.h"
+#include "engine/scene/viewpoint.h"
 #include "engine/scene/world.h"
 
 ENG_ENUM(eng::AudioGroup, {"Effects", "Music"});
@@ -51,11 +51,10 @@ float AudioSource::screenPan() const {
     World* w = world();
     if (!w) return 0;
     ObjectRef at = w->find(panWith);
-    Ref<Camera> camera = w->findObjectOfType<Camera>();
-    if (!at || !camera) return 0;
-    // The design's 16:9 view: half its width is the camera's half height times 16/9.
-    const float halfWidth = camera->orthographicSize * 16.0f / 9.0f;
-    const float offset = at->transform.position().x - camera->gameObject()->transform.position().x;
+    Ref<Viewpoint> view = w->findObjectOfType<Viewpoint>();
+    if (!at || !view) return 0;
+    const float halfWidth = view->halfViewWidth();
+    const float offset = at->transform.position().x - view->gameObject()->transform.position().x;
     if (!(halfWidth > 0)) return 0;
     return std::clamp(offset / halfWidth, -1.0f, 1.0f) * std::clamp(panWidth, 0.0f, 1.0f);
 }

@@ -1,5 +1,6 @@
-// The content folder: the catalogue of scenes and templates by name, and the builder that turns
-// their text files into scene objects.
+// The content folder: the catalogue of scenes and templates by name, and their text files read
+// into descriptions (plain trees of content values, each with its file and line). The scene
+// layer builds objects from a description (scene/scene_builder.h); nothing here knows them.
 //
 //   content/catalog.yaml      scenes: {TitleScene: scenes/TitleScene.yaml, ...}
 //                             templates: {Coin: templates/Coin.yaml, ...}
@@ -30,14 +31,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/value.h"
 
 namespace eng {
-
-class GameObject;
-class World;
 
 // Parses a YAML document into content values with their lines. False with `error` set
 // ("file:line: message") when the text is not valid YAML.
@@ -72,12 +71,14 @@ class ContentLibrary {
     // The file a scene of the catalogue is read from (absolute); empty for an unknown name.
     std::string sceneFile(const std::string& name) const;
 
-    // Builds every object of the scene (not yet in any world: no callbacks have run).
-    bool buildScene(World& world, const std::string& name,
-                    std::vector<std::shared_ptr<GameObject>>& roots,
-                    std::vector<std::string>& errors);
-    bool buildTemplate(World& world, const std::string& name, std::shared_ptr<GameObject>& root,
-                       std::vector<std::string>& errors);
+    struct Entry {
+        std::string file;
+        std::string where;  // the catalogue line naming it
+    };
+    // A scene or template of the catalogue by name; null for an unknown one. Its description
+    // is the document of its file.
+    const Entry* sceneEntry(std::string_view name) const;
+    const Entry* templateEntry(std::string_view name) const;
 
     // A stop request (the app's SIGINT/SIGTERM handler): a scene or template being built fails
     // with "scene load stopped" within a few objects. Safe to call from a signal handler; stays
@@ -86,16 +87,8 @@ class ContentLibrary {
     static void clearStopRequest();
     static bool stopRequested();
 
-    // Checks every scene and template of the catalogue; the errors of all of them.
-    std::vector<std::string> checkAll(World& world);
-
     // The parsed document of a content file (cached).
     const ContentValue* document(const std::string& relative, std::vector<std::string>& errors);
-
-    struct Entry {
-        std::string file;
-        std::string where;  // the catalogue line naming it
-    };
 
   private:
     std::string folder_;
@@ -103,10 +96,6 @@ class ContentLibrary {
     std::map<std::string, Entry, std::less<>> scenes_;
     std::map<std::string, Entry, std::less<>> templates_;
     std::map<std::string, ContentValue> documents_;
-    std::vector<std::string> templateStack_;  // the templates being built, outermost first
-    size_t objectsBuilt_ = 0;
-    static constexpr size_t kMaxTemplateDepth = 9;
-    friend class SceneBuilder;
 };
 
 }  // namespace eng

@@ -6,22 +6,21 @@
 
 #include "engine/base/log.h"
 #include "engine/content/catalog.h"
-#include "engine/scene/registry.h"
 
 namespace eng {
 
-namespace {
-
-std::string tableFile(std::string_view language) {
+std::string TextTable::fileOf(std::string_view language) {
     return "text/" + std::string(language) + ".yaml";
 }
+
+namespace {
 
 // Every content folder that opens may hold the text tables; a folder without them (a test's
 // own) leaves the tables that are there.
 const bool kReadsTextTablesOnOpen = [] {
     ContentLibrary::addOpenHook([](ContentLibrary& content, std::string& error) {
         for (std::string_view language : TextTable::kLanguages) {
-            const std::string file = tableFile(language);
+            const std::string file = TextTable::fileOf(language);
             std::error_code ec;
             if (!std::filesystem::exists(content.resolve(file), ec)) continue;
             std::vector<std::string> errors;
@@ -124,29 +123,6 @@ void followTextKey(const std::string& key, std::string& text, uint64_t& readAt) 
     if (readAt == table.generation()) return;
     text = table.text(key);
     readAt = table.generation();
-}
-
-// Written out, or `{key: name}`. A key the tables lack is logged where it was written, once,
-// and shown as itself: the rest of the scene builds and plays.
-bool FieldCodec<LocalText>::read(LocalText& out, const ContentValue& v, const LinkResolver&,
-                                 std::string& err) {
-    if (v.isScalar()) {
-        out = LocalText(v.scalar);
-        return true;
-    }
-    const ContentValue* key = v.isMap() && v.entries.size() == 1 ? v.get("key") : nullptr;
-    if (!key || !key->isScalar() || key->scalar.empty()) {
-        err = "neither words nor a {key: name}";
-        return false;
-    }
-    out = LocalText::ofKey(key->scalar);
-    if (!TextTable::instance().has(key->scalar)) {
-        static std::set<std::string> reported;
-        if (reported.insert(key->where() + key->scalar).second)
-            log::error(key->where() + ": unknown text key '" + key->scalar + "' (not in " +
-                       tableFile(TextTable::kLanguages[0]) + "); the key shows in its place");
-    }
-    return true;
 }
 
 }  // namespace eng

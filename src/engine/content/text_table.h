@@ -26,6 +26,8 @@ class TextTable {
     static constexpr std::array<std::string_view, 2> kLanguages{"ja", "en"};
 
     static TextTable& instance();
+    // The content file of a language's table ("text/ja.yaml").
+    static std::string fileOf(std::string_view language);
 
     // Takes a language's table from its document (a map of keys to texts), replacing the one it
     // had. False with `error` ("file:line: ...") for anything but a map of keys to plain texts.

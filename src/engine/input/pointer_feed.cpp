@@ -11,7 +11,7 @@ void PointerFeed::recordOwn(PointerEvent::Kind kind, Vec2 at) {
     recorder_->record({kind, frames_ - 1, at.x, at.y});
 }
 
-void PointerFeed::pollInput(World& world) {
+void PointerFeed::feed(Input& input) {
     // Frames count from 0 in scripts: the first frame this feed serves is frame 0.
     uint64_t frame = frames_++;
     std::vector<PointerEvent> events;
@@ -25,21 +25,21 @@ void PointerFeed::pollInput(World& world) {
         e.frame = frame;
         switch (e.kind) {
             case PointerEvent::Kind::Down:
-                world.input().pointerDown({e.x, e.y});
+                input.pointerDown({e.x, e.y});
                 break;
             case PointerEvent::Kind::Move:
-                world.input().pointerMove({e.x, e.y});
+                input.pointerMove({e.x, e.y});
                 break;
             case PointerEvent::Kind::Up:
-                world.input().pointerUp();
+                input.pointerUp();
                 break;
             case PointerEvent::Kind::Back:
-                world.input().backAction();
+                input.backAction();
                 break;
         }
         if (recorder_) recorder_->record(e);
     }
-    if (cancel_) world.input().pointerCancel();
+    if (cancel_) input.pointerCancel();
     cancel_ = false;
 }
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/input/input_script.h"
-#include "engine/scene/world.h"
+#include "engine/input/input_source.h"
+#include "engine/input/pointer.h"
 
 namespace eng {
 
-class PointerFeed : public WorldSystem {
+class PointerFeed : public InputSource {
   public:
     void setScript(std::unique_ptr<InputScript> script) { script_ = std::move(script); }
     void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
@@ -21,7 +22,7 @@ class PointerFeed : public WorldSystem {
     // Not recorded: a replay has no window to lose.
     void pushCancel() { cancel_ = true; }
 
-    void pollInput(World& world) override;
+    void feed(Input& input) override;
     // A pointer event made this frame by the game's own player (the autoplay bot), after this
     // feed served the frame: it goes into the recording as if it had come from the window.
     void recordOwn(PointerEvent::Kind kind, Vec2 at);

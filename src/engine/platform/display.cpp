@@ -10,6 +10,7 @@
 #include "engine/platform/browser.h"
 #include "engine/platform/internal/sdl_event_translator.h"
 #include "engine/platform/letterbox.h"
+#include "engine/render/design_frame.h"
 #include "engine/render/internal/renderer_impl.h"
 
 #ifdef __EMSCRIPTEN__
@@ -102,8 +103,8 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window plays
-    windowedW = o.width > 0 ? o.width : 1280;
-    windowedH = o.height > 0 ? o.height : 720;
+    windowedW = o.width > 0 ? o.width : kDesignWidth;
+    windowedH = o.height > 0 ? o.height : kDesignHeight;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #ifdef __EMSCRIPTEN__

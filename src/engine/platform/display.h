@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "engine/platform/event.h"
+#include "engine/render/design_frame.h"
 #include "engine/render/renderer.h"
 
 namespace eng::platform {
 
 struct DisplayOptions {
-    int width = 1280, height = 720;  // window size (HiDPI screens draw more pixels than this)
-    bool fullscreen = false;         // borderless, the desktop's size
-    bool headless = false;           // no window and no video device: frames in memory
+    // The window's size (HiDPI screens draw more pixels than this).
+    int width = kDesignWidth, height = kDesignHeight;
+    bool fullscreen = false;  // borderless, the desktop's size
+    bool headless = false;    // no window and no video device: frames in memory
     bool vsync = true;
     // The proportions (width / height) the game's frame keeps inside a window of any shape,
     // with bars in the clear colour around it; 0 fills the window.

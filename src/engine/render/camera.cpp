@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include "engine/render/design_frame.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
 
@@ -13,6 +14,10 @@ CameraView Camera::view(int screenW, int screenH) const {
     v.screenWidth = screenW > 0 ? screenW : 1;
     v.screenHeight = screenH > 0 ? screenH : 1;
     return v;
+}
+
+float Camera::halfViewWidth() const {
+    return orthographicSize * kDesignAspect;
 }
 
 ENG_REGISTER(Camera, t) {

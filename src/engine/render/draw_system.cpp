@@ -10,11 +10,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/pictures_ahead.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/image.h"
-#include "engine/ui/interface_pass.h"
-#include "engine/ui/pointer_router.h"
-#include "engine/ui/text.h"
-#include "engine/ui/ui_control.h"
 
 namespace eng {
 
@@ -38,8 +33,6 @@ struct DrawSystem::Impl {
         int order;
         WorldDrawable* drawable;
     };
-    InterfacePass pass;
-    PointerRouter router;
     std::vector<Drawn> drawn;  // kept between frames for its memory
     Camera* camera = nullptr;
     uint64_t sceneLoadsDrawn = 0;  // the world's scene loads as of the last frame drawn
@@ -97,44 +90,10 @@ CameraView DrawSystem::currentView(const World& world) const {
     return v;
 }
 
-void DrawSystem::layout(World& world) {
-    followRenderer();
-    impl_->pass.run(world, width_, height_);
-}
-
-GameObject* DrawSystem::pressedElement() const {
-    return impl_->router.pressedElement();
-}
-
-void DrawSystem::routePointer(World& world) {
-    const Pointer& pointer = world.input().pointer();
-    bool ended = pointer.released || pointer.cancelled;
-    if (!pointer.pressed && !ended) return;
-    // Each step against a fresh pass: the calls of the one before may have changed the
-    // interface. A press still held at the end of the frame began after the frame's release.
-    auto press = [&] {
-        layout(world);
-        impl_->router.press(pointer, impl_->pass);
-    };
-    auto end = [&] {
-        if (!ended) return;
-        layout(world);
-        if (pointer.released)
-            impl_->router.release(pointer, impl_->pass);
-        else
-            impl_->router.cancel();
-    };
-    if (pointer.pressed && pointer.held) {
-        end();
-        press();
-    } else {
-        if (pointer.pressed) press();
-        end();
-    }
-}
-
 void DrawSystem::draw(World& world) {
-    layout(world);
+    followRenderer();
+    ScreenLayer* screen = world.system<ScreenLayer>();
+    if (screen) screen->layOut(world, width_, height_);
     if (!renderer_) return;
     render::Renderer& r = *renderer_;
 
@@ -154,14 +113,7 @@ void DrawSystem::draw(World& world) {
     for (const auto& d : impl_->drawn) d.drawable->draw(r, view);
 
     // The interface above it.
-    for (const InterfaceItem& item : impl_->pass.items()) {
-        if (item.image) {
-            Rgba pressTint =
-                item.control && item.control->pressed() ? item.control->pressedTint : Rgba::white();
-            item.image->drawInterface(r, *item.rect, item.alpha, pressTint);
-        }
-        if (item.text) item.text->drawInterface(r, *item.rect, item.alpha);
-    }
+    if (screen) screen->drawScreen(r);
 
     // And whatever the app lays over everything.
     r.setClip(std::nullopt);

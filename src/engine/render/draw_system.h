@@ -1,11 +1,11 @@
 // Drawing a frame of the world: the game camera's background, every world drawable (sprites,
-// world texts, particles) in drawing order, then the interface canvases, then overlays that the
-// app adds above everything. It also routes the pointer to the interface controls at the start
-// of each frame.
+// world texts, particles) in drawing order, then the screen layer (the interface, which is
+// ui/interface_system.h's: the renderer knows nothing of it), then overlays that the app adds
+// above everything.
 //
-// It owns no window: it is given a renderer (none: every pass lays out the interface and draws
-// nothing, as tests and the headless game need) and the screen size in pixels. A renderer with
-// a size of its own decides the screen size.
+// It owns no window: it is given a renderer (none: every pass lays out the screen layer and
+// draws nothing, as tests and the headless game need) and the screen size in pixels. A
+// renderer with a size of its own decides the screen size.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/design_frame.h"
 #include "engine/render/drawable.h"
 #include "engine/scene/world.h"
 
@@ -31,10 +32,20 @@ class GameObject;
 // that leaves the content folder, which is reported once.
 std::string contentFile(const Component& owner, const AssetPath& asset);
 
+// What is drawn over the world in screen pixels, before the overlays: a system of the world
+// (the first one that is a ScreenLayer). Laid out in every drawing pass, drawn when there is a
+// renderer.
+class ScreenLayer {
+  public:
+    virtual ~ScreenLayer() = default;
+    virtual void layOut(World& world, int screenWidth, int screenHeight) = 0;
+    virtual void drawScreen(render::Renderer& renderer) = 0;
+};
+
 class DrawSystem : public WorldSystem {
   public:
-    explicit DrawSystem(render::Renderer* renderer = nullptr, int screenWidth = 1280,
-                        int screenHeight = 720);
+    explicit DrawSystem(render::Renderer* renderer = nullptr, int screenWidth = kDesignWidth,
+                        int screenHeight = kDesignHeight);
     ~DrawSystem() override;
 
     void setRenderer(render::Renderer* renderer) { renderer_ = renderer; }
@@ -49,12 +60,8 @@ class DrawSystem : public WorldSystem {
     // The camera that draws the world, or nullptr.
     static Camera* gameCamera(const World& world);
 
-    // Fits every canvas to the screen and places every interface element now. Routing and
-    // drawing do this themselves; game code rarely needs to.
-    void layout(World& world);
-
-    // The interface element pressed and not yet released (nullptr when none).
-    GameObject* pressedElement() const;
+    // Takes the renderer's size as the screen's, when it has one.
+    void followRenderer();
 
     // After each drawn frame but a scene's first, spend up to this long making the pictures of
     // sprites not shown yet (pictures_ahead.h). 0, the default, makes nothing ahead: each
@@ -68,16 +75,13 @@ class DrawSystem : public WorldSystem {
     // Drawn last, above the interface, in the order added.
     std::vector<std::function<void(render::Renderer&)>> overlays;
 
-    void routePointer(World& world) override;
     void draw(World& world) override;
 
   private:
-    void followRenderer();
-
     struct Impl;
     std::unique_ptr<Impl> impl_;
     render::Renderer* renderer_ = nullptr;
-    int width_ = 1280, height_ = 720;
+    int width_ = kDesignWidth, height_ = kDesignHeight;
     double aheadBudgetSeconds_ = 0;
     std::chrono::steady_clock::time_point frameDeadline_ =
         std::chrono::steady_clock::time_point::max();

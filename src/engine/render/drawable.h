@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/math.h"
+#include "engine/render/design_frame.h"
 
 namespace eng {
 
@@ -16,7 +17,7 @@ class Renderer;
 struct CameraView {
     Vec2 center;
     float halfHeight = 5;
-    int screenWidth = 1280, screenHeight = 720;
+    int screenWidth = kDesignWidth, screenHeight = kDesignHeight;
 
     float pixelsPerUnit() const { return screenHeight / (2 * halfHeight); }
     Vec2 worldToScreen(Vec2 w) const {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/render/design_frame.h"
 #include "engine/render/internal/renderer_impl.h"
 
 namespace eng::render {
@@ -34,7 +35,7 @@ constexpr float kMaxScreensPerRaster = 2;
 constexpr float kReuseSlack = 1.1f;
 constexpr double kMaxReuseArea = 2.0;
 // Before the screen has a size, rasters are capped as for the game's usual window.
-constexpr int kDefaultScreenW = 1280, kDefaultScreenH = 720;
+constexpr int kDefaultScreenW = kDesignWidth, kDefaultScreenH = kDesignHeight;
 
 bool isSvg(const std::string& path) {
     if (path.size() < 4) return false;

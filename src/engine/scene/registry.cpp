@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "engine/base/log.h"
 #include "engine/scene/object.h"
@@ -409,6 +410,30 @@ void Event::invoke() const {
         op->call(*target, call.argument ? &*call.argument : nullptr);
     }
     for (const auto& f : listeners_) f();
+}
+
+// Written out, or `{key: name}`. A key the tables lack is logged where it was written, once,
+// and shown as itself: the rest of the scene builds and plays.
+bool FieldCodec<LocalText>::read(LocalText& out, const ContentValue& v, const LinkResolver&,
+                                 std::string& err) {
+    if (v.isScalar()) {
+        out = LocalText(v.scalar);
+        return true;
+    }
+    const ContentValue* key = v.isMap() && v.entries.size() == 1 ? v.get("key") : nullptr;
+    if (!key || !key->isScalar() || key->scalar.empty()) {
+        err = "neither words nor a {key: name}";
+        return false;
+    }
+    out = LocalText::ofKey(key->scalar);
+    if (!TextTable::instance().has(key->scalar)) {
+        static std::set<std::string> reported;
+        if (reported.insert(key->where() + key->scalar).second)
+            log::error(key->where() + ": unknown text key '" + key->scalar + "' (not in " +
+                       TextTable::fileOf(TextTable::kLanguages[0]) +
+                       "); the key shows in its place");
+    }
+    return true;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/content/catalog.h"
+#include "engine/scene/scene_builder.h"
 
 namespace eng {
 
@@ -18,12 +19,20 @@ constexpr double kTimeEpsilon = 1e-5;
 World* World::current() {
     return g_current;
 }
+
+namespace {
+// What sequences wait on (time/clock.h): the clock of the current world.
+const Time* currentClock() {
+    return g_current ? &g_current->time() : nullptr;
+}
+}  // namespace
 void World::makeCurrent() {
     g_current = this;
 }
 
 World::World() : previous_(g_current) {
     g_current = this;
+    setClockSource(&currentClock);
     interfaceVersion_ = ++g_interfaceStamp;
     persistent_.name = "DontDestroyOnLoad";
     persistent_.persistent = true;
@@ -50,6 +59,22 @@ void World::setContent(std::shared_ptr<ContentLibrary> content) {
 
 void World::addSystem(std::shared_ptr<WorldSystem> system) {
     systems_.push_back(std::move(system));
+}
+
+namespace {
+// An input source in the frame's first step: the input layer knows no world.
+class InputStep : public WorldSystem {
+  public:
+    explicit InputStep(std::shared_ptr<InputSource> source) : source_(std::move(source)) {}
+    void pollInput(World& world) override { source_->feed(world.input()); }
+
+  private:
+    std::shared_ptr<InputSource> source_;
+};
+}  // namespace
+
+void World::addSystem(std::shared_ptr<InputSource> source) {
+    addSystem(std::make_shared<InputStep>(std::move(source)));
 }
 
 // --- The frame -------------------------------------------------------------------------------
@@ -507,7 +532,7 @@ ObjectRef World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotati
         log::error("cannot spawn template '" + tmpl.name + "': no content is open");
         return ObjectRef();
     }
-    if (!content_->buildTemplate(*this, tmpl.name, root, errors)) {
+    if (!buildTemplate(*this, *content_, tmpl.name, root, errors)) {
         for (const auto& e : errors) log::error(e);
         log::error("cannot spawn template '" + tmpl.name + "'");
         return ObjectRef();
@@ -735,7 +760,7 @@ bool World::loadSceneNow(std::string_view name, bool additive) {
     bool ok = false;
     if (!content_) {
         log::error("cannot load scene '" + std::string(name) + "': no content is open");
-    } else if (!content_->buildScene(*this, std::string(name), roots, errors)) {
+    } else if (!buildScene(*this, *content_, std::string(name), roots, errors)) {
         for (const auto& e : errors) log::error(e);
         log::error("scene '" + std::string(name) + "' was not loaded");
     } else {

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "engine/base/store.h"
+#include "engine/input/input_source.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/tweens.h"
 #include "engine/time/clock.h"
-#include "engine/time/tween.h"
 
 namespace eng {
 
@@ -77,6 +78,8 @@ class World {
     void setContent(std::shared_ptr<ContentLibrary> content);
     ContentLibrary* content() const { return content_.get(); }
     void addSystem(std::shared_ptr<WorldSystem> system);
+    // An input source (input/input_source.h) fed in step 1, in its place among the systems.
+    void addSystem(std::shared_ptr<InputSource> source);
     template <class S>
     S* system() const {
         for (const auto& s : systems_)

@@ -26,4 +26,10 @@ struct Time {
     float fixedDeltaTime() const { return kFixedStep; }
 };
 
+// The clock that sequences wait on: the one of the world whose frame runs, which the scene
+// layer names (World does, as it is made). Until then, or while it answers null, the clock
+// reads zero.
+using ClockSource = const Time* (*)();
+void setClockSource(ClockSource source);
+
 }  // namespace eng

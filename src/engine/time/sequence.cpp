@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/base/log.h"
-#include "engine/scene/world.h"
+#include "engine/time/clock.h"
 
 namespace eng {
 
@@ -33,19 +33,31 @@ void Sequence::promise_type::unhandled_exception() {
     if (state) state->cancelled = true;
 }
 
+namespace {
+ClockSource g_clockSource = nullptr;
+
+const Time* clockNow() {
+    return g_clockSource ? g_clockSource() : nullptr;
+}
+}  // namespace
+
+void setClockSource(ClockSource source) {
+    g_clockSource = source;
+}
+
 namespace detail {
 
 double scaledNow() {
-    World* w = World::current();
-    return w ? w->time().time : 0;
+    const Time* t = clockNow();
+    return t ? t->time : 0;
 }
 double unscaledNow() {
-    World* w = World::current();
-    return w ? w->time().unscaledTime : 0;
+    const Time* t = clockNow();
+    return t ? t->unscaledTime : 0;
 }
 uint64_t frameNow() {
-    World* w = World::current();
-    return w ? w->time().frameCount : 0;
+    const Time* t = clockNow();
+    return t ? t->frameCount : 0;
 }
 
 void WaitAwaiter::await_suspend(Sequence::Handle h) noexcept {

@@ -1,8 +1,8 @@
-// The tweening service: animates a scale, a local position, a world y, or any float through a
-// getter and a setter, from its value when the tween starts to a target over a duration.
-// Tweens count scaled time (a paused game pauses them); the service's delayed calls count
-// unscaled time. Everything here holds its target weakly: a tween or delayed call whose object
-// or owner has been destroyed is dropped without a word.
+// Tweens: a value eased from where it is when the tween starts to a target over a duration.
+// Tweens count scaled time (a paused game pauses them) unless made unscaled. A tween holds its
+// target weakly and knows nothing of what the target is: the scene's tweening service
+// (scene/tweens.h) says what a tween moves and checks that its object is still there; a tween
+// whose target has gone is dropped without a word.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,6 @@
 #include "engine/base/math.h"
 
 namespace eng {
-
-class GameObject;
-class Component;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, OutBack, OutElastic, OutBounce };
 float applyEase(Ease ease, float t);
@@ -27,7 +24,7 @@ struct TweenState {
     bool killed = false;
     bool finished = false;
     uint64_t createdFrame = 0;
-    std::weak_ptr<void> target;        // the object or component it animates
+    std::weak_ptr<void> target;        // what it animates
     std::function<void()> begin;       // captures the start value on the first advance
     std::function<void(float)> apply;  // eased progress 0..1
     std::function<void()> onComplete;
@@ -49,18 +46,13 @@ class Tween {
     std::shared_ptr<TweenState> state_;
 };
 
-class Tweens {
+// The tweens running, advanced once a frame.
+class TweenRunner {
   public:
-    Tween scaleTo(GameObject& obj, Vec3 target, float duration);
-    Tween localMoveTo(GameObject& obj, Vec3 target, float duration);
-    Tween moveY(GameObject& obj, float worldY, float duration);
-    // A float of `owner` through its getter and setter.
-    Tween value(Component& owner, std::function<float()> get, std::function<void(float)> set,
-                float target, float duration);
-    // Calls `f` after `seconds` of unscaled time, unless `owner` is destroyed first.
-    Tween delayedCall(Component& owner, float seconds, std::function<void()> f);
-    // Kills every tween on this object.
-    int kill(const GameObject& obj);
+    // Runs a tween: its start value is read now (`begin`), and it moves from the next frame on.
+    Tween add(std::shared_ptr<TweenState> s);
+    // Kills every tween on this target.
+    int kill(const void* target);
 
     // The world's frame counter, so that a tween never moves in the frame it was made in.
     void beginFrame(uint64_t frame) { frame_ = frame; }
@@ -70,7 +62,6 @@ class Tweens {
     void clear() { tweens_.clear(); }
 
   private:
-    Tween add(std::shared_ptr<TweenState> s);
     std::vector<std::shared_ptr<TweenState>> tweens_;
     uint64_t frame_ = 0;
 };

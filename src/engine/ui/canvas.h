@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/base/math.h"
+#include "engine/render/design_frame.h"
 #include "engine/scene/component.h"
 
 namespace eng {
@@ -15,7 +16,7 @@ namespace eng {
 class Canvas : public Component {
   public:
     bool isInterfacePart() const override { return true; }
-    Vec2 referenceResolution{1280, 720};
+    Vec2 referenceResolution{float(kDesignWidth), float(kDesignHeight)};
     float matchWidthOrHeight = 0.5f;  // 0: follow the width, 1: follow the height
     int sortingOrder = 0;             // canvases draw in this order, after the world
     bool overrideSorting = false;     // nested canvases: draw as a layer of their own

@@ -20,6 +20,7 @@
 #include "engine/platform/ads.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "support/test_support.h"
 
 namespace {
@@ -71,6 +72,7 @@ KneeFinding replayAndListen(const KneeCase& c) {
     });
     world.addSystem(feed);
     world.addSystem(draw);
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     world.addSystem(sound);
     const std::string stage = "Stage" + std::to_string(c.stage);
     EXPECT_TRUE(world.loadSceneNow("InGame") && world.loadSceneNow(stage, true));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
+#include "engine/content/catalog.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/scene/world.h"
 #include "support/test_support.h"
 
@@ -158,7 +160,7 @@ TEST(EngineContent, TheGamesOwnContentHasNoErrors) {
     auto content = testing_support::sourceContent();
     eng::World world;
     world.setContent(content);
-    auto errors = content->checkAll(world);
+    auto errors = eng::checkContent(world, *content);
     std::string all;
     for (auto& e : errors) all += e + "\n";
     EXPECT_TRUE(errors.empty()) << all;
@@ -375,3 +377,27 @@ TEST(EngineContent, AStopRequestEndsASceneLoadAndIsClearedAfter) {
 }
 
 }  // namespace
+
+// The catalogue knows no scene objects: it hands out a scene's or template's description, the
+// tree of values of its file with their lines, which the scene layer builds from.
+TEST(EngineContent, TheCatalogueHandsOutDescriptionsOfValues) {
+    testing_support::TempDir dir;
+    auto content = testing_support::makeContent(
+        dir, {{"catalog.yaml", "scenes: {A: scenes/A.yaml}\ntemplates: {T: templates/T.yaml}\n"},
+              {"scenes/A.yaml", "objects:\n  - name: Box\n    position: [1, 2]\n"},
+              {"templates/T.yaml", "objects:\n  - name: Coin\n"}});
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->sceneEntry("T"), nullptr);
+    EXPECT_EQ(content->templateEntry("A"), nullptr);
+    const eng::ContentLibrary::Entry* scene = content->sceneEntry("A");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->where.find("catalog.yaml:1"), std::string::npos) << scene->where;
+    std::vector<std::string> errors;
+    const eng::ContentValue* doc = content->document(scene->file, errors);
+    ASSERT_NE(doc, nullptr);
+    const eng::ContentValue& box = doc->get("objects")->items.at(0);
+    EXPECT_EQ(box.get("name")->scalar, "Box");
+    EXPECT_EQ(box.get("position")->items.size(), 2u);
+    EXPECT_NE(box.get("position")->where().find("A.yaml:3"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+}

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/text_mesh.h"
+#include "engine/scene/scene_builder.h"
 #include "engine/ui/text.h"
 #include "support/test_support.h"
 
@@ -103,7 +104,7 @@ TEST(TextTables, MalformedTextsAreContentErrorsWithTheirPlace) {
         if (t.content) {
             std::vector<std::shared_ptr<eng::GameObject>> roots;
             std::vector<std::string> errors;
-            EXPECT_FALSE(t.content->buildScene(t.world, "A", roots, errors));
+            EXPECT_FALSE(eng::buildScene(t.world, *t.content, "A", roots, errors));
             for (auto& e : errors) all += e + "\n";
         }
         EXPECT_NE(all.find(c.message), std::string::npos) << all;

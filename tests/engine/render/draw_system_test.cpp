@@ -19,6 +19,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/scene/world.h"
+#include "engine/ui/interface_system.h"
 #include "support/screenshot.h"
 #include "support/test_support.h"
 
@@ -44,6 +45,7 @@ struct Stage {
         EXPECT_TRUE(display.open({.width = w, .height = h, .headless = true}));
         draw = std::make_shared<eng::DrawSystem>(&display.renderer(), w, h);
         world.addSystem(draw);
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         world.setContent(testing_support::sourceContent());
         auto& cam = world.createObject("Main Camera");
         camera = &cam.addComponent<eng::Camera>();
@@ -187,6 +189,7 @@ eng::render::TextureStats afterFirstFrame(const char* first, const char* second)
     eng::World world;
     world.setContent(testing_support::sourceContent());
     world.addSystem(std::make_shared<eng::DrawSystem>(&display.renderer(), 640, 360));
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     if (first) {
         EXPECT_TRUE(world.loadSceneNow(first));
         for (int i = 0; i < 3; ++i) {
@@ -341,6 +344,7 @@ TEST(DrawSystemPicturesAhead, TheTitlesFirstFrameMakesOnlyWhatItShows) {
     auto draw = std::make_shared<eng::DrawSystem>(&display.renderer(), 640, 360);
     draw->setPicturesAheadBudget(1.0);
     world.addSystem(draw);
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     ASSERT_TRUE(world.loadSceneNow("TitleScene"));
     world.frame();
     display.present();

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_control.h"
@@ -46,6 +47,7 @@ struct Screen {
         EXPECT_TRUE(display.open({.width = 320, .height = 180, .headless = true}));
         draw = std::make_shared<eng::DrawSystem>(&display.renderer(), 320, 180);
         world.addSystem(draw);
+        world.addSystem(std::make_shared<eng::InterfaceSystem>());
         world.createObject("Main Camera").addComponent<eng::Camera>().backgroundColor =
             Rgba::black();
         canvas = &addCanvas("Canvas", 0);

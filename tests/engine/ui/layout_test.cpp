@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_system.h"
 #include "engine/ui/rect_transform.h"
 #include "support/test_support.h"
 
@@ -25,11 +26,13 @@ void expectNear(Vec2 got, Vec2 want, const std::string& what) {
 struct Screen {
     eng::World world;
     std::shared_ptr<eng::DrawSystem> draw = std::make_shared<eng::DrawSystem>(nullptr, 1280, 720);
+    std::shared_ptr<eng::InterfaceSystem> ui = std::make_shared<eng::InterfaceSystem>();
     eng::GameObject* canvasObject;
     eng::Canvas* canvas;
 
     Screen() {
         world.addSystem(draw);
+        world.addSystem(ui);
         canvasObject = &world.createObject("Canvas");
         canvas = &canvasObject->addComponent<eng::Canvas>();
     }
@@ -39,7 +42,7 @@ struct Screen {
     }
     void resize(int w, int h) {
         draw->setScreenSize(w, h);
-        draw->layout(world);
+        ui->layout(world);
     }
 };
 
@@ -146,7 +149,7 @@ TEST(UiLayout, DirectMovesBecomeTheAnchoredPosition) {
 
     rect.transform().setPosition({1000, 300, 0});  // game code moves it in pixels
     expectNear(rect.anchoredPosition(), {-280, 300}, "read back at once");
-    s.draw->layout(s.world);
+    s.ui->layout(s.world);
     expectNear(rect.transform().position().xy(), {1000, 300}, "a layout pass keeps the move");
 
     s.resize(640, 360);  // the move is kept relative to the corner, in canvas units
@@ -191,7 +194,7 @@ TEST(UiLayout, ChildrenArePlacedInTheirParentsRectangle) {
     expectNear(corners[2], {495, 295}, "top-right corner");
 
     panel.sizeDelta = {600, 300};  // the panel grows; its child follows at the next pass
-    s.draw->layout(s.world);
+    s.ui->layout(s.world);
     expectNear(close.transform().position().xy(), {695, 395}, "after the panel grew");
 }
 
@@ -227,6 +230,7 @@ TEST(UiLayout, ContentConfiguresElementsByFieldName) {
     eng::World world;
     auto draw = std::make_shared<eng::DrawSystem>(nullptr, 1280, 720);
     world.addSystem(draw);
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     world.setContent(content);
     ASSERT_TRUE(world.loadSceneNow("Menu"));
     auto title = world.find("Title")->getComponent<eng::RectTransform>();

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/interface_system.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_control.h"
@@ -40,11 +41,13 @@ class GamePointer : public eng::Component {
 struct Menu {
     eng::World world;
     std::shared_ptr<eng::DrawSystem> draw = std::make_shared<eng::DrawSystem>(nullptr, 1280, 720);
+    std::shared_ptr<eng::InterfaceSystem> ui = std::make_shared<eng::InterfaceSystem>();
     eng::GameObject* canvas;
     std::vector<std::string> log;
 
     Menu() {
         world.addSystem(draw);
+        world.addSystem(ui);
         canvas = &world.createObject("Canvas");
         canvas->addComponent<eng::Canvas>();
         button("A", {-240, 0});
@@ -181,7 +184,7 @@ TEST(UiPointer, RoutingTable) {
         c.setup(m);
         m.tap(c.down, c.up);
         EXPECT_EQ(m.log, c.heard) << c.what;
-        EXPECT_EQ(m.draw->pressedElement(), nullptr) << c.what;
+        EXPECT_EQ(m.ui->pressedElement(), nullptr) << c.what;
     }
 }
 
@@ -199,13 +202,30 @@ TEST(UiPointer, BoundCallsAndHandlersHearInOrderAndThePressStaysTheGames) {
     EXPECT_EQ(m.log, (std::vector<std::string>{"bound down", "A down"}));
     EXPECT_EQ(game.presses, 1) << "a press on a control is a press for the game too";
     EXPECT_TRUE(control.pressed());
-    EXPECT_EQ(m.draw->pressedElement(), &a);
+    EXPECT_EQ(m.ui->pressedElement(), &a);
 
     m.world.input().pointerUp(kOnA);
     m.world.frame();
     EXPECT_EQ(m.log, (std::vector<std::string>{"bound down", "A down", "bound up", "A up",
                                                "bound click", "A click"}));
     EXPECT_FALSE(control.pressed());
+}
+
+// Notes its per-frame update into a shared log.
+class UpdateLog : public eng::Component {
+  public:
+    std::vector<std::string>* log = nullptr;
+    void update() override { log->push_back("update"); }
+};
+
+TEST(UiPointer, TheInterfaceHearsThePressInTheInputStepBeforeAnyUpdate) {
+    Menu m;
+    m.world.createObject("Game").addComponent<UpdateLog>().log = &m.log;
+    m.world.frame();
+    m.log.clear();
+    m.world.input().pointerDown(kOnA);
+    m.world.frame();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "update"}));
 }
 
 TEST(UiPointer, ReleaseStillReachesAControlHiddenWhilePressedButDoesNotClick) {
@@ -235,7 +255,7 @@ TEST(UiPointer, ACancelledPressGoesUpWithoutAClick) {
     m.world.input().pointerCancel();
     m.world.frame();
     EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up"}));
-    EXPECT_EQ(m.draw->pressedElement(), nullptr);
+    EXPECT_EQ(m.ui->pressedElement(), nullptr);
 }
 
 TEST(UiPointer, AReleaseAndANewPressInOneFrameKeepTheirOrder) {
@@ -249,7 +269,7 @@ TEST(UiPointer, AReleaseAndANewPressInOneFrameKeepTheirOrder) {
         << "the release is at its own place and clicks A; the new press waits a frame";
     m.world.frame();
     EXPECT_EQ(m.log, (std::vector<std::string>{"A down", "A up", "A click", "B down"}));
-    EXPECT_EQ(m.draw->pressedElement(), &m.get("B"));
+    EXPECT_EQ(m.ui->pressedElement(), &m.get("B"));
 }
 
 TEST(UiPointer, ContentBindsAClickToAnOperation) {
@@ -273,6 +293,7 @@ TEST(UiPointer, ContentBindsAClickToAnOperation) {
 )"}});
     eng::World world;
     world.addSystem(std::make_shared<eng::DrawSystem>(nullptr, 1280, 720));
+    world.addSystem(std::make_shared<eng::InterfaceSystem>());
     world.setContent(content);
     ASSERT_TRUE(world.loadSceneNow("Title"));
     world.input().pointerDown({640, 160});
