@@ -872,6 +872,7 @@ async function main() {
       const a = await profile(), b = await profile();
       await a.go(opt['replay-args'].split(/\s+/).filter(Boolean));
       await a.p.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
+      await a.saveFile();  // the records written out to the browser's storage before the page is left
       await a.openPanel();
       const file = path.join(downloads, 'prefs.txt');
       const downloaded = fileAppears(file);  // under its name once whole: the browser renames it then
