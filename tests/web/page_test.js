@@ -169,7 +169,6 @@ function withoutWasmExceptions() {
   };
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const prefsLines = (text) => text.split('\n').filter((l) => /^[^\s=[]+=/.test(l)).sort();
 
 async function main() {
@@ -437,10 +436,19 @@ async function main() {
     if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
     return r.result.value;
   }
+  // Waits, looking once a frame of the page's, until the expression holds.
   async function quietlyWaitFor(expression, what) {
-    for (const end = Date.now() + LOAD_MS; Date.now() < end; await sleep(50))
-      if (await quietly(expression)) return;
-    throw new Error('no ' + what);
+    const wait = `new Promise((resolve) => {
+      const end = performance.now() + ${LOAD_MS};
+      (function look() {
+        let yes = false;
+        try { yes = !!(${expression}); } catch (e) {}
+        if (yes || performance.now() > end) resolve(yes);
+        else requestAnimationFrame(look);
+      })();
+    })`;
+    const r = await cdp.send('Runtime.evaluate', {expression: wait, awaitPromise: true, returnByValue: true, userGesture: false});
+    if (r.exceptionDetails || !r.result.value) throw new Error('no ' + what);
   }
 
   // b. The first tap asks for full screen (and landscape) from inside the tap, and starts the
@@ -490,6 +498,9 @@ async function main() {
   // The runtime's internals the page leans on (web/pre-runtime.js) are all there, as they were
   //    in the releases they were checked with: a new emscripten or SDL fails here first.
   await check('runtime-internals', async () => {
+    if (!await page.evaluate(() => !!(window.Module && Module.calledRun))) await open([]);
+    await page.waitForFunction(() => Module.chargeballMainReturned && Module.chargeballSoundContext(),
+                               {timeout: LOAD_MS, polling: 50});
     const problems = await page.evaluate(() => Module.chargeballRuntimeProblems());
     expect(problems.length === 0, problems.join(' / '));
   });
