@@ -9,6 +9,8 @@ if(NOT CHARGEBALL_WEB_FONT)
 endif()
 
 set_target_properties(chargeball PROPERTIES SUFFIX ".js")
+# The runtime's internals the page leans on, each checked against the releases written in here.
+configure_file("${CMAKE_SOURCE_DIR}/web/pre-runtime.js" "${CMAKE_BINARY_DIR}/pre-runtime.js" @ONLY)
 target_link_options(chargeball PRIVATE
   # The save folder lives in the browser's IndexedDB (web/pre-saves.js mounts it before main).
   -lidbfs.js
@@ -29,7 +31,7 @@ target_link_options(chargeball PRIVATE
   "SHELL:--preload-file ${CHARGEBALL_WEB_FONT}@${CHARGEBALL_WEB_FONT_PATH}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-files.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-saves.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-sound.js")
+  "SHELL:--pre-js ${CMAKE_BINARY_DIR}/pre-runtime.js")
 # The script minified by Closure Compiler (names too: the page's own script and the game's
 # JavaScript reach each other only by quoted names, Module['chargeballSavesOut']).
 set(CHARGEBALL_CLOSURE_COMPILER "" CACHE FILEPATH
@@ -42,7 +44,7 @@ if(CHARGEBALL_CLOSURE_COMPILER)
 endif()
 set_property(TARGET chargeball APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/web/pre-files.js" "${CMAKE_SOURCE_DIR}/web/pre-saves.js"
-  "${CMAKE_SOURCE_DIR}/web/pre-sound.js"
+  "${CMAKE_BINARY_DIR}/pre-runtime.js"
   "${CHARGEBALL_WEB_FONT}")
 # A change of content repacks the data.
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")

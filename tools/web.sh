@@ -96,7 +96,7 @@ for f in "${page_files[@]}"; do cp "$root/web/$f" "$site/"; done
 # The page's scripts joined into one, in the order they must run (start.js last: it starts the
 # game); each is a function of its own, so joined they keep to themselves.
 page_scripts=(address.js offline.js layout.js touch.js visibility.js fullscreen.js wake-lock.js
-              save-file.js progress.js one-tab.js start.js)
+              save-file.js back.js safari-notice.js progress.js one-tab.js start.js)
 for f in "${page_scripts[@]}"; do
   printf '// web/%s\n' "$f"
   cat "$root/web/$f"
@@ -148,7 +148,7 @@ grep -q "'$version'" "$site/sw.js" || { echo "web: the version was not written i
 #    for servers that send those as they are when the browser accepts them (web-serve.js does).
 find "$site" -type f ! -name '*.br' ! -name '*.gz' ! -name '*.png' ! -name '*.jpg' -print0 |
   while IFS= read -r -d '' f; do
-    brotli -f -n -q 11 -o "$f.br" "$f"  # -n: dated now, as new as the file
+    brotli -c -q 11 "$f" > "$f.br"  # made as gzip's copy is: dated now, readable by all
     gzip -9 -n -c "$f" > "$f.gz"
   done
 for f in chargeball.wasm chargeball.data chargeball.js; do

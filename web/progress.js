@@ -23,11 +23,9 @@
     show(DOWNLOAD_PART * (share * got.wasm + (1 - share) * got.data));
   }
 
-  // The data file's download reports "(loaded/total)".
-  Module.setStatus = (text) => {
-    const m = /\((\d+)\/(\d+)\)/.exec(text || '');
-    if (!m) return;
-    got.data = Number(m[1]) / Math.max(1, Number(m[2]));
+  // The data file's download, as a fraction (pre-runtime.js reads it from the runtime).
+  Module.chargeballDataLoaded = (fraction) => {
+    got.data = fraction;
     showDownload();
   };
   // The start-up steps left (the downloads, then what the runtime waits for): none left, the

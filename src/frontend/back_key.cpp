@@ -5,6 +5,7 @@
 #include "core/play_sound.h"
 #include "core/scene_names.h"
 #include "engine/base/log.h"
+#include "engine/platform/browser.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "frontend/pop_up_animation.h"
@@ -34,12 +35,15 @@ void BackKey::update() {
 
 bool BackKey::GoBack() {
     eng::World& w = *world();
-    if (BackInStage(w)) {
-        eng::log::debug("back: the stage's pause menu or camera view");
-        return true;
-    }
+    if (BackInStage(w)) return true;
     if (w.findObjectOfType<StartSceneManager>()) return BackOnStageSelect();
     if (w.findObjectOfType<TitleButton>()) {
+        // A page is left rather than ended: the browser goes back, and the game stays on the
+        // title behind it, for the browser's Forward or a page that had nothing before it.
+        if (eng::platform::leavePage()) {
+            eng::log::debug("title: the page lets the browser go back");
+            return true;
+        }
         eng::log::debug("title: the player quits");
         w.requestQuit();
         return true;

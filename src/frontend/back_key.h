@@ -2,8 +2,9 @@
 // player expects of it in the screen that is open: it closes the pop-up or panel on top; in a
 // stage it opens or closes the pause menu and leaves the camera view, as their buttons would;
 // on the stage select it goes back to the title behind the cover; on the title it quits (the
-// application ends as it always does, the saves flushed). Each scene that answers the key holds
-// one of these; elsewhere the key does nothing.
+// application ends as it always does, the saves flushed); in a browser the game stays and the
+// browser's own Back leaves the page instead. Each scene that answers the key holds one of
+// these; elsewhere the key does nothing.
 #pragma once
 
 #include "engine/scene/component.h"

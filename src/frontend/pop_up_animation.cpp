@@ -2,6 +2,7 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
+#include "engine/base/log.h"
 #include "engine/scene/world.h"
 #include "frontend/start_scene_manager.h"
 
@@ -26,8 +27,10 @@ void PopUpAnimation::onEnable() {
     tweens.delayedCall(*this, kOpenGrow, [self, rest] {
         if (eng::GameObject* p = self.get()) eng::world().tweens().scaleTo(*p, rest, kOpenSettle);
     });
-    tweens.delayedCall(*this, kOpenGrow + kOpenSettle,
-                       [] { StartSceneManager::Instance()->buttonPlayable = true; });
+    tweens.delayedCall(*this, kOpenGrow + kOpenSettle, [name = popUp.name] {
+        StartSceneManager::Instance()->buttonPlayable = true;
+        eng::log::debug("pop-up: " + name + " open");
+    });
 }
 
 void PopUpAnimation::ClosePopUp() {

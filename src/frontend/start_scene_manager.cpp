@@ -2,6 +2,7 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
+#include "engine/base/log.h"
 #include "engine/scene/registry.h"
 #include "frontend/scene_cover.h"
 
@@ -17,6 +18,7 @@ eng::Sequence StartSceneManager::EntrySequence() {
     PlaySound(names::sound::Music, this);
     co_await eng::wait(1);
     buttonPlayable = true;
+    eng::log::debug("stage select: taps open");
 }
 
 ENG_REGISTER(StartSceneManager, t) {

@@ -44,10 +44,16 @@ bool PauseWhileAway(eng::World& world) {
 bool BackInStage(eng::World& world) {
     StageManager* flow = world.findObjectOfType<StageManager>().get();
     if (!flow || !flow->buttonPlayable) return false;
-    if (flow->isPlayable) return pressAndRelease<MenuButton>(world);
-    if (flow->cameraMode) return pressAndRelease<CameraButton>(world);
-    if (flow->menuMode) return pressAndRelease<MenuButton>(world);
-    return false;
+    const bool camera = !flow->isPlayable && flow->cameraMode;
+    const char* what = flow->isPlayable ? "back: the pause menu opens"
+                       : camera         ? "back: the camera view closes"
+                       : flow->menuMode ? "back: the pause menu closes"
+                                        : nullptr;
+    if (!what) return false;
+    if (!(camera ? pressAndRelease<CameraButton>(world) : pressAndRelease<MenuButton>(world)))
+        return false;
+    eng::log::debug(what);
+    return true;
 }
 
 ENG_REGISTER(MenuButton, t) {

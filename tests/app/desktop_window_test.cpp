@@ -236,7 +236,7 @@ TEST(DesktopWindow, FocusLossAndMinimisingPauseTheStageAndTheGameSleepsWhileHidd
     // The player closes it with Escape and plays on; then the window is minimised (X unmaps
     // it) for three seconds.
     x.run("xdotool windowfocus --sync " + w + " key Escape");
-    ASSERT_TRUE(x.waitForLog("back: the stage's pause menu", 10)) << x.log();
+    ASSERT_TRUE(x.waitForLog("back: the pause menu closes", 10)) << x.log();
     ASSERT_TRUE(x.waitForLog("stage: play resumed", 10)) << x.log();
     x.run("xdotool windowunmap " + w);
     ASSERT_TRUE(x.waitForLog("; the game sleeps", 10)) << x.log();
@@ -253,7 +253,7 @@ TEST(DesktopWindow, FocusLossAndMinimisingPauseTheStageAndTheGameSleepsWhileHidd
     // Minimised while playing: the pause menu opened a second time, and no frame ran while the
     // window was out of sight, so neither the clock nor anything else moved on.
     std::smatch away, back;
-    std::string rest = log.substr(log.find("back: the stage's pause menu"));
+    std::string rest = log.substr(log.find("back: the pause menu closes"));
     EXPECT_NE(rest.find("stage: paused while away"), std::string::npos) << log;
     ASSERT_TRUE(std::regex_search(rest, away, std::regex("out of sight at frame (\\d+)"))) << log;
     ASSERT_TRUE(std::regex_search(rest, back, std::regex("in sight again at frame (\\d+)"))) << log;
@@ -275,9 +275,9 @@ TEST(DesktopWindow, EscapeAndTheBackKeyInEachScreen) {
         x.run("sleep 0.5");
         x.waitForGame(0);
         const std::string log = x.log();
-        size_t first = log.find("back: the stage's pause menu");
-        ASSERT_NE(first, std::string::npos) << log;
-        EXPECT_NE(log.find("back: the stage's pause menu", first + 1), std::string::npos) << log;
+        size_t opened = log.find("back: the pause menu opens");
+        ASSERT_NE(opened, std::string::npos) << log;
+        EXPECT_NE(log.find("back: the pause menu closes", opened), std::string::npos) << log;
     }
     {
         // The stage select goes back to the title, where the key quits: the game ends by itself,

@@ -48,7 +48,7 @@ const TOUCH_ARGS = '--scene Stage1 --verbose';
 // Where the drags start, in CSS pixels: the middle of the screen, clear of the buttons.
 const PRESS_AT = {x: 320, y: 200};
 const DRAG_BY = {x: 110, y: 70};
-const HOLD_MS = 500;
+const HOLD_FRAMES = 30;  // the drag held half a second of the game's time before the release
 
 // The settings panel's controls on the stage select, in CSS pixels (the 1280x720 design at half
 // size): the settings button at the top right, the save buttons in the panel's save row.
@@ -56,8 +56,6 @@ const SETTINGS_AT = {x: 599, y: 37};
 const SAVE_EXPORT_AT = {x: 464, y: 251};
 const SAVE_IMPORT_AT = {x: 557, y: 251};
 const PANEL_CREAM_AT = {x: 150, y: 225};  // inside the open panel, below its rows
-const SELECT_OPEN_MS = 4500;  // the stage select takes taps 2 s after its first frames, its cover gone
-const PANEL_OPEN_MS = 1000;
 
 const LOAD_MS = 60000;  // the longest a page may take to start the game before a check fails
 const RUN_MS = 180000;  // the longest a replay may run
@@ -173,7 +171,6 @@ function withoutWasmExceptions() {
   };
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const prefsLines = (text) => text.split('\n').filter((l) => /^[^\s=[]+=/.test(l)).sort();
 
 async function main() {
@@ -229,6 +226,12 @@ async function main() {
     await page.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
     return page.evaluate(() => Module.chargeballLog.filter((l) => l.text.startsWith('[error]')).map((l) => l.text));
   }
+  // Waits until the game has run `count` more frames (the page's frame count).
+  async function waitFrames(count, p = page) {
+    const from = await p.evaluate(() => Module._chargeball_frames());
+    await p.waitForFunction((f, n) => Module._chargeball_frames() >= f + n, {timeout: LOAD_MS, polling: 'raf'}, from, count)
+      .catch(() => { throw new Error(`the game did not run ${count} frames`); });
+  }
   async function shot(name) {
     const file = path.join(opt.shots, name + '.png');
     await page.screenshot({path: file});
@@ -243,10 +246,10 @@ async function main() {
     await touch('touchStart', PRESS_AT);
     await waitForLine(since, CHARGE_STARTED, 'the press');
     for (let k = 1; k <= 8; k++) {
-      await sleep(30);
+      await waitFrames(2);
       await touch('touchMove', {x: PRESS_AT.x + DRAG_BY.x * k / 8, y: PRESS_AT.y + DRAG_BY.y * k / 8});
     }
-    await sleep(HOLD_MS);
+    await waitFrames(HOLD_FRAMES);
     return since;
   }
 
@@ -301,7 +304,13 @@ async function main() {
         return poster && getComputedStyle(poster).backgroundImage.includes('title-poster') &&
                performance.getEntriesByType('paint').length > 0;
       }, {timeout: LOAD_MS, polling: 50});
-      await sleep(300);  // the picture decoded and shown
+      // The picture decoded, then painted.
+      await page.evaluate(async () => {
+        const picture = new Image();
+        picture.src = 'title-poster.jpg';
+        await picture.decode();
+        await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      });
       const box = await page.evaluate(() => {
         const r = document.getElementById('poster').getBoundingClientRect();
         return [r.x, r.y, r.width, r.height];
@@ -353,13 +362,24 @@ async function main() {
     await cdp.send('Network.setBypassServiceWorker', {bypass: true});
     await page.setCacheEnabled(false);
     try {
-      await page.goto(origin, {waitUntil: 'domcontentloaded'});
-      const widths = [];
-      for (const end = Date.now() + LOAD_MS; Date.now() < end; await sleep(100)) {
-        const [width, hidden] = await page.evaluate(() => [parseFloat(document.getElementById('fill').style.width) || 0,
-          document.getElementById('loading').classList.contains('hidden')]);
-        if (hidden) break;
-        widths.push(width);
+      // Every width the bar is given, as it is given, until the loading screen goes.
+      const watch = await page.evaluateOnNewDocument(() => {
+        const widths = window.chargeballBarWidths = [];
+        new MutationObserver(() => {
+          const fill = document.getElementById('fill'), loading = document.getElementById('loading');
+          if (!fill || loading.classList.contains('hidden')) return;
+          const width = parseFloat(fill.style.width) || 0;
+          if (widths[widths.length - 1] !== width) widths.push(width);
+        }).observe(document, {subtree: true, attributes: true, attributeFilter: ['style']});
+      });
+      let widths;
+      try {
+        await page.goto(origin, {waitUntil: 'domcontentloaded'});
+        await page.waitForFunction(() => document.getElementById('loading').classList.contains('hidden'),
+                                   {timeout: LOAD_MS, polling: 50});
+        widths = await page.evaluate(() => window.chargeballBarWidths);
+      } finally {
+        await page.removeScriptToEvaluateOnNewDocument(watch.identifier);
       }
       const between = new Set(widths.filter((w) => w > 0 && w < 90));
       console.log('  the bar: ' + widths.join(' '));
@@ -373,21 +393,26 @@ async function main() {
     }
   });
 
+  // The canvas shows a picture (not a blank, nor the loading screen): looked at after each
+  //    ten frames the game draws, as its pictures are made over its first frames.
+  async function waitForPicture(what) {
+    const canvas = await page.$('#canvas');
+    let seen = {colours: 0, lit: 0};
+    for (let looks = 0; looks < 60; looks++) {
+      seen = await pictureOf(await canvas.screenshot({encoding: 'base64'}));
+      if (seen.colours >= 12 && seen.lit > 0.05) return;
+      await waitFrames(10);
+    }
+    throw new Error(`${what}: the canvas stayed blank (${seen.colours} colours, ${Math.round(100 * seen.lit)}% lit)`);
+  }
+
   // a. The title screen is drawn: the canvas shows a picture, not a blank or the loading screen.
   await check('title', async () => {
     await open([]);
     await page.waitForFunction(() => document.getElementById('loading').classList.contains('hidden'),
                                {timeout: LOAD_MS, polling: 50});
-    const canvas = await page.$('#canvas');
-    let seen = {colours: 0, lit: 0};
-    for (let tries = 0; tries < 100; tries++) {
-      seen = await pictureOf(await canvas.screenshot({encoding: 'base64'}));
-      if (seen.colours >= 12 && seen.lit > 0.05) break;
-      await sleep(200);
-    }
+    await waitForPicture('the title');
     await shot('title');
-    expect(seen.colours >= 12 && seen.lit > 0.05,
-           `the canvas stayed blank (${seen.colours} colours, ${Math.round(100 * seen.lit)}% lit)`);
     const size = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
     expect(size.join() === '1280,720,640,360', 'canvas is ' + size.join(','));
   });
@@ -396,13 +421,7 @@ async function main() {
   async function waitForTitle(what) {
     await page.waitForFunction(() => document.getElementById('loading').classList.contains('hidden'),
                                {timeout: LOAD_MS, polling: 50});
-    const canvas = await page.$('#canvas');
-    for (let tries = 0; tries < 100; tries++) {
-      const seen = await pictureOf(await canvas.screenshot({encoding: 'base64'}));
-      if (seen.colours >= 12 && seen.lit > 0.05) return;
-      await sleep(200);
-    }
-    throw new Error(what + ': the canvas stayed blank');
+    await waitForPicture(what);
   }
   // The server down and up again at the same address (the service worker's origin).
   const port = server.address().port;
@@ -419,10 +438,19 @@ async function main() {
     if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
     return r.result.value;
   }
+  // Waits, looking once a frame of the page's, until the expression holds.
   async function quietlyWaitFor(expression, what) {
-    for (const end = Date.now() + LOAD_MS; Date.now() < end; await sleep(50))
-      if (await quietly(expression)) return;
-    throw new Error('no ' + what);
+    const wait = `new Promise((resolve) => {
+      const end = performance.now() + ${LOAD_MS};
+      (function look() {
+        let yes = false;
+        try { yes = !!(${expression}); } catch (e) {}
+        if (yes || performance.now() > end) resolve(yes);
+        else requestAnimationFrame(look);
+      })();
+    })`;
+    const r = await cdp.send('Runtime.evaluate', {expression: wait, awaitPromise: true, returnByValue: true, userGesture: false});
+    if (r.exceptionDetails || !r.result.value) throw new Error('no ' + what);
   }
 
   // b. The first tap asks for full screen (and landscape) from inside the tap, and starts the
@@ -467,6 +495,16 @@ async function main() {
   await check('sound-after-first-tap', async () => {
     expect(soundBefore === 'suspended', 'the sound was ' + soundBefore + ' before the first tap');
     await quietlyWaitFor(`Module.chargeballSoundContext().state === 'running'`, 'sound running after the tap');
+  });
+
+  // The runtime's internals the page leans on (web/pre-runtime.js) are all there, as they were
+  //    in the releases they were checked with: a new emscripten or SDL fails here first.
+  await check('runtime-internals', async () => {
+    if (!await page.evaluate(() => !!(window.Module && Module.calledRun))) await open([]);
+    await page.waitForFunction(() => Module.chargeballMainReturned && Module.chargeballSoundContext(),
+                               {timeout: LOAD_MS, polling: 50});
+    const problems = await page.evaluate(() => Module.chargeballRuntimeProblems());
+    expect(problems.length === 0, problems.join(' / '));
   });
 
   // d. Options through the address: the recorded clear, replayed in the page, saves the same
@@ -609,8 +647,10 @@ async function main() {
       await page.evaluate(() => { window.chargeballStillHere = true; });
       await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
-        await registration.update();
-        while (!registration.waiting) await new Promise((resolve) => setTimeout(resolve, 50));
+        await registration.update();  // resolved with the new worker installing
+        const worker = registration.installing;
+        if (worker && !registration.waiting)
+          await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state !== 'installing' && resolve()));
       });
       const meanwhile = await page.evaluate(async () => ({here: window.chargeballStillHere === true,
                                                           caches: await caches.keys()}));
@@ -717,7 +757,7 @@ async function main() {
       await waitHeld(1, 'play open');
       await touch('touchStart', PRESS_AT);
       await touch('touchEnd');
-      await sleep(200);
+      await waitFrames(2);  // the tap taken by the page and the game
       expect(await held() === 1, 'a tap while held asked for another: ' + await held());
       const other = await browser.newPage();
       try {
@@ -732,7 +772,9 @@ async function main() {
       // The recorded clear to its result, in the page (headless, so at full speed).
       await open(opt['replay-args'].split(/\s+/).filter(Boolean));
       await waitForEnd();
-      await sleep(100);
+      // The lock asked for as play opened is let go as soon as the browser grants it.
+      await page.waitForFunction(() => window.chargeballWakeLog.length >= 2, {timeout: LOAD_MS, polling: 50})
+        .catch(() => {});
       const said = await page.evaluate(() => window.chargeballWakeLog);
       expect(said.join() === 'request screen,release', 'asked of the wake lock in the clear: ' + said.join(', '));
       expect(await held() === 0, 'a lock held at the result');
@@ -743,56 +785,61 @@ async function main() {
 
   // p. The browser takes the drawing context away mid-stage and gives it back: the attempt goes
   //    on (no reload, no new start), a drag still launches the ball during the loss and after
-  //    it, and the canvas shows the stage again afterwards.
+  //    it, the canvas shows the stage again afterwards, and the console has no warning (a stale
+  //    object deleted on the context given back is one).
   await check('webgl-context-lost-and-restored', async () => {
     await open(TOUCH_ARGS.split(' '));
     await waitForLine(0, PLAY_OPENED, 'the stage start');
     const since = await logLength();
-    const kind = await page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const gl = c.getContext('webgl2') || c.getContext('webgl');
-      window.chargeballLoseContext = gl && gl.getExtension('WEBGL_lose_context');
-      return gl ? gl.constructor.name : 'none';
-    });
-    expect(await page.evaluate(() => !!window.chargeballLoseContext), 'no WEBGL_lose_context on ' + kind);
-    await page.evaluate(() => window.chargeballLoseContext.loseContext());
-    await page.waitForFunction(() => document.getElementById('canvas').getContext('webgl2')?.isContextLost?.() ??
-                                     document.getElementById('canvas').getContext('webgl').isContextLost(),
-                               {timeout: LOAD_MS, polling: 50});
-    // A ball still rolling or in the air takes no charge: pressed again until it does.
-    async function launch(what) {
-      for (let tries = 0; tries < 30; tries++) {
-        const since = await logLength();
-        await touch('touchStart', PRESS_AT);
-        await sleep(300);
-        await touch('touchMove', {x: PRESS_AT.x + DRAG_BY.x, y: PRESS_AT.y + DRAG_BY.y});
-        await sleep(HOLD_MS);
+    const warnings = [];
+    const listen = (m) => (m.type() === 'warn' || m.type() === 'warning') && warnings.push(m.text());
+    page.on('console', listen);
+    try {
+      const kind = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const gl = c.getContext('webgl2') || c.getContext('webgl');
+        window.chargeballLoseContext = gl && gl.getExtension('WEBGL_lose_context');
+        return gl ? gl.constructor.name : 'none';
+      });
+      expect(await page.evaluate(() => !!window.chargeballLoseContext), 'no WEBGL_lose_context on ' + kind);
+      await page.evaluate(() => window.chargeballLoseContext.loseContext());
+      await page.waitForFunction(() => document.getElementById('canvas').getContext('webgl2')?.isContextLost?.() ??
+                                       document.getElementById('canvas').getContext('webgl').isContextLost(),
+                                 {timeout: LOAD_MS, polling: 50});
+      const launch = async (what) => {
+        const from = await pressAndDrag().catch((e) => { throw new Error(what + ': ' + e.message); });
         await touch('touchEnd');
-        await sleep(300);
-        if (await countSince(since, LAUNCHED) > 0) return;
-        await sleep(500);
-      }
-      throw new Error(what + ': no drag launched the ball');
+        await waitForLine(from, LAUNCHED, what);
+      };
+      await launch('with the graphics lost');
+      await page.evaluate(() => window.chargeballLoseContext.restoreContext());
+      await waitForLine(since, 'the graphics are back', 'the context given back');
+      await launch('after the graphics came back');
+      await waitForPicture('after the restore');
+      await shot('graphics-restored');
+      const lines = await logSince(since);
+      expect(!lines.some((l) => l.includes(PLAY_OPENED)), 'the stage started again: the attempt was lost');
+      expect(!lines.some((l) => l.startsWith('[error]')), 'errors: ' + lines.filter((l) => l.startsWith('[error]')).join(' / '));
+      expect(warnings.length === 0, warnings.length + ' console warnings: ' + warnings.slice(0, 3).join(' / '));
+      console.log(`  ${kind}: lost and restored mid-stage; ${await countSince(since, LAUNCHED)} launches since`);
+    } finally {
+      page.off('console', listen);
     }
-    await launch('with the graphics lost');
-    await page.evaluate(() => window.chargeballLoseContext.restoreContext());
-    await waitForLine(since, 'the graphics are back', 'the context given back');
-    await launch('after the graphics came back');
-    const canvas = await page.$('#canvas');
-    let seen = {colours: 0, lit: 0};
-    for (let tries = 0; tries < 50; tries++) {
-      seen = await pictureOf(await canvas.screenshot({encoding: 'base64'}));
-      if (seen.colours >= 12 && seen.lit > 0.05) break;
-      await sleep(200);
-    }
-    await shot('graphics-restored');
-    expect(seen.colours >= 12 && seen.lit > 0.05,
-           `the canvas stayed blank after the restore (${seen.colours} colours, ${Math.round(100 * seen.lit)}% lit)`);
-    const lines = await logSince(since);
-    expect(!lines.some((l) => l.includes(PLAY_OPENED)), 'the stage started again: the attempt was lost');
-    expect(!lines.some((l) => l.startsWith('[error]')), 'errors: ' + lines.filter((l) => l.startsWith('[error]')).join(' / '));
-    console.log(`  ${kind}: lost and restored mid-stage; ${await countSince(since, LAUNCHED)} launches since`);
   });
+
+  // Resolves once `file` is there, watching its folder.
+  function fileAppears(file) {
+    return new Promise((resolve, reject) => {
+      const watcher = fs.watch(path.dirname(file), () => fs.existsSync(file) && done(resolve));
+      const timer = setTimeout(() => done(() => reject(new Error('nothing was downloaded'))), LOAD_MS);
+      const done = (then) => {
+        watcher.close();
+        clearTimeout(timer);
+        then();
+      };
+      if (fs.existsSync(file)) done(resolve);
+    });
+  }
 
   // q. The save moves between browsers: the records of a clear made in one profile, exported
   //    from its settings panel as a downloaded prefs.txt, are imported from the panel of
@@ -817,21 +864,15 @@ async function main() {
           await p.waitForFunction(() => window.Module && Module.calledRun, {timeout: LOAD_MS, polling: 50});
         };
         const openPanel = async () => {
-          await go(['--scene', 'StartScene']);
-          // From the game's first frames: a fresh profile compiles the code first, which a busy
-          // machine with two cores takes a good while over.
-          await p.waitForFunction(() => Module.chargeballMainReturned, {timeout: LOAD_MS, polling: 50});
-          await sleep(SELECT_OPEN_MS);
-          await tap({x: 20, y: 340});  // the first tap takes the page full screen: out of the way
-          await sleep(PANEL_OPEN_MS);
-          // A slow machine may still be bringing the stage select in: tapped again until the
-          // panel shows (its cream where the stage select has sky), each tap given 3 s.
-          for (let tries = 0; tries < 5; tries++) {
-            await tap(SETTINGS_AT);
-            for (const end = Date.now() + 3000; Date.now() < end; await sleep(200))
-              if (await panelShown()) return sleep(PANEL_OPEN_MS / 2);  // its pop-up settled
-          }
-          throw new Error('the settings panel did not open');
+          await go(['--scene', 'StartScene', '--verbose']);
+          // The stage select takes taps once its cover is gone; the first tap takes the page
+          // full screen, out of the way, and the page is laid out again.
+          await lineSaid('stage select: taps open');
+          await tap({x: 20, y: 340});
+          await waitFrames(10, p);
+          await tap(SETTINGS_AT);
+          await lineSaid('pop-up: SettingPanel open');  // settled, and taking taps
+          expect(await panelShown(), 'the settings panel does not show');
         };
         const panelShown = async () => {
           const png = await p.screenshot({clip: {x: PANEL_CREAM_AT.x, y: PANEL_CREAM_AT.y, width: 2, height: 2},
@@ -845,7 +886,8 @@ async function main() {
           }, png);
         };
         const lineSaid = (text) => p.waitForFunction((t) => Module.chargeballLog.some((l) => l.text.includes(t)),
-                                                     {timeout: LOAD_MS, polling: 50}, text);
+                                                     {timeout: LOAD_MS, polling: 50}, text)
+                                      .catch(() => { throw new Error('no "' + text + '" line'); });
         const saveFile = () => p.evaluate(async () => {
           await Module.chargeballSavesIdle();
           return Module.chargeballSaveFiles()['prefs.txt'];
@@ -855,14 +897,14 @@ async function main() {
       const a = await profile(), b = await profile();
       await a.go(opt['replay-args'].split(/\s+/).filter(Boolean));
       await a.p.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
+      await a.saveFile();  // the records written out to the browser's storage before the page is left
       await a.openPanel();
-      await a.tap(SAVE_EXPORT_AT);
-      await sleep(300);
-      await a.p.screenshot({path: path.join(opt.shots, 'save-exported.png')});
       const file = path.join(downloads, 'prefs.txt');
-      for (const end = Date.now() + LOAD_MS; !fs.existsSync(file) && Date.now() < end;) await sleep(100);
-      expect(fs.existsSync(file), 'nothing was downloaded');
-      await sleep(300);  // the download written out whole
+      const downloaded = fileAppears(file);  // under its name once whole: the browser renames it then
+      await a.tap(SAVE_EXPORT_AT);
+      await a.lineSaid('save: handed out as prefs.txt');
+      await a.p.screenshot({path: path.join(opt.shots, 'save-exported.png')});
+      await downloaded;
       const exported = fs.readFileSync(file, 'utf8');
       expect(exported === await a.saveFile(), 'the download is not the save of the profile it came from');
       expect(/^Score_Stage1=[1-9]/m.test(exported), 'the exported save holds no record of the clear');
@@ -1214,6 +1256,111 @@ async function main() {
     } finally {
       await page.removeScriptToEvaluateOnNewDocument(stub.identifier);
     }
+  });
+
+  // s. The browser's Back (a phone's back gesture) stays in the game. On the title, reached from
+  //    another page, it lets the browser go back there; in Stage1 it opens the pause menu and
+  //    the page stays, and Back again closes the menu. The page keeps its history entry from
+  //    the player's first touch (browsers skip one a page added before).
+  await check('browser-back-stays-in-the-game', async () => {
+    const before = 'data:text/html,<title>before</title>the page before the game';
+    const firstTouch = async () => {
+      await touch('touchStart', {x: 20, y: 340});
+      await touch('touchEnd');
+      await page.waitForFunction(() => history.state && history.state.chargeballEntries === 2,
+                                 {timeout: LOAD_MS, polling: 50});
+    };
+    await page.goto(before);
+    await open([]);
+    await waitForTitle('the title');
+    await firstTouch();
+    await page.goBack();
+    await page.waitForFunction(() => location.protocol === 'data:', {timeout: LOAD_MS, polling: 50})
+      .catch(() => { throw new Error('Back on the title did not go back to the page before'); });
+
+    await page.goto(before);
+    await open(TOUCH_ARGS.split(' '));
+    await waitForLine(0, PLAY_OPENED, 'the stage start');
+    await page.evaluate(() => { window.chargeballStillHere = true; });
+    await firstTouch();
+    for (const [what, line] of [['opens', 'back: the pause menu opens'], ['closes', 'back: the pause menu closes']]) {
+      const since = await logLength();
+      await page.goBack();
+      await waitForLine(since, line, 'Back with the pause menu to ' + (what === 'opens' ? 'open' : 'close'));
+      await page.waitForFunction(() => history.state && history.state.chargeballEntries === 2,
+                                 {timeout: LOAD_MS, polling: 50});
+      expect(await page.evaluate(() => window.chargeballStillHere === true && Module.chargeballBrowserBacks),
+             'the page was left or loaded again');
+      if (what === 'opens') await shot('back-pauses');
+    }
+  });
+
+  // t. Safari, and only Safari, is told once that it may delete the saves after a week unvisited,
+  //    with the ways to keep them: not in Chromium; as an iPhone's Safari names itself, shown
+  //    once, closed with its button, and not again at the next visit.
+  await check('safari-notice-once', async () => {
+    const shown = () => page.evaluate(() => !document.getElementById('safari-notice').hidden);
+    await open([]);
+    await page.waitForFunction(() => Module.chargeballMainReturned, {timeout: LOAD_MS, polling: 50});
+    expect(!await page.evaluate(() => Module.chargeballSafariNotice) && !await shown(), 'shown in Chromium');
+    const agent = await browser.userAgent();
+    const asSafari = await page.evaluateOnNewDocument(() =>
+      Object.defineProperty(Navigator.prototype, 'vendor', {get: () => 'Apple Computer, Inc.', configurable: true}));
+    await page.setUserAgent('Mozilla/5.0 (iPhone; CPU iPhone OS 18_5 like Mac OS X) AppleWebKit/605.1.15 ' +
+                            '(KHTML, like Gecko) Version/18.5 Mobile/15E148 Safari/604.1');
+    try {
+      await page.evaluate(() => localStorage.removeItem('chargeball-safari-notice'));
+      await open([]);
+      await page.waitForFunction(() => !document.getElementById('safari-notice').hidden, {timeout: LOAD_MS, polling: 50})
+        .catch(() => { throw new Error('not shown as Safari'); });
+      await shot('safari-notice');
+      const text = await page.evaluate(() => document.getElementById('safari-notice').textContent);
+      for (const words of ['Add to Home Screen', 'ホーム画面に追加', 'export', 'かきだす', 'a week'])
+        expect(text.includes(words), 'the note does not say "' + words + '"');
+      await page.click('#safari-notice-ok');
+      expect(!await shown(), 'its button did not close it');
+      await open([]);
+      await page.waitForFunction(() => Module.chargeballMainReturned, {timeout: LOAD_MS, polling: 50});
+      expect(await page.evaluate(() => Module.chargeballSafariNotice) && !await shown(), 'shown a second time');
+    } finally {
+      await page.setUserAgent(agent);
+      await page.removeScriptToEvaluateOnNewDocument(asSafari.identifier);
+    }
+  });
+
+  // u. A desktop browser's full-screen button shows its icon: drawn in the page (an inline SVG),
+  //    not a character that no installed font may have.
+  await check('fullscreen-button-icon', async () => {
+    await page.setViewport({...phoneViewport(), isMobile: false, hasTouch: false});
+    try {
+      await open([]);
+      const button = await page.waitForSelector('#fullscreen', {visible: true, timeout: LOAD_MS});
+      const drawn = await page.evaluate(() => {
+        const b = document.getElementById('fullscreen'), svg = b.querySelector('svg');
+        const r = svg && svg.getBoundingClientRect();
+        return {text: b.textContent.trim(), svg: !!svg, size: r ? [r.width, r.height] : []};
+      });
+      expect(drawn.svg && drawn.text === '' && drawn.size[0] > 0 && drawn.size[1] > 0,
+             'the button holds ' + JSON.stringify(drawn));
+      const seen = await pictureOf(await button.screenshot({encoding: 'base64'}));
+      expect(seen.lit > 0.1, `the icon is not drawn (${Math.round(100 * seen.lit)}% lit)`);
+    } finally {
+      await page.setViewport(phoneViewport());
+    }
+  });
+
+  // v. The compressed copies can be read by a server running as another user: readable by all,
+  //    as the files they copy are.
+  await check('compressed-copies-readable', async () => {
+    const modes = [];
+    for (const name of fs.readdirSync(opt.site, {recursive: true})) {
+      const m = /^(.*)\.(br|gz)$/.exec(name);
+      if (!m) continue;
+      const mode = fs.statSync(path.join(opt.site, name)).mode & 0o777;
+      const own = fs.statSync(path.join(opt.site, m[1])).mode & 0o777;
+      if ((mode & 0o444) !== (own & 0o444)) modes.push(name + ' ' + mode.toString(8) + ' (the file ' + own.toString(8) + ')');
+    }
+    expect(modes.length === 0, 'copies not as readable as their files: ' + modes.slice(0, 4).join(', '));
   });
 
   // n. Nothing went wrong in the page all along.

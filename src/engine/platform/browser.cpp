@@ -1,5 +1,7 @@
 #include "engine/platform/browser.h"
 
+#include "engine/base/log.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -9,8 +11,11 @@ namespace eng::platform {
 namespace {
 int g_cancelledReleases = 0;
 bool g_pageHidden = false;
+bool g_browserBack = false;
+bool g_browserBackTaken = false;  // the events taken last held the browser's Back
 bool g_graphicsLost = false, g_graphicsRestored = false;
 bool g_screenKeptOn = false;
+int g_frames = 0;  // frames that took the page's events: the game's frames
 }  // namespace
 
 void cancelNextReleases(int count) {
@@ -27,6 +32,10 @@ void notePageHidden() {
     g_pageHidden = true;
 }
 
+void noteBrowserBack() {
+    g_browserBack = true;
+}
+
 void noteGraphicsLost() {
     g_graphicsLost = true;
 }
@@ -36,10 +45,17 @@ void noteGraphicsRestored() {
 }
 
 void takePageEvents(std::vector<Event>& out) {
+    ++g_frames;
     if (g_pageHidden) out.push_back({Event::Kind::Hidden, 0, 0});
+    if (g_browserBack) out.push_back({Event::Kind::Back, 0, 0});
+    g_browserBackTaken = g_browserBack;
     if (g_graphicsLost) out.push_back({Event::Kind::GraphicsLost, 0, 0});
     if (g_graphicsRestored) out.push_back({Event::Kind::GraphicsRestored, 0, 0});
-    g_pageHidden = g_graphicsLost = g_graphicsRestored = false;
+    g_pageHidden = g_browserBack = g_graphicsLost = g_graphicsRestored = false;
+}
+
+int pageFrames() {
+    return g_frames;
 }
 
 bool screenKeptOn() {
@@ -70,6 +86,21 @@ void keepScreenOn(bool on) {
     pageKeepAwake(on);
 }
 
+// Module.chargeballLeave is web/back.js's; the suite run under node has no page and none.
+EM_JS(bool, pageLeave, (bool go), {
+    if (!Module['chargeballLeave']) return false;
+    if (go) Module['chargeballLeave']();
+    return true;
+});
+
+bool leavePage() {
+    const bool go = g_browserBackTaken;
+    if (!pageLeave(go)) return false;
+    if (!go)
+        log::debug("back: a key's Back leaves the page as it is; the browser's Back leaves it");
+    return true;
+}
+
 bool inBrowser() {
     return true;
 }
@@ -80,6 +111,10 @@ void persistSaveFolder() {}
 
 void keepScreenOn(bool on) {
     g_screenKeptOn = on;
+}
+
+bool leavePage() {
+    return false;
 }
 
 bool inBrowser() {
@@ -98,6 +133,13 @@ EMSCRIPTEN_KEEPALIVE void chargeball_touch_cancelled(int count) {
 }
 EMSCRIPTEN_KEEPALIVE void chargeball_page_hidden() {
     eng::platform::notePageHidden();
+}
+EMSCRIPTEN_KEEPALIVE void chargeball_browser_back() {
+    eng::platform::noteBrowserBack();
+}
+// The game's frames so far: the page and its test wait on them rather than on time.
+EMSCRIPTEN_KEEPALIVE int chargeball_frames() {
+    return eng::platform::pageFrames();
 }
 EMSCRIPTEN_KEEPALIVE void chargeball_graphics_lost() {
     eng::platform::noteGraphicsLost();

@@ -22,17 +22,11 @@ namespace eng::platform {
 namespace {
 #ifdef __EMSCRIPTEN__
 // Deleting a WebGL context also takes every html5 event handler off its canvas, SDL's touch
-// and mouse handlers among them: while the renderer is made again after a lost context, that
-// clean-up is held back, so the game keeps its input.
+// and mouse handlers among them: while the renderer is dropped with a lost context, that
+// clean-up is held back, so the game keeps its input. (web/pre-runtime.js does it; the suite
+// under node has no page and no canvas.)
 EM_JS(void, holdCanvasHandlers, (bool hold), {
-    if (typeof JSEvents != 'object') return;
-    if (hold) {
-        JSEvents.chargeballRemoveAll = JSEvents.removeAllHandlersOnTarget;
-        JSEvents.removeAllHandlersOnTarget = function(){};
-    } else if (JSEvents.chargeballRemoveAll) {
-        JSEvents.removeAllHandlersOnTarget = JSEvents.chargeballRemoveAll;
-        delete JSEvents.chargeballRemoveAll;
-    }
+    if (Module['chargeballHoldCanvasHandlers']) Module['chargeballHoldCanvasHandlers'](hold);
 });
 #else
 void holdCanvasHandlers(bool) {}
@@ -195,7 +189,7 @@ void Display::close() {
 }
 
 bool Display::isOpen() const {
-    return impl_->sdl != nullptr;
+    return impl_->sdl != nullptr || impl_->dropped;
 }
 bool Display::headless() const {
     return impl_->frame != nullptr;
@@ -324,10 +318,17 @@ bool Display::fullscreen() const {
     return impl_->isFullscreen;
 }
 
+// The renderer goes with the context, while it is still lost: a lost context takes every call
+// and deletes nothing, whereas once given back it has none of the old objects, and deleting
+// them then would only be refused, one console warning each.
 void Display::dropGraphics() {
     Impl& d = *impl_;
     if (!d.sdl || d.dropped) return;
     d.drawing().detach();  // the renderer now draws nothing, and asks for no texture
+    holdCanvasHandlers(true);
+    SDL_DestroyRenderer(d.sdl);
+    holdCanvasHandlers(false);
+    d.sdl = nullptr;
     d.dropped = true;
 }
 
@@ -335,10 +336,6 @@ bool Display::restoreGraphics() {
     Impl& d = *impl_;
     if (!d.dropped) return d.sdl != nullptr;
     d.dropped = false;
-    d.drawing().detach();
-    holdCanvasHandlers(true);
-    SDL_DestroyRenderer(d.sdl);
-    d.sdl = nullptr;
     bool ok = false;
     if (!d.frame) {
         ok = d.makeWindowRenderer();
@@ -348,7 +345,6 @@ bool Display::restoreGraphics() {
         d.drawing().resize(f.w, f.h, f.x, f.y);
         ok = true;
     }
-    holdCanvasHandlers(false);
     if (!ok) return d.fail("cannot make the renderer again after the graphics came back");
     log::info("display: the graphics are back; pictures and text are made again");
     return true;

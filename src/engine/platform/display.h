@@ -71,7 +71,8 @@ class Display {
     bool fullscreen() const;
 
     // The browser took the drawing context away (a GPU reset, too many tabs): the textures went
-    // with it, so the renderer lets them go and nothing is drawn or shown until restoreGraphics.
+    // with it, so the renderer lets them go, and goes itself (while the context is lost, when
+    // that deletes nothing); nothing is drawn or shown until restoreGraphics.
     void dropGraphics();
     // The context is back: a new renderer is made on it, and every picture and text is made
     // again as it is next drawn. False, logged, when no renderer can be made (nothing is drawn
