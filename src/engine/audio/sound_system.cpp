@@ -178,6 +178,7 @@ void SoundSystem::endOfFrame(World& world) {
     maker_.frame();
     startWaitingVoices();
     if (mixer_.hasDevice()) {
+        mixer_.fillDevice();  // a browser's device: this frame's sounds handed over
         mixer_.releaseFinished();
     } else if (listener_) {
         listenCarry_ += world.time().unscaledDeltaTime * audio::kMixerRate;
