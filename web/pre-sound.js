@@ -1,7 +1,9 @@
 // The game's sound output in a browser, linked into the game's script (emcc --pre-js): an
 // AudioContext at the mixer's rate playing an AudioWorklet (web/sound-worklet.js), which the
 // game's mixer feeds from its frames on the main thread (src/engine/audio/mixer_device_web.cpp):
-// each frame the game mixes what is needed to keep a set time of sound ahead of what is heard.
+// each frame the game mixes what is needed to keep a set time of sound ahead of what is heard,
+// and when the worklet runs low between frames (a busy browser's frames come late) it asks,
+// and the game mixes more at once.
 // A cross-origin isolated page (the server sends COOP and COEP, see README.md) hands the
 // blocks over through a ring in a SharedArrayBuffer, which both threads read at any moment;
 // any other page posts each block to the worklet as a message, and the worklet reports how
@@ -56,9 +58,12 @@
       if (output !== o) return;  // closed meanwhile
       o.node = new w['AudioWorkletNode'](context, 'chargeball-output', {
         'numberOfInputs': 0, 'numberOfOutputs': 1, 'outputChannelCount': [2],
-        'processorOptions': {'ring': o.ring || null, 'capacity': capacity}});
+        'processorOptions': {'ring': o.ring || null, 'capacity': capacity, 'low': Math.floor(ahead * 2 / 3)}});
       o.report = {'played': 0, 'underruns': 0, 'consumed': 0, 'time': context['currentTime']};
-      if (!shared) o.node['port']['onmessage'] = (e) => { o.report = e.data; };
+      o.node['port']['onmessage'] = (e) => {
+        o.report = e.data;
+        if (e.data['more'] && output === o && Module['_chargeball_sound_fill']) Module['_chargeball_sound_fill']();
+      };
       o.node['connect'](context['destination']);
     }).catch((e) => {
       if (output === o) warn('the sound worklet could not be loaded (' + e + ')');
@@ -80,7 +85,7 @@
       const since = Math.max(0, o.context['currentTime'] - r['time']);
       ahead = Math.max(0, o.written - Math.min(o.written, r['consumed'] + Math.floor(since * o.context['sampleRate'])));
     }
-    if (o.context['state'] === 'running') o.lowest = Math.min(o.lowest, ahead);
+    if (o.written > 0 && o.context['state'] === 'running') o.lowest = Math.min(o.lowest, ahead);
     return ahead;
   };
 

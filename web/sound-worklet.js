@@ -3,7 +3,9 @@
 // web/pre-sound.js); this only copies those blocks out, 128 frames a call, and counts the
 // blocks it played whole and the ones it had too little for (underruns: heard as a gap).
 // The blocks arrive through a ring in shared memory when the page is cross-origin isolated,
-// else as messages. The counts are read back from the ring, or sent back as messages.
+// else as messages. The counts are read back from the ring, or sent back as messages. When
+// what is left runs low (the browser's frames come late: a busy phone draws fewer of them),
+// it asks the main thread for more, which mixes it between frames.
 'use strict';
 
 // The ring's layout, shared with pre-sound.js: a header of 32-bit counters, then the samples,
@@ -12,6 +14,7 @@
 const WRITTEN = 0, READ = 1, PLAYED = 2, UNDERRUNS = 3;
 const HEADER_BYTES = 64;
 const REPORT_EVERY = 16;  // blocks between two reports by message (about 43 ms)
+const ASK_EVERY = 4;      // blocks between two asks for more (about 11 ms)
 
 class ChargeballOutput extends AudioWorkletProcessor {
   constructor(options) {
@@ -20,6 +23,8 @@ class ChargeballOutput extends AudioWorkletProcessor {
     this.played = 0;
     this.underruns = 0;
     this.started = false;  // nothing counts as missing before the first block arrived
+    this.low = o.low;      // frames left under which it asks for more
+    this.sinceAsk = ASK_EVERY;
     if (o.ring) {
       this.header = new Int32Array(o.ring, 0, HEADER_BYTES / 4);
       this.mask = o.capacity - 1;
@@ -27,9 +32,13 @@ class ChargeballOutput extends AudioWorkletProcessor {
     } else {
       this.queue = [];  // Float32Arrays of interleaved frames, the first read from `offset`
       this.offset = 0;
+      this.queued = 0;    // frames in the queue
       this.consumed = 0;  // frames taken out, for the main thread's estimate of what is left
       this.sinceReport = 0;
-      this.port.onmessage = (e) => this.queue.push(e.data);
+      this.port.onmessage = (e) => {
+        this.queue.push(e.data);
+        this.queued += e.data.length / 2;
+      };
     }
   }
 
@@ -63,6 +72,7 @@ class ChargeballOutput extends AudioWorkletProcessor {
       }
     }
     this.consumed += count;
+    this.queued -= count;
     return count;
   }
 
@@ -76,13 +86,18 @@ class ChargeballOutput extends AudioWorkletProcessor {
     if (got > 0) this.started = true;
     if (got === n) this.played++;
     else if (this.started) this.underruns++;
+    const remaining = this.header ? (Atomics.load(this.header, WRITTEN) - Atomics.load(this.header, READ)) | 0
+                                  : this.queued;
+    const ask = this.started && remaining < this.low && ++this.sinceAsk >= ASK_EVERY;
+    if (ask) this.sinceAsk = 0;
     if (this.header) {
       Atomics.store(this.header, PLAYED, this.played);
       Atomics.store(this.header, UNDERRUNS, this.underruns);
-    } else if (++this.sinceReport >= REPORT_EVERY || got < n) {
+    }
+    if (ask || (!this.header && (++this.sinceReport >= REPORT_EVERY || got < n))) {
       this.sinceReport = 0;
       this.port.postMessage({played: this.played, underruns: this.underruns, consumed: this.consumed,
-                             time: currentTime + n / sampleRate});
+                             time: currentTime + n / sampleRate, more: ask});
     }
     return true;
   }

@@ -2,6 +2,9 @@
 // web/sound-worklet.js). The web build has no threads, so nothing pulls the mix as SDL's
 // thread does natively: the game mixes in its frames, on the main thread, whatever keeps the
 // worklet kAheadSeconds ahead of what is heard, and the worklet only copies the blocks out.
+// A busy browser draws fewer frames (on a loaded machine they came 100-200 ms apart while the
+// main thread sat idle): when the worklet runs low it asks, and the page calls
+// chargeball_sound_fill between frames.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -21,15 +24,15 @@ constexpr double kAheadSeconds = 0.1;
 constexpr int kAheadFrames = static_cast<int>(kAheadSeconds * kMixerRate);
 
 // The page's side (web/pre-sound.js); its names are quoted, as the script is minified.
-EM_JS(int, pageSoundOpen, (int rate, int ahead), {
-    return Module['chargeballSoundOpen'] ? Module['chargeballSoundOpen'](rate, ahead) : 1;
-});
+EM_JS(int, pageSoundOpen, (int rate, int ahead),
+      { return Module['chargeballSoundOpen'] ? Module['chargeballSoundOpen'](rate, ahead) : 1; });
 EM_JS(int, pageSoundAhead, (), { return Module['chargeballSoundAhead'](); });
-EM_JS(void, pageSoundWrite, (const float* frames, int count), {
-    Module['chargeballSoundWrite'](HEAPF32, frames >> 2, count);
-});
+EM_JS(void, pageSoundWrite, (const float* frames, int count),
+      { Module['chargeballSoundWrite'](HEAPF32, frames >> 2, count); });
 EM_JS(void, pageSoundPause, (bool paused), { Module['chargeballSoundPause'](paused); });
 EM_JS(void, pageSoundClose, (), { Module['chargeballSoundClose'](); });
+
+Mixer* g_playing = nullptr;  // the mixer the page's output plays
 
 }  // namespace
 
@@ -43,6 +46,7 @@ bool Mixer::openDevice() {
         return false;
     }
     impl_->device = 1;
+    g_playing = this;
     log::info("sound: playing through the page's AudioWorklet, " + std::to_string(kMixerRate) +
               " Hz, " + std::to_string(static_cast<int>(kAheadSeconds * 1000)) + " ms ahead");
     return true;
@@ -52,6 +56,7 @@ void Mixer::closeDevice() {
     if (!impl_->device) return;
     pageSoundClose();
     impl_->device = 0;
+    if (g_playing == this) g_playing = nullptr;
 }
 
 void Mixer::pauseDevice(bool paused) {
@@ -73,5 +78,10 @@ void Mixer::fillDevice() {
 }
 
 }  // namespace eng::audio
+
+// Called by the page when the worklet asks for more between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void chargeball_sound_fill() {
+    if (eng::audio::g_playing) eng::audio::g_playing->fillDevice();
+}
 
 #endif
