@@ -27,10 +27,10 @@
     (Module['printErr'] || console.warn)('[warning] sound: ' + text + '; the game runs silent');
   }
 
-  // Opens the output at `rate` frames a second, to be kept `ahead` frames ahead. 0 when it is
-  // on its way (the worklet loads by itself; the sound starts once it has), else why not:
-  // 1 no AudioWorklet in this browser (or no browser: node), 2 the rate refused.
-  Module['chargeballSoundOpen'] = function (rate, ahead) {
+  // Opens the output at `rate` frames a second, to be kept from `least` up to `most` frames
+  // ahead. 0 when it is on its way (the worklet loads by itself; the sound starts once it has),
+  // else why not: 1 no AudioWorklet in this browser (or no browser: node), 2 the rate refused.
+  Module['chargeballSoundOpen'] = function (rate, least, most) {
     const w = typeof window === 'object' ? window : null;
     const Context = w && (w['AudioContext'] || w['webkitAudioContext']);
     if (!Context || !w['AudioWorkletNode']) return 1;
@@ -44,11 +44,12 @@
       context['close']();
       return context['audioWorklet'] ? 2 : 1;
     }
-    // Room for the time kept ahead twice over, as a power of two (the worklet's ring arithmetic).
+    // Room for the most kept ahead twice over, as a power of two (the worklet's ring arithmetic).
     let capacity = 1024;
-    while (capacity < 2 * ahead) capacity *= 2;
+    while (capacity < 2 * most) capacity *= 2;
     const shared = !!w['crossOriginIsolated'] && typeof SharedArrayBuffer === 'function';
-    const o = output = {context, node: null, shared, capacity, ahead, written: 0, lowest: Infinity};
+    const o = output = {context, node: null, shared, capacity, ahead: least, highest: least, written: 0,
+                          lowest: Infinity};
     if (shared) {
       o.ring = new SharedArrayBuffer(HEADER_BYTES + 2 * capacity * 4);
       o.header = new Int32Array(o.ring, 0, HEADER_BYTES / 4);
@@ -58,7 +59,7 @@
       if (output !== o) return;  // closed meanwhile
       o.node = new w['AudioWorkletNode'](context, 'chargeball-output', {
         'numberOfInputs': 0, 'numberOfOutputs': 1, 'outputChannelCount': [2],
-        'processorOptions': {'ring': o.ring || null, 'capacity': capacity, 'low': Math.floor(ahead * 2 / 3)}});
+        'processorOptions': {'ring': o.ring || null, 'capacity': capacity, 'low': Math.floor(least * 2 / 3)}});
       o.report = {'played': 0, 'underruns': 0, 'consumed': 0, 'time': context['currentTime']};
       o.node['port']['onmessage'] = (e) => {
         o.report = e.data;
@@ -72,9 +73,12 @@
   };
 
   // Frames handed over and not played yet; -1 while the output is not ready (nothing to mix).
-  Module['chargeballSoundAhead'] = function () {
+  // `target`: the frames the game keeps ahead now.
+  Module['chargeballSoundAhead'] = function (target) {
     const o = output;
     if (!o || !o.node) return -1;
+    o.ahead = target;
+    o.highest = Math.max(o.highest, target);
     let ahead;
     if (o.shared) {
       ahead = (Atomics.load(o.header, WRITTEN) - Atomics.load(o.header, READ)) | 0;
@@ -129,7 +133,7 @@
 
   // What the output has done, for the page's tests and a look from the console: the blocks the
   // worklet played whole and those it found too little for, the way the blocks go, the time
-  // kept ahead and the least seen ahead while playing (ms).
+  // kept ahead now and the most it was, and the least seen ahead while playing (ms).
   Module['chargeballSoundStats'] = function () {
     const o = output;
     if (!o) return null;
@@ -139,7 +143,7 @@
                  : o.report;
     return {'ready': !!o.node, 'state': o.context['state'], 'path': o.shared ? 'shared' : 'messages',
             'played': counts['played'], 'underruns': counts['underruns'],
-            'aheadMs': 1000 * o.ahead / rate,
+            'aheadMs': 1000 * o.ahead / rate, 'highestMs': 1000 * o.highest / rate,
             'lowestMs': o.lowest === Infinity ? null : 1000 * o.lowest / rate};
   };
 
