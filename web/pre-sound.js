@@ -48,8 +48,7 @@
     let capacity = 1024;
     while (capacity < 2 * most) capacity *= 2;
     const shared = !!w['crossOriginIsolated'] && typeof SharedArrayBuffer === 'function';
-    const o = output = {context, node: null, shared, capacity, ahead: least, highest: least, written: 0,
-                          lowest: Infinity};
+    const o = output = {context, node: null, shared, capacity, ahead: least, highest: least, written: 0};
     if (shared) {
       o.ring = new SharedArrayBuffer(HEADER_BYTES + 2 * capacity * 4);
       o.header = new Int32Array(o.ring, 0, HEADER_BYTES / 4);
@@ -89,7 +88,6 @@
       const since = Math.max(0, o.context['currentTime'] - r['time']);
       ahead = Math.max(0, o.written - Math.min(o.written, r['consumed'] + Math.floor(since * o.context['sampleRate'])));
     }
-    if (o.written > 0 && o.context['state'] === 'running') o.lowest = Math.min(o.lowest, ahead);
     return ahead;
   };
 
@@ -133,7 +131,7 @@
 
   // What the output has done, for the page's tests and a look from the console: the blocks the
   // worklet played whole and those it found too little for, the way the blocks go, the time
-  // kept ahead now and the most it was, and the least seen ahead while playing (ms).
+  // kept ahead now and the most it was (ms).
   Module['chargeballSoundStats'] = function () {
     const o = output;
     if (!o) return null;
@@ -143,8 +141,7 @@
                  : o.report;
     return {'ready': !!o.node, 'state': o.context['state'], 'path': o.shared ? 'shared' : 'messages',
             'played': counts['played'], 'underruns': counts['underruns'],
-            'aheadMs': 1000 * o.ahead / rate, 'highestMs': 1000 * o.highest / rate,
-            'lowestMs': o.lowest === Infinity ? null : 1000 * o.lowest / rate};
+            'aheadMs': 1000 * o.ahead / rate, 'highestMs': 1000 * o.highest / rate};
   };
 
   if (typeof document === 'object') {

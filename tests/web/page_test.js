@@ -961,7 +961,7 @@ async function main() {
         console.log(`  ${end.path}: ${end.played} blocks played (${Math.round(100 * end.played / blocks)}% of ` +
                     `${SOUND_PLAY_MS / 1000} s), ${end.underruns} underruns (${end.underruns - settled.underruns} after the first ` +
                     `${SOUND_SETTLE_MS / 1000} s), ${end.aheadMs} ms ahead at the end (at most ${end.highestMs}), ` +
-                    `the least ahead ${end.lowestMs?.toFixed(1)} ms, CPU ${SOUND_CPU_SLOWDOWN}x slower, ` +
+                    `CPU ${SOUND_CPU_SLOWDOWN}x slower, ` +
                     `load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
         expect(end.path === way, 'the sound went by ' + end.path);
         expect(errors.length === 0, 'the game reported: ' + errors.join(' / '));
