@@ -31,6 +31,7 @@ target_link_options(chargeball PRIVATE
   "SHELL:--preload-file ${CHARGEBALL_WEB_FONT}@${CHARGEBALL_WEB_FONT_PATH}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-files.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-saves.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre-sound.js"
   "SHELL:--pre-js ${CMAKE_BINARY_DIR}/pre-runtime.js")
 # The script minified by Closure Compiler (names too: the page's own script and the game's
 # JavaScript reach each other only by quoted names, Module['chargeballSavesOut']).
@@ -44,7 +45,7 @@ if(CHARGEBALL_CLOSURE_COMPILER)
 endif()
 set_property(TARGET chargeball APPEND PROPERTY LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/web/pre-files.js" "${CMAKE_SOURCE_DIR}/web/pre-saves.js"
-  "${CMAKE_BINARY_DIR}/pre-runtime.js"
+  "${CMAKE_SOURCE_DIR}/web/pre-sound.js" "${CMAKE_BINARY_DIR}/pre-runtime.js"
   "${CHARGEBALL_WEB_FONT}")
 # A change of content repacks the data.
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")

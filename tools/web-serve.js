@@ -3,12 +3,17 @@
 // from a cache without asking (each file carries a validator, so a reload after a rebuild gets
 // the new files and an unchanged one costs a short answer). A file's brotli or gzip copy beside
 // it (tools/web.sh writes FILE.br and FILE.gz) is sent instead when the browser accepts that
-// encoding, as the file's own type. Node's own modules only.
+// encoding, as the file's own type. Every answer makes the page cross-origin isolated
+// (Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp), which
+// lets the game hand its sound to the browser's audio thread through shared memory
+// (web/pre-sound.js); without them it goes by messages. Node's own modules only.
 //
-// Usage: node tools/web-serve.js DIR [PORT] [--host ADDR]
+// Usage: node tools/web-serve.js DIR [PORT] [--host ADDR] [--not-isolated]
 //   Port 8080 by default (0: any free port); 127.0.0.1 unless --host names another address,
-//   e.g. --host 0.0.0.0 to try the game on a phone in the same network.
-// Also a module: createServer(root, {mounts: {'/replays/': dir}}) for the page test.
+//   e.g. --host 0.0.0.0 to try the game on a phone in the same network. --not-isolated leaves
+//   the isolation headers out, as a host that cannot send them would.
+// Also a module: createServer(root, {mounts: {'/replays/': dir}, isolated: false}) for the
+// page test.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -61,6 +66,7 @@ const encodings = [['br', '.br'], ['gzip', '.gz']];  // the better first
 function createServer(root, options = {}) {
   const mounts = Object.entries(options.mounts || {}).map(([prefix, dir]) => [prefix, path.resolve(dir)]);
   const top = path.resolve(root);
+  const isolated = options.isolated !== false;
   return http.createServer((req, res) => {
     const fail = (status) => {
       res.writeHead(status, {'Content-Type': 'text/plain'});
@@ -78,6 +84,10 @@ function createServer(root, options = {}) {
         'Cache-Control': 'no-cache',
         'X-Content-Type-Options': 'nosniff',
       };
+      if (isolated) {
+        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+      }
       // A copy only as new as the file itself: an older one belongs to an earlier build.
       let send = file, size = st.size;
       const accepts = accepted(req.headers['accept-encoding']);
@@ -121,17 +131,19 @@ if (require.main === module) {
     host = args[hostAt + 1];
     args.splice(hostAt, 2);
   }
+  const notIsolatedAt = args.indexOf('--not-isolated');
+  if (notIsolatedAt >= 0) args.splice(notIsolatedAt, 1);
   const [dir, portText = '8080'] = args;
   const port = Number(portText);
   if (!dir || !host || !Number.isInteger(port) || port < 0 || port > 65535) {
-    console.error('usage: node tools/web-serve.js DIR [PORT] [--host ADDR]');
+    console.error('usage: node tools/web-serve.js DIR [PORT] [--host ADDR] [--not-isolated]');
     process.exit(2);
   }
   if (!fs.existsSync(path.join(dir, 'index.html'))) {
     console.error(`web-serve: no index.html in ${dir}; build it first with tools/web.sh`);
     process.exit(1);
   }
-  const server = createServer(dir);
+  const server = createServer(dir, {isolated: notIsolatedAt < 0});
   server.on('error', (e) => {
     console.error(`web-serve: ${e.message}`);
     process.exit(1);

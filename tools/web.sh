@@ -3,10 +3,13 @@
 #   tools/web.sh                               installs what is missing, builds the libraries
 #                                              and the game for WebAssembly, and puts the page
 #                                              together in build-web/site
-#   tools/web.sh --serve [PORT] [--host ADDR]  serves build-web/site at http://127.0.0.1:PORT/
+#   tools/web.sh --serve [PORT] [--host ADDR] [--not-isolated]
+#                                              serves build-web/site at http://127.0.0.1:PORT/
 #                                              (8080 by default); --host 0.0.0.0 (or another
 #                                              address) lets other machines in, e.g. a phone on
-#                                              the same network: only when asked for
+#                                              the same network: only when asked for;
+#                                              --not-isolated without the cross-origin isolation
+#                                              headers (the sound then goes by messages)
 # Everything comes from Debian's packages and the npm registry; nothing else is downloaded.
 # CHARGEBALL_JOBS caps the compile jobs (all the machine's cores by default), for a machine
 # others build on too.
@@ -18,18 +21,19 @@ export NODE_PATH=/usr/share/nodejs
 
 if [[ ${1:-} == --serve ]]; then
   shift
-  port=8080 host=()
+  port=8080 host=() isolation=()
   while (($#)); do
     case $1 in
       --host) host=(--host "${2:?--host needs an address}"); shift 2 ;;
+      --not-isolated) isolation=(--not-isolated); shift ;;
       [0-9]*) port=$1; shift ;;
-      *) echo "usage: tools/web.sh --serve [PORT] [--host ADDR]" >&2; exit 2 ;;
+      *) echo "usage: tools/web.sh --serve [PORT] [--host ADDR] [--not-isolated]" >&2; exit 2 ;;
     esac
   done
   [[ -f $site/index.html ]] || { echo "web: nothing built in $site yet; run tools/web.sh" >&2; exit 1; }
-  exec node "$root/tools/web-serve.js" "$site" "$port" "${host[@]}"
+  exec node "$root/tools/web-serve.js" "$site" "$port" "${host[@]}" "${isolation[@]}"
 fi
-(($# == 0)) || { echo "usage: tools/web.sh [--serve [PORT] [--host ADDR]]" >&2; exit 2; }
+(($# == 0)) || { echo "usage: tools/web.sh [--serve [PORT] [--host ADDR] [--not-isolated]]" >&2; exit 2; }
 
 # 1. Debian packages: the compiler, the library sources' unpacker, the font cutter, the
 #    browser the page test drives, the font itself, googletest's sources and the SVG renderer
@@ -110,6 +114,10 @@ wasm_share=$(awk -v w="$wasm_packed" -v d="$data_packed" 'BEGIN { printf "%.3f",
 sed -i "s|^  const GAME_SIZES = .*|  const GAME_SIZES = {wasm: $wasm_bytes, wasmShare: $wasm_share};|" "$site/page.js"
 grep -q "wasm: $wasm_bytes," "$site/page.js" || { echo "web: the sizes were not written into page.js" >&2; exit 1; }
 page_files+=(page.js)
+# The sound's worklet, which the browser loads as a script of its own on its audio thread
+# (web/pre-sound.js).
+cp "$root/web/sound-worklet.js" "$site/"
+page_files+=(sound-worklet.js)
 # The finished title, which the page shows while the game loads (page.css; tools/web-poster.sh
 # makes it from the game's own frame, and the page test checks that it still is that frame).
 cp "$root/web/title-poster.jpg" "$site/"

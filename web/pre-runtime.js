@@ -1,5 +1,5 @@
 // Linked into the game's script (emcc --pre-js; web.cmake writes the versions in). The page
-// leans on a few internals of emscripten's runtime and of SDL's browser code, which no release
+// leans on a few internals of emscripten's runtime, which no release
 // promises to keep. Each is reached through one function here, written for one release: a build
 // with another release, or an internal that is gone or changed, is a problem, said once on the
 // console (an error for a change, a warning for a release not yet checked) and listed by
@@ -44,17 +44,6 @@
     }
   };
 
-  // SDL's sound output keeps its AudioContext on Module.SDL2 once the game opens its sound; the
-  // page resumes it from inside a touch (touch.js).
-  const hasSoundContext = internal('Module.SDL2.audioContext', 'SDL', '2.26.5', () => {
-    const sdl = Module['SDL2'];
-    return !sdl || !sdl.audioContext || typeof sdl.audioContext.resume == 'function';
-  });
-  Module['chargeballSoundContext'] = function () {
-    const sdl = Module['SDL2'];
-    return hasSoundContext() && sdl && sdl.audioContext || null;
-  };
-
   // The data file's download reports itself through Module.setStatus as text ending in
   // "(loaded/total)"; the page's loading bar (progress.js) is given the fraction. A download
   // always reports at least its end.
@@ -69,12 +58,10 @@
     if (Module['chargeballDataLoaded']) Module['chargeballDataLoaded'](Number(m[1]) / Math.max(1, Number(m[2])));
   };
 
-  // Each internal looked at now, once the game runs with its sound opened and its data
-  // downloaded: the problems found so far and now.
+  // Each internal looked at now, once the game runs and its data has downloaded: the problems
+  // found so far and now.
   Module['chargeballRuntimeProblems'] = function () {
     hasHandlerRemoval();
-    if (!Module['SDL2'] || !Module['SDL2'].audioContext) say('Module.SDL2.audioContext is not there with the sound open', true);
-    hasSoundContext();
     hasDownloadStatus();
     return problems.slice();
   };

@@ -28,9 +28,9 @@
     if (!e.cancelable) Object.defineProperty(e, 'preventDefault', {value: () => {}});
   }, {capture: true});
 
-  // Browsers keep sound off until the player touches or clicks the page, and suspend it when
-  // the page is hidden; SDL's AudioContext is resumed from inside those events. Touch end and
-  // pointer up count as a touch in browsers where touch start does not.
+  // Browsers keep sound off until the player touches or clicks the page, and the page holds it
+  // while hidden (pre-sound.js); the game's AudioContext is resumed from inside those events.
+  // Touch end and pointer up count as a touch in browsers where touch start does not.
   Module.chargeballResumeSound = function () {
     const context = Module.chargeballSoundContext && Module.chargeballSoundContext();
     if (Module.chargeballStopped) return;  // another tab plays (one-tab.js)

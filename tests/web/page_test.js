@@ -5,9 +5,10 @@
 // Beside the play: the first tap (full screen, sound), the page offline from its service
 // worker, a notch's insets, the wasm's memory maximum, the compressed copies served, the screen
 // kept on while playing, a lost drawing context given back mid-stage, a save carried from
-// one browser profile to another through the settings panel, and the saves of two tabs side by
+// one browser profile to another through the settings panel, the saves of two tabs side by
 // side (one plays, the other waits or takes over; no record lost), leaving the page and coming
-// back, and a storage that does not answer.
+// back, a storage that does not answer, the browser's Back, Safari's note, and the sound
+// keeping up on a slow phone, through shared memory and through messages.
 //
 // Usage: node tests/web/page_test.js --site DIR --replays DIR --shots DIR
 //          --replay-args "ARGS" --expect-prefs FILE --title-first-frame FILE [--expect-save FILE]
@@ -56,6 +57,17 @@ const SETTINGS_AT = {x: 599, y: 37};
 const SAVE_EXPORT_AT = {x: 464, y: 251};
 const SAVE_IMPORT_AT = {x: 557, y: 251};
 const PANEL_CREAM_AT = {x: 150, y: 225};  // inside the open panel, below its rows
+
+// The sound on a slow phone: Stage1 played by the bot for this long with the CPU this much
+// slower, counting the blocks (128 frames) the sound's worklet found too little for. A few may
+// run short in the first seconds, where one frame draws every picture the stage shows first
+// (over a second at 4x, the sound already on its way) and the time kept ahead grows after each
+// gap until the frames' own gaps fit in it: 32 blocks (85 ms of the minute) at most. The
+// count after the first SOUND_SETTLE_MS is printed too.
+const SOUND_PLAY_MS = 60000;
+const SOUND_CPU_SLOWDOWN = 4;
+const SOUND_SETTLE_MS = 10000;
+const SOUND_MOST_UNDERRUNS = 32;
 
 const LOAD_MS = 60000;  // the longest a page may take to start the game before a check fails
 const RUN_MS = 180000;  // the longest a replay may run
@@ -191,7 +203,12 @@ async function main() {
   await page.setViewport(phoneViewport());
   const cdp = await page.createCDPSession();
 
-  // Everything that went wrong in the page, for the last check.
+  // Everything the page said (for the sound's check: no deprecated audio node), and everything
+  // that went wrong in it, for the last check.
+  const said = [];
+  page.on('console', (m) => said.push(m.type() + ': ' + m.text()));
+  await cdp.send('Log.enable');
+  cdp.on('Log.entryAdded', ({entry}) => said.push(entry.source + ' ' + entry.level + ': ' + entry.text));
   const problems = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
@@ -491,10 +508,25 @@ async function main() {
     }
   });
 
-  // c. The same tap started the sound.
+  // c. The same tap started the sound: the worklet plays the game's blocks, through shared
+  //    memory as the server makes the page cross-origin isolated.
   await check('sound-after-first-tap', async () => {
     expect(soundBefore === 'suspended', 'the sound was ' + soundBefore + ' before the first tap');
     await quietlyWaitFor(`Module.chargeballSoundContext().state === 'running'`, 'sound running after the tap');
+    const first = await quietly('Module.chargeballSoundStats()');
+    await quietlyWaitFor(`Module.chargeballSoundStats().played >= ${first.played + 100}`,
+                         'blocks played by the worklet (' + first.played + ' so far)');
+    const now = await quietly('Module.chargeballSoundStats()');
+    expect(now.path === 'shared' && await quietly('crossOriginIsolated'),
+           'the sound goes by ' + now.path + ' in a page the server isolates');
+    console.log(`  the worklet played ${now.played - first.played} blocks more, ${now.underruns} underruns, ` +
+                `through ${now.path} memory, ${now.aheadMs} ms ahead`);
+  });
+
+  // c2. No deprecated audio node: the page's whole log so far has no word of ScriptProcessorNode.
+  await check('no-script-processor-warning', async () => {
+    const warned = said.filter((l) => /ScriptProcessor/i.test(l));
+    expect(warned.length === 0, warned[0]);
   });
 
   // The runtime's internals the page leans on (web/pre-runtime.js) are all there, as they were
@@ -627,6 +659,9 @@ async function main() {
       await open([]);
       await waitForTitle('offline');
       await shot('offline-title');
+      // The sound's worklet, a script the browser fetches by itself, came from the cache too.
+      await page.waitForFunction(() => Module.chargeballSoundStats()?.ready, {timeout: LOAD_MS, polling: 50})
+        .catch(() => { throw new Error('the sound\'s worklet did not load offline'); });
     } finally {
       await page.setOfflineMode(false);
       await startServer();
@@ -1362,6 +1397,50 @@ async function main() {
     }
     expect(modes.length === 0, 'copies not as readable as their files: ' + modes.slice(0, 4).join(', '));
   });
+
+  // s. The sound keeps up on a slow phone: Stage1 played by the bot with the CPU slowed, from
+  //    the page's start, the sound started as soon as the game runs (puppeteer's evaluate
+  //    counts as a tap; a real tap would reach the bot's stage). Through shared memory from the
+  //    isolating server, then through messages from one that sends no isolation headers.
+  const plain = createServer(opt.site, {mounts: {'/replays/': opt.replays}, isolated: false});
+  await new Promise((resolve) => plain.listen(0, '127.0.0.1', resolve));
+  for (const [name, at, way] of [['sound-keeps-up-slow-phone-shared', origin, 'shared'],
+    ['sound-keeps-up-slow-phone-messages', `http://127.0.0.1:${plain.address().port}/`, 'messages']]) {
+    await check(name, async () => {
+      const stats = () => page.evaluate(() => Module.chargeballSoundStats());
+      await cdp.send('Emulation.setCPUThrottlingRate', {rate: SOUND_CPU_SLOWDOWN});
+      try {
+        await page.goto(at + toAddress(['--scene', 'Stage1', '--autoplay']), {waitUntil: 'load'});
+        await page.waitForFunction(() => window.Module && Module.chargeballSoundStats && Module.chargeballSoundStats(),
+                                   {timeout: 2 * LOAD_MS, polling: 100});
+        await page.evaluate(() => Module.chargeballResumeSound());
+        await page.waitForFunction(() => Module.chargeballSoundStats().state === 'running',
+                                   {timeout: LOAD_MS, polling: 100});
+        const started = Date.now();
+        let settled = null;  // the counts once the first seconds are over
+        while (Date.now() - started < SOUND_PLAY_MS) {
+          await new Promise((resolve) => setTimeout(resolve, 500));  // a look twice a second
+          if (settled === null && Date.now() - started >= SOUND_SETTLE_MS) settled = await stats();
+        }
+        const end = await stats();
+        const errors = await page.evaluate(() => Module.chargeballLog.filter((l) => l.text.startsWith('[error]')).map((l) => l.text));
+        const blocks = (SOUND_PLAY_MS / 1000) * 48000 / 128;
+        console.log(`  ${end.path}: ${end.played} blocks played (${Math.round(100 * end.played / blocks)}% of ` +
+                    `${SOUND_PLAY_MS / 1000} s), ${end.underruns} underruns (${end.underruns - settled.underruns} after the first ` +
+                    `${SOUND_SETTLE_MS / 1000} s), ${end.aheadMs} ms ahead at the end (at most ${end.highestMs}), ` +
+                    `CPU ${SOUND_CPU_SLOWDOWN}x slower, ` +
+                    `load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
+        expect(end.path === way, 'the sound went by ' + end.path);
+        expect(errors.length === 0, 'the game reported: ' + errors.join(' / '));
+        expect(end.played >= 0.9 * blocks, 'the worklet played ' + end.played + ' blocks of ' + blocks);
+        expect(end.underruns <= SOUND_MOST_UNDERRUNS, `${end.underruns} blocks ran short (at most ` +
+               `${SOUND_MOST_UNDERRUNS}), ${end.underruns - settled.underruns} after the first ${SOUND_SETTLE_MS / 1000} s`);
+      } finally {
+        await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+      }
+    });
+  }
+  plain.close();
 
   // n. Nothing went wrong in the page all along.
   await check('no-page-errors', async () => {

@@ -4,7 +4,8 @@
 // Without a sound device (a machine with none, the tests, headless runs) everything still works:
 // advance() moves the voices on as if they had been heard.
 //
-// Every call is made from the game's (main) thread; the device pulls the mix on its own thread.
+// Every call is made from the game's (main) thread; the device pulls the mix on its own thread
+// (in a browser the game hands it the mix from its frames instead: fillDevice).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,11 @@ class Mixer {
     // Holds the device still (the window is out of sight): what plays resumes where it was when
     // the device goes on again. Nothing to do without a device.
     void pauseDevice(bool paused);
+    // Where the device does not pull the mix by itself (a browser's, as the web build has no
+    // threads): mixes now, on this thread, what the device will play next, so that it always
+    // holds a little sound ahead of what is heard. The game calls it every frame; SDL's device
+    // and no device need nothing.
+    void fillDevice();
 
     // Starts `clip` from its beginning, fading in over kFadeInFrames so that no sound clicks as
     // it starts. volume 0..1 (linear), pitch is the playback rate (clamped to 0.1..4, resampled;

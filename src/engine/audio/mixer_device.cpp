@@ -1,5 +1,7 @@
 // The mixer's link to the sound device through SDL audio. SDL pulls the mix on its own thread
-// through feedDevice; the mixer's lock keeps that thread and the game's calls apart.
+// through feedDevice; the mixer's lock keeps that thread and the game's calls apart. (The web
+// build has its own device: mixer_device_web.cpp.)
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
 
 #include <string>
@@ -72,4 +74,8 @@ bool Mixer::hasDevice() const {
     return impl_->device != 0;
 }
 
+void Mixer::fillDevice() {}  // SDL's thread asks for the mix itself
+
 }  // namespace eng::audio
+
+#endif

@@ -9,6 +9,7 @@
 #include "engine/audio/mixer_controls.h"
 #include "engine/audio/music.h"
 #include "engine/base/log.h"
+#include "engine/base/long_work.h"
 #include "engine/content/catalog.h"
 #include "engine/scene/object.h"
 
@@ -45,6 +46,7 @@ audio::ClipMaker::Mode openAndChoose(audio::Mixer& mixer, bool openDevice) {
 }  // namespace
 
 SoundSystem::SoundSystem(bool openDevice) : maker_(openAndChoose(mixer_, openDevice)) {
+    feedBetweenLongWork();
     AudioMixer::setGroupListener(
         [this](audio::Group group, float dB) { mixer_.setGroupVolumeDb(group, dB); });
     AudioBackend::install(this);
@@ -52,15 +54,22 @@ SoundSystem::SoundSystem(bool openDevice) : maker_(openAndChoose(mixer_, openDev
 
 SoundSystem::SoundSystem(bool openDevice, audio::ClipMaker::Mode tunes) : maker_(tunes) {
     if (openDevice) mixer_.openDevice();
+    feedBetweenLongWork();
     AudioMixer::setGroupListener(
         [this](audio::Group group, float dB) { mixer_.setGroupVolumeDb(group, dB); });
     AudioBackend::install(this);
 }
 
 SoundSystem::~SoundSystem() {
+    if (mixer_.hasDevice()) setLongWorkStep(nullptr);
     if (AudioBackend::installed() == this) AudioBackend::install(nullptr);
     AudioMixer::setGroupListener(nullptr);
     mixer_.closeDevice();
+}
+
+void SoundSystem::feedBetweenLongWork() {
+    // A device the game feeds itself (a browser's) is fed between the pieces of a long frame.
+    if (mixer_.hasDevice()) setLongWorkStep([this] { mixer_.fillDevice(); });
 }
 
 std::shared_ptr<const audio::Clip> SoundSystem::clip(const std::string& path) {
@@ -178,6 +187,7 @@ void SoundSystem::endOfFrame(World& world) {
     maker_.frame();
     startWaitingVoices();
     if (mixer_.hasDevice()) {
+        mixer_.fillDevice();  // a browser's device: this frame's sounds handed over
         mixer_.releaseFinished();
     } else if (listener_) {
         listenCarry_ += world.time().unscaledDeltaTime * audio::kMixerRate;

@@ -67,6 +67,7 @@ class SoundSystem : public WorldSystem, public AudioBackend {
     std::vector<std::string> keptTunes() const;
 
   private:
+    void feedBetweenLongWork();
     struct Tune {
         std::shared_ptr<const audio::Clip> clip;     // once made
         std::shared_ptr<audio::ClipMaker::Job> job;  // while being made

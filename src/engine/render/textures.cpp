@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/long_work.h"
 #include "engine/render/design_frame.h"
 #include "engine/render/internal/renderer_impl.h"
 
@@ -253,6 +254,7 @@ TextureId Renderer::Impl::addTexture(const Texture& texture) {
     textureBytes += texture.bytes();
     peakTextureBytes = std::max(peakTextureBytes, textureBytes);
     ++rasterised;
+    longWorkStep();  // a frame may make many: the browser's sound is fed between them
     return static_cast<TextureId>(textures.size());
 }
 

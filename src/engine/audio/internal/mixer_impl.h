@@ -64,7 +64,8 @@ struct Mixer::Impl {
     uint64_t startCount = 0;
     double advanceCarry = 0;  // the part of a frame advance() could not play yet
 
-    uint32_t device = 0;  // the SDL device id; 0: none
+    uint32_t device = 0;            // the SDL device id (in a browser 1 for the page's); 0: none
+    std::vector<float> handedOver;  // a browser's: the block being mixed for the page
 
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
