@@ -69,13 +69,20 @@ async function runChecks(engine, site, shots) {
       fs.writeFileSync(file, Buffer.from(await b.screenshot(), 'base64'));
     };
     const at = (p) => b.call(page.framePoint, p.x, p.y);
+    // When the saves hang: the page of the game left before, if it lives on frozen in the
+    // back/forward cache, may hold the saves' storage with a transaction it had started.
+    const leftBefore = async () => {
+      const how = await b.call(page.howLeft).catch(() => null);
+      return how ? `; the game's page left before this one was ${how}` : '';
+    };
     // The page at `url` until its title shows: when it did, on the page's clock.
     const title = async (url, limitMs = LOAD_MS) => {
       if (url) await b.goto(url);
       const shown = await b.call(page.titleShown, limitMs);
       if (shown.at === null) {
         throw new Error(`no title ${limitMs / 1000} s after the page loaded: it shows "${shown.message}" ` +
-                        `(bar ${shown.bar || 'none'}, main ${shown.calledRun ? 'called' : 'not called'})`);
+                        `(bar ${shown.bar || 'none'}, main ${shown.calledRun ? 'called' : 'not called'})` +
+                        await leftBefore());
       }
       return shown.at;
     };
@@ -90,7 +97,7 @@ async function runChecks(engine, site, shots) {
       const s = await b.call(page.savesNow, SAVES_IDLE_MS);
       expect(s, 'the page has not read its saves');
       expect(s.idle, `a write-out of the saves was still running after ${SAVES_IDLE_MS / 1000} s ` +
-                     `(${s.written} of the ${s.asked} asked for finished)`);
+                     `(${s.written} of the ${s.asked} asked for finished)` + await leftBefore());
       return s;
     };
     // A drag that launches the ball, by `input` (the mouse or a touch): pressed, dragged in

@@ -65,11 +65,11 @@ async function startDisplay() {
 }
 
 // The built page, served as tools/web-serve.js serves it, that can be stopped and started
-// again at the same address. With `watch`, the page carries in_page.js's console watcher
-// before its own scripts (for a driver that cannot read the console).
+// again at the same address. With `watch`, the page carries in_page.js's watchPage before its
+// own scripts (for a driver that cannot read the console).
 async function serveSite(site, watch) {
   const files = createServer(site);
-  const watcher = `<script>(${inPage.watchConsole})();</script>`;
+  const watcher = `<script>(${inPage.watchPage})();</script>`;
   const server = http.createServer((req, res) => {
     const urlPath = req.url.split('?')[0];
     if (!watch || !(urlPath === '/' || urlPath === '/index.html')) return files.emit('request', req, res);
@@ -126,7 +126,7 @@ async function serveElsewhere() {
 const webkit = {
   id: 'webkit',
   name: 'WebKitGTK',
-  watchConsole: true,
+  watchPage: true,
   soundNeedsFocus: false,
   async start(display) {
     this.display = display;
@@ -190,7 +190,7 @@ const webkit = {
 const firefox = {
   id: 'firefox',
   name: 'Firefox ESR',
-  watchConsole: false,
+  watchPage: false,
   soundNeedsFocus: true,
   async start(display) {
     this.display = display;
@@ -267,7 +267,7 @@ async function main() {
     const x = await startDisplay();
     let served = null;
     try {
-      served = await serveSite(opt.site, engine.watchConsole);
+      served = await serveSite(opt.site, engine.watchPage);
       await engine.start(x.display);
       console.log(`== ${engine.version}, display ${x.display} ==`);
       const {results, figures} = await runChecks(engine, {...served, elsewhere: elsewhere.url, replayArgs: replayArgs()},

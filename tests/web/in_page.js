@@ -145,8 +145,10 @@ async function workerInControl() {
 }
 
 // Put into the page before its own scripts where the driver cannot read the console: keeps
-// every console error, uncaught error and unhandled rejection in chargeballConsoleErrors.
-function watchConsole() {
+// every console error, uncaught error and unhandled rejection in chargeballConsoleErrors, and
+// notes in the tab's session storage how the page went when it was left (a page kept in the
+// back/forward cache lives on frozen, with whatever it had started).
+function watchPage() {
   const seen = window.chargeballConsoleErrors = [];
   const error = console.error.bind(console);
   console.error = (...args) => {
@@ -156,7 +158,13 @@ function watchConsole() {
   window.addEventListener('error', (e) => seen.push('page error: ' + e.message));
   window.addEventListener('unhandledrejection', (e) => seen.push('page error: unhandled rejection: ' +
                                                                   (e.reason && e.reason.message || e.reason)));
+  window.addEventListener('pagehide', (e) => {
+    sessionStorage.setItem('chargeballLeft', e.persisted ? 'kept in the back/forward cache' : 'unloaded');
+  });
 }
 
-module.exports = {watchConsole, pictureStats, showsPicture, titleShown, lineLogged, mainReturned, logSince, framesPass, savesNow,
+// How the page before this one of the site in this tab went when it was left, if noted.
+const howLeft = () => sessionStorage.getItem('chargeballLeft');
+
+module.exports = {watchPage, howLeft, pictureStats, showsPicture, titleShown, lineLogged, mainReturned, logSince, framesPass, savesNow,
                   framePoint, pageTouch, soundState, workerInControl};
