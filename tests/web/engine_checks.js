@@ -155,9 +155,12 @@ async function runChecks(engine, site, shots) {
         state = await b.call(page.soundState);
         if (state !== 'running') await b.call(page.framesPass, 10);
       }
-      if (state !== 'running' && engine.soundNeedsFocus)
+      if (state !== 'running' && engine.soundNeedsFocus) {
+        const focused = await b.call(() => document.hasFocus());
         return `the AudioContext stayed "${state}" after the tap: ${engine.name} keeps sound off under a bare Xvfb ` +
-               '(its window never has focus, and there is no sound device); Chromium\'s page test checks the sound';
+               `(the page ${focused ? 'has' : 'never had'} focus, and there is no sound device); Chromium's page test ` +
+               'checks the sound';
+      }
       expect(state === 'running', 'the sound is ' + state + ' after the tap');
     });
 
