@@ -200,7 +200,6 @@ async function runChecks(engine, site, shots) {
     });
 
     // The saves the way into Stage1 made outlive a reload.
-    let kept = null;
     await check('reload-keeps-saves', async () => {
       const before = await b.saves();
       expect(Object.keys(before.files).length > 0, 'nothing was saved on the way into Stage1');
@@ -209,7 +208,6 @@ async function runChecks(engine, site, shots) {
       const after = await b.saves();
       for (const [name, text] of Object.entries(before.files))
         expect(after.files[name] === text, `${name} ${name in after.files ? 'changed' : 'is gone'} after the reload`);
-      kept = before.files;
     });
 
     // Stage1 played by the bot: it launches the ball; the page's frame rate is a figure.
@@ -234,42 +232,51 @@ async function runChecks(engine, site, shots) {
       }
     });
 
-    // Away to another site and back to the game, with a save: the title soon, the saves read.
-    await check('leave-and-return-with-save', async () => {
-      expect(kept, 'no saves from the way into Stage1');
-      await b.title(site.origin);
-      await b.goto(site.elsewhere);
-      const back = await b.title(site.origin, RETURN_MS);
-      console.log(`  back on the page: title ${back.toFixed(0)} ms after navigation start`);
-      const after = await b.saves();
-      for (const [name, text] of Object.entries(kept))
-        expect(after.files[name] === text, `${name} ${name in after.files ? 'changed' : 'is gone'} after coming back`);
-    });
-
-    problems.push(...await b.problems());
-    await b.close();
-    b = null;
-
-    // The same before any save, in a fresh profile: the title soon, the saves read (none), and
-    // the first save made afterwards (the recorded clear of Stage1, replayed without a window)
-    // written out.
-    b = await browser();
-    await check('leave-and-return-before-save', async () => {
-      await b.title(site.origin);
-      const first = await b.saves();
-      expect(Object.keys(first.files).length === 0, 'a fresh profile has saves: ' + Object.keys(first.files).join(', '));
-      await b.goto(site.elsewhere);
-      const back = await b.title(site.origin, RETURN_MS);
-      console.log(`  back on the page: title ${back.toFixed(0)} ms after navigation start`);
-      expect(Object.keys((await b.saves()).files).length === 0, 'saves appeared');
+    // Leaving for another site and coming back, in a fresh profile each time: before any
+    // save, and with one. Each time the title soon and the saves read; before any save, the
+    // first one made afterwards written out too (a page left behind may live on in the
+    // browser's page cache with what it had started). The save: the records of the recorded
+    // clear of Stage1, replayed without a window.
+    const replayClear = async () => {
       await b.goto(site.origin + toAddress(site.replayArgs));
       const started = Date.now();
       expect(await b.call(page.mainReturned, RUN_MS), `the replay did not end in ${RUN_MS / 1000} s`);
-      console.log(`  the recorded clear replayed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
       const after = await b.saves();
       expect(after.written > 0 && /^Score_Stage1=[1-9]/m.test(after.files['prefs.txt'] || ''),
              `the clear's records were not written out (${after.written} of the ${after.asked} write-outs asked for ` +
              `finished; files: ${Object.keys(after.files).join(', ') || 'none'})`);
+      console.log(`  the recorded clear replayed and its records written out in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      return after.files;
+    };
+    const leaveAndReturn = async () => {
+      await b.goto(site.elsewhere);
+      const back = await b.title(site.origin, RETURN_MS);
+      console.log(`  back on the page: title ${back.toFixed(0)} ms after navigation start`);
+      return (await b.saves()).files;
+    };
+    const nextBrowser = async () => {
+      problems.push(...await b.problems());
+      await b.close();
+      b = null;
+      b = await browser();
+    };
+
+    await nextBrowser();
+    await check('leave-and-return-before-save', async () => {
+      await b.title(site.origin);
+      const none = await b.saves();
+      expect(Object.keys(none.files).length === 0, 'a fresh profile has saves: ' + Object.keys(none.files).join(', '));
+      const back = await leaveAndReturn();
+      expect(Object.keys(back).length === 0, 'saves appeared: ' + Object.keys(back).join(', '));
+      await replayClear();
+    });
+
+    await nextBrowser();
+    await check('leave-and-return-with-save', async () => {
+      const saved = await replayClear();
+      const back = await leaveAndReturn();
+      for (const [name, text] of Object.entries(saved))
+        expect(back[name] === text, `${name} ${name in back ? 'changed' : 'is gone'} after coming back`);
     });
 
     problems.push(...await b.problems());
