@@ -295,7 +295,11 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => {
-  console.error('engines: ' + (e && e.stack || e));
-  process.exit(1);
-});
+module.exports = {serveSite};
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error('engines: ' + (e && e.stack || e));
+    process.exit(1);
+  });
+}
