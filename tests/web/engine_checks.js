@@ -119,7 +119,7 @@ async function runChecks(engine, site, shots) {
     return {...b, shot, at, title, logLength, waitForLine, countSince, saves, drag};
   }
 
-  const problems = [];  // console errors and page errors, of both browsers
+  const problems = [];  // console errors and page errors, of every browser
   let b = await browser();
   try {
     // The title of a plain visit, in a fresh profile: the game's own, drawn.
@@ -140,8 +140,8 @@ async function runChecks(engine, site, shots) {
       expect(page.showsPicture(seen), `the canvas stayed blank (${seen.colours} colours, ${Math.round(100 * seen.lit)}% lit)`);
     });
 
-    // The first tap (a click: the driver's touch carries no user gesture in every engine)
-    // starts the sound the browser held suspended until then.
+    // The first tap (a click: WebKit's touches here are the page's own, which carry no user
+    // gesture) starts the sound the browser held suspended until then.
     await check('sound-after-first-tap', async () => {
       const before = await b.call(() => ({sound: window.Module && Module.chargeballSoundContext &&
                                                  Module.chargeballSoundContext() && Module.chargeballSoundContext().state,
@@ -171,7 +171,7 @@ async function runChecks(engine, site, shots) {
       const card = await b.at(STAGE1_CARD);
       let taps = 0;
       for (const end = Date.now() + STAGE_MS; ; taps++) {
-        if ((await b.call(page.logSince, 0)).lines.some((l) => l.includes(PLAY_OPENED))) break;
+        if ((await b.call(page.lineLogged, 0, [PLAY_OPENED], 0)).line) break;
         expect(Date.now() < end, `Stage1 did not open after ${taps} taps on the way`);
         await b.click(card.x, card.y);
         await b.call(page.framesPass, TAP_FRAMES);
@@ -185,15 +185,14 @@ async function runChecks(engine, site, shots) {
     });
 
     // A finger's drag launches the ball; a cancelled touch launches nothing.
+    const finger = (what, x, y) => b.touch({down: 'start', move: 'move', up: 'end'}[what] || what, x, y);
     await check('touch-drag-launches', async () => {
-      const finger = (what, x, y) => b.touch({down: 'start', move: 'move', up: 'end'}[what] || what, x, y);
       const since = await b.drag(finger, 'the touch');
       await b.waitForLine(since, LAUNCHED, 'the touch released');
       expect(await b.countSince(since, LAUNCHED) === 1, 'one touch launched more than once');
     });
     await check('touchcancel-launches-nothing', async () => {
       if (!b.touchCancels) return `${engine.name}'s driver cannot cancel a touch`;
-      const finger = (what, x, y) => b.touch({down: 'start', move: 'move', up: 'end'}[what] || what, x, y);
       const since = await b.drag(finger, 'the touch to cancel', 'cancel');
       await b.waitForLine(since, [CHARGE_CANCELLED, LAUNCHED], 'the cancel');
       expect(await b.countSince(since, LAUNCHED) === 0, 'the cancelled touch launched the ball');

@@ -56,12 +56,17 @@ async function startDisplay() {
                      {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
   const said = [];
   proc.stderr.on('data', (d) => said.push(String(d)));
+  const stop = () => proc.kill();
+  process.once('exit', stop);  // not left behind when this program ends however it ends
   const display = await new Promise((resolve, reject) => {
     proc.stdio[3].once('data', (d) => resolve(':' + String(d).trim()));
     proc.once('exit', (code) => reject(new Error(`Xvfb exited (${code}): ${said.join('').slice(-300)}`)));
     proc.once('error', reject);
   });
-  return {display, stop: () => proc.kill()};
+  return {display, stop: () => {
+    process.off('exit', stop);
+    proc.kill();
+  }};
 }
 
 // The built page, served as tools/web-serve.js serves it, that can be stopped and started
@@ -258,6 +263,8 @@ async function main() {
     process.exit(2);
   }
   fs.mkdirSync(opt.shots, {recursive: true});
+  // Stopped from outside (a CI time limit, Ctrl+C): the displays and drivers go too.
+  for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(1));
   const elsewhere = await serveElsewhere();
   const summary = [];
   let failed = 0;

@@ -80,6 +80,10 @@ async function startDriver(binary, args, env, onOutput) {
     said.push(String(d));
     onOutput(String(d));
   };
+  // Not left behind when this program ends however it ends.
+  const stop = () => proc.kill();
+  process.once('exit', stop);
+  proc.once('exit', () => process.off('exit', stop));
   proc.stdout.on('data', take);
   proc.stderr.on('data', take);
   let exited = null;
