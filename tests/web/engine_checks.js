@@ -6,8 +6,8 @@
 // figures on lines of their own.
 //
 // An engine is a small adapter (engines.js makes one for WebKitGTK and one for Firefox):
-//   name, version, and open() -> a browser of its own with a fresh profile:
-//     goto(url), reload(), call(fn, ...args) (runs an in_page.js function, as no user
+//   name, driver (how it is driven), and open() -> a browser of its own with a fresh profile:
+//     browserVersion, goto(url), reload(), call(fn, ...args) (runs an in_page.js function, as no user
 //     gesture), click(x, y) / mouse(down|move|up, x, y) (a real mouse, CSS pixels),
 //     touch(start|move|end|cancel, x, y) (the driver's touch or the page's own), touchCancels
 //     (whether a touch can be cancelled), screenshot() (PNG, base64), problems() (console
@@ -121,6 +121,8 @@ async function runChecks(engine, site, shots) {
 
   const problems = [];  // console errors and page errors, of every browser
   let b = await browser();
+  figures.version = b.browserVersion;
+  console.log(`${engine.name} ${b.browserVersion} (${engine.driver})`);
   try {
     // The title of a plain visit, in a fresh profile: the game's own, drawn.
     await check('title', async () => {

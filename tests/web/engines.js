@@ -133,11 +133,9 @@ const webkit = {
   name: 'WebKitGTK',
   watchPage: true,
   soundNeedsFocus: false,
-  async start(display) {
+  driver: 'MiniBrowser through WebKitWebDriver',
+  start(display) {
     this.display = display;
-    const probe = await this.open();
-    this.version = `WebKitGTK ${probe.browserVersion} (MiniBrowser through WebKitWebDriver)`;
-    await probe.close();
   },
   async open() {
     const driver = await startDriver('WebKitWebDriver', [], {DISPLAY: this.display}, () => {});
@@ -197,12 +195,10 @@ const firefox = {
   name: 'Firefox ESR',
   watchPage: false,
   soundNeedsFocus: true,
-  async start(display) {
+  driver: 'puppeteer-core over WebDriver BiDi',
+  start(display) {
     this.display = display;
     this.puppeteer = loadPuppeteer('engines');
-    const probe = await this.open();
-    this.version = `Firefox ESR ${probe.browserVersion} (puppeteer-core over WebDriver BiDi)`;
-    await probe.close();
   },
   async open() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chargeball-firefox-'));
@@ -275,15 +271,15 @@ async function main() {
     let served = null;
     try {
       served = await serveSite(opt.site, engine.watchPage);
-      await engine.start(x.display);
-      console.log(`== ${engine.version}, display ${x.display} ==`);
+      engine.start(x.display);
+      console.log(`== ${engine.name}, display ${x.display} ==`);
       const {results, figures} = await runChecks(engine, {...served, elsewhere: elsewhere.url, replayArgs: replayArgs()},
                                                  opt.shots);
       const count = (f) => results.filter(f).length;
       const bad = count((r) => !r.ok && !r.skipped);
       failed += bad;
       const seconds = (Date.now() - started) / 1000;
-      const line = `${engine.name}: ${count((r) => r.ok)} passed, ${bad} failed, ${count((r) => r.skipped)} skipped ` +
+      const line = `${engine.name} ${figures.version}: ${count((r) => r.ok)} passed, ${bad} failed, ${count((r) => r.skipped)} skipped ` +
                    `in ${seconds.toFixed(0)} s; title ${figures.titleMs ? figures.titleMs.toFixed(0) + ' ms' : 'none'}, ` +
                    `Stage1 ?autoplay ${figures.fps ? figures.fps.toFixed(1) + ' fps' : 'not measured'}`;
       console.log(line);
