@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every C++ file keeps the committed .clang-format, then
 # builds (warnings are errors) and runs the whole test suite: in a normal build; as WebAssembly
-# under node, with the web page played in headless Chromium; and in a build with
-# AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer. Benchmarks run in a short
-# smoke mode so that they keep building and running.
+# under node, with the web page played in headless Chromium and its core checks in WebKitGTK
+# and Firefox ESR; and in a build with AddressSanitizer (leak detection on) and
+# UndefinedBehaviorSanitizer. Benchmarks run in a short smoke mode so that they keep building
+# and running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 CHARGEBALL_WINDOW_TESTS=1 CHARGEBALL_FUZZ_DEPS=1 "$root/tools/install-deps.sh"
@@ -36,6 +37,8 @@ cmake --build "$root/build-web/game" -j "$jobs" --target chargeball_tests
 (cd "$root/build-web/game" && ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2 | grep -vE '^ +Start |Passed +[0-9.]+ sec$|Skipped +[0-9.]+ sec$')
 echo "== web: the page in headless Chromium, as a touch phone =="
 "$root/tests/web/run.sh" "$root/build-test/chargeball"
+echo "== web: the page's core checks in WebKitGTK and Firefox ESR =="
+"$root/tests/web/engines.sh"
 echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCHARGEBALL_SANITIZE=ON -DCHARGEBALL_BENCH=OFF \

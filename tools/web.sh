@@ -36,12 +36,13 @@ fi
 (($# == 0)) || { echo "usage: tools/web.sh [--serve [PORT] [--host ADDR] [--not-isolated]]" >&2; exit 2; }
 
 # 1. Debian packages: the compiler, the library sources' unpacker, the font cutter, the
-#    browser the page test drives, the font itself, googletest's sources and the SVG renderer
-#    that draws the page's icons.
+#    browsers the page tests drive (Chromium; WebKitGTK's MiniBrowser with its WebDriver and
+#    Firefox ESR, each on a virtual display), the font itself, googletest's sources and the SVG
+#    renderer that draws the page's icons.
 packages=(
   cmake emscripten node-acorn dpkg-dev googletest
   fonttools brotli fonts-vlgothic librsvg2-bin
-  chromium
+  chromium webkit2gtk-driver firefox-esr xvfb
 )
 command -v npm >/dev/null || packages+=(npm)
 missing=()
@@ -58,9 +59,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-# 2. From npm: the page test's browser driver, puppeteer-core, which drives the system's
-#    Chromium and downloads no browser of its own (version 24: later ones need a newer node than
-#    Debian's); and the minifier of the game's script, Closure Compiler (Debian's is far too old
+# 2. From npm: the page tests' browser driver, puppeteer-core, which drives the system's
+#    Chromium and Firefox and downloads no browser of its own (version 24: later ones need a
+#    newer node than Debian's); and the minifier of the game's script, Closure Compiler (Debian's is far too old
 #    for this emscripten), at the version this emscripten was released with.
 node_tools=$out/node-tools
 npm_tool() {  # PACKAGE VERSION-PREFIX INSTALL-AS

@@ -36,14 +36,9 @@ const {toAddress} = require('../../web/address.js');
 const {loadPuppeteer, phoneViewport, launchPhoneBrowser} = require('./phone_browser.js');
 const puppeteer = loadPuppeteer('page_test');
 
-// The log lines the game writes with --verbose about the ball (MoveController).
-const CHARGE_STARTED = 'player: charge started';
-const LAUNCHED = 'player: launched';
-const CHARGE_CANCELLED = 'player: charge cancelled';
-// The stage's own log lines with --verbose (StageManager, PauseWhileAway): play opens once the
-// start sequence is over; the pause menu opens by itself when the page was hidden mid-play.
-const PLAY_OPENED = 'stage: play opened';
-const PAUSED_AWAY = 'stage: paused while away';
+// The log lines the game writes with --verbose about the ball and the stage.
+const {CHARGE_STARTED, LAUNCHED, CHARGE_CANCELLED, PLAY_OPENED, PAUSED_AWAY} = require('./game_signals.js');
+const {pictureStats} = require('./in_page.js');
 // In Stage1, played by touch: the stage, and the log lines above.
 const TOUCH_ARGS = '--scene Stage1 --verbose';
 // Where the drags start, in CSS pixels: the middle of the screen, clear of the buttons.
@@ -271,22 +266,7 @@ async function main() {
   }
 
   // The picture's colours: how many, and how much of it is not dark.
-  async function pictureOf(png) {
-    return page.evaluate(async (b64) => {
-      const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
-      const bitmap = await createImageBitmap(blob);
-      const g = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-      g.drawImage(bitmap, 0, 0);
-      const d = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
-      const colours = new Set();
-      let lit = 0, n = 0;
-      for (let i = 0; i < d.length; i += 4 * 13, n++) {
-        colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | d[i + 2] >> 4);
-        if (d[i] + d[i + 1] + d[i + 2] > 90) lit++;
-      }
-      return {colours: colours.size, lit: lit / n};
-    }, png);
-  }
+  const pictureOf = (png) => page.evaluate(pictureStats, png, null);
 
   const results = [];
   const only = process.env.CHARGEBALL_PAGE_CHECKS ? process.env.CHARGEBALL_PAGE_CHECKS.split(',') : null;
