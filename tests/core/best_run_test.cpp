@@ -21,8 +21,12 @@ std::optional<RunFile> keptRun(InGameScene& s, int stage = 1) {
     return LoadBestRun(*s.store, *s.world.content(), stage);
 }
 
+// A clear of `time` on the stage clock, made no sooner than that many seconds of play: a run's
+// header must fit its frames.
 void clearWith(InGameScene& s, float time) {
     StageManager& f = *s.flow;
+    const int frames = static_cast<int>(time * 60) + 1;
+    if (f.playFrames < frames) s.run(frames - f.playFrames);
     f.time = time;
     f.coin = 3;
     f.StageEnd();
@@ -163,8 +167,10 @@ TEST(BestRun, ARunOfOtherStageContentIsSetAsideWithOneLogLine) {
     } cases[] = {
         {"the stage as it was recorded on", kept, true, "", ""},
         {"the stage changed since",
-         std::string(kept).replace(kept.find(hashLine), hashLine.size(),
-                                   "#! content 0123456789abcdef\n"),
+         RunFile::Signed(
+             std::string(kept)
+                 .replace(kept.find(hashLine), hashLine.size(), "#! content 0123456789abcdef\n")
+                 .substr(0, kept.find("#! checksum "))),
          false, "best-run-stage1.txt.stale-1", "has changed since this run was recorded"},
         {"a file cut short", kept.substr(0, kept.find("#! frames")), false,
          "best-run-stage1.txt.corrupt-1", "has no '#! frames' line"},
