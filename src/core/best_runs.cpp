@@ -79,6 +79,7 @@ std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary&
                                    int stage) {
     std::optional<RunFile> run = ReadBestRun(store, content, stage);
     if (!run) return std::nullopt;
+    store.refresh();  // a record another game saved meanwhile counts
     const int saved = store.getInt(BestTimeKey(stage));
     if (WholeSeconds(run->time) != saved) {
         const std::string name = BestRunFileName(stage);

@@ -407,23 +407,26 @@ std::optional<int32_t> Store::merged(MergeRule rule, std::optional<int32_t> base
     return mine != base ? mine : disk;
 }
 
-bool Store::mergeWithDisk(Values& out) {
+bool Store::mergeWithDisk(Values& out, Values& disk, bool writing) {
     int err = 0;
     std::string bytes;
-    Values disk;
+    disk.clear();
     switch (readWholeFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
         case ReadResult::Missing:
             break;  // removed since: this store's values are all there is
         case ReadResult::CannotRead:
-            log::error("store: cannot save " + filePath_ + ": reading it again first failed (" +
-                       std::strerror(err) + ")");
+            if (writing)
+                log::error("store: cannot save " + filePath_ + ": reading it again first failed (" +
+                           std::strerror(err) + ")");
             return false;
         case ReadResult::NotAFile:
+            if (!writing) return false;  // dealt with when this game saves
             keepAside(std::strerror(err), "saved this game's values");
             break;
         case ReadResult::Read:
             if (std::optional<std::string> reason = parse(bytes, disk)) {
                 disk.clear();
+                if (!writing) return false;
                 keepAside(*reason, "saved this game's values");
             }
             break;
@@ -463,8 +466,8 @@ bool Store::flush() {
         refusalLogged_ = true;
         return false;
     }
-    Values merged;
-    if (!mergeWithDisk(merged)) return false;
+    Values merged, disk;
+    if (!mergeWithDisk(merged, disk, /*writing=*/true)) return false;
     if (!replaceDurably(filePath_, encode(merged))) return false;
     const bool tookFromDisk = merged != values_;
     values_ = std::move(merged);
@@ -473,6 +476,16 @@ bool Store::flush() {
     if (afterWrite_) afterWrite_();
     if (tookFromDisk && afterMerge_) afterMerge_();
     return true;
+}
+
+void Store::refresh() {
+    if (!usable_ || readOnly_) return;
+    Values merged, disk;
+    if (!mergeWithDisk(merged, disk, /*writing=*/false) || merged == values_) return;
+    values_ = std::move(merged);
+    base_ = std::move(disk);
+    dirty_ = values_ != base_;
+    if (afterMerge_) afterMerge_();
 }
 
 bool Store::replaceDurably(const std::string& path, std::string_view bytes) const {

@@ -76,6 +76,10 @@ class Store {
     // memory and stays dirty. After a file that could not be read, refuses (logged once).
     bool flush();
     bool dirty() const { return dirty_; }
+    // Takes in what another game saved since this store last read or wrote the file, merged by
+    // the same rule, without writing anything (then the after-merge call runs). A file that
+    // cannot be read now changes nothing.
+    void refresh();
     // Called after every flush that wrote the file (the web build copies the folder out to the
     // browser's storage then).
     void setAfterWrite(std::function<void()> afterWrite) { afterWrite_ = std::move(afterWrite); }
@@ -123,8 +127,10 @@ class Store {
     using Values = std::map<std::string, int32_t, std::less<>>;
     void load();
     void lockFolder();
-    // The file on disk as it is now, merged into `out`; false (logged) when it cannot be read.
-    bool mergeWithDisk(Values& out);
+    // The file on disk as it is now (`disk`), merged with this store's values into `out`. False
+    // when it cannot be read; `writing`: a file that is no save is then kept aside (logged) and
+    // counts as empty, and a file that cannot be read is logged.
+    bool mergeWithDisk(Values& out, Values& disk, bool writing);
     bool replaceDurably(const std::string& path, std::string_view bytes) const;
     // Renames a file that is no save aside (one log line ending with `then`).
     void keepAside(const std::string& reason, const std::string& then);
