@@ -46,9 +46,9 @@ struct TwoGames {
 TEST(SaveMerge, EveryKindOfKeyInBothOrders) {
     struct Case {
         const char* key;
-        int a, b;         // what each game writes
-        int aThenB;       // saved after A flushes, then B
-        int bThenA;       // saved after B flushes, then A
+        int a, b;    // what each game writes
+        int aThenB;  // saved after A flushes, then B
+        int bThenA;  // saved after B flushes, then A
     } cases[] = {
         {"ClearStage", 4, 2, 4, 4},
         {"Rank_Stage3", 3, 1, 3, 3},
