@@ -49,7 +49,8 @@ TEST(SaveFolder, ASecondGameOnAHeldFolderPlaysOnAndWritesNothing) {
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_EQ(second.output.find("[error]"), std::string::npos) << second.output;
     const std::string said = "another game is using the save folder " + save.path() +
-                             "; this one plays on the same save but saves nothing";
+                             "; this one plays on the same save but saves nothing while that "
+                             "one runs";
     EXPECT_NE(second.output.find(said), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find(said), second.output.rfind(said)) << "said once";
     EXPECT_EQ(folderBytes(save.path()), before) << "neither records nor a best run";

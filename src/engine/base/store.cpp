@@ -308,19 +308,30 @@ void Store::lockFolder() {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         lockFd_ = fd;
+        if (savingOff_)
+            log::info("store: the other game has let go of the save folder " + folder_ +
+                      "; this one saves from now on");
+        savingOff_ = false;
         return;
     }
     const int err = errno;
     if (fd >= 0) ::close(fd);
     if (fd >= 0 && err == EWOULDBLOCK) {
+        if (!savingOff_)
+            log::warn("store: another game is using the save folder " + folder_ +
+                      "; this one plays on the same save but saves nothing while that one runs");
         savingOff_ = true;
-        log::warn("store: another game is using the save folder " + folder_ +
-                  "; this one plays on the same save but saves nothing");
         return;
     }
-    log::warn("store: cannot lock " + path + " (" + std::strerror(err) +
-              "); a second game on this folder would go unnoticed");
+    if (!savingOff_)
+        log::warn("store: cannot lock " + path + " (" + std::strerror(err) +
+                  "); a second game on this folder would go unnoticed");
 #endif
+}
+
+bool Store::savingOffNow() {
+    if (savingOff_) lockFolder();  // the other game may have ended since
+    return savingOff_;
 }
 
 void Store::load() {
@@ -450,7 +461,7 @@ bool Store::mergeWithDisk(Values& out, Values& disk, bool writing) {
 }
 
 bool Store::flush() {
-    if (!dirty_ || savingOff_) return true;  // a second game saves nothing: said at open()
+    if (!dirty_ || savingOffNow()) return true;  // a second game saves nothing: said at open()
     if (!usable_) {
         std::string where = filePath_.empty() ? std::string("(no folder)") : filePath_;
         log::error("store: cannot save " + where + ": the folder could not be used; " +
@@ -508,7 +519,7 @@ bool Store::writeFile(std::string_view name, std::string_view bytes) {
         fileWriteFailed_ = true;
         return false;
     }
-    if (savingOff_) return true;
+    if (savingOffNow()) return true;
     if (!usable_) {
         memoryFiles_[std::string(name)] = std::string(bytes);
         return true;
@@ -545,7 +556,7 @@ std::optional<std::string> Store::readFile(std::string_view name) const {
 }
 
 std::string Store::setFileAside(std::string_view name, std::string_view why) {
-    if (!isValidFileName(name) || savingOff_) return {};
+    if (!isValidFileName(name) || savingOffNow()) return {};
     if (!usable_) {
         auto it = memoryFiles_.find(name);
         if (it == memoryFiles_.end()) return {};
@@ -590,7 +601,7 @@ bool Store::replaceWith(std::string_view fileText, std::string& why) {
         why = *reason;
         return false;
     }
-    if (!usable_ || readOnly_ || savingOff_) {
+    if (!usable_ || readOnly_ || savingOffNow()) {
         why = savingOff_ ? "another game is using the save folder"
               : usable_  ? "the save file here could not be read at start and is not replaced"
                          : "the save folder cannot be used";

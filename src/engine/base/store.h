@@ -24,8 +24,10 @@ class Store {
     // Opens (or starts) the store in `folder`, creating it with its parents when missing; the
     // file is folder/"prefs.txt". One game at a time writes a folder: open() takes an advisory
     // lock on folder/"prefs.lock" (held until the store is closed or destroyed). When another
-    // game holds it, this store loads the save, says so in one line and saves nothing: flush()
-    // and writeFile() do nothing and report success, replaceWith() refuses. A file that cannot be
+    // game holds it, this store loads the save, says so in one line and saves nothing while
+    // that game runs: flush() and writeFile() do nothing and report success, replaceWith()
+    // refuses. Each of them first tries the lock again: once the other game has ended, this one
+    // takes the folder over (one more line) and saves, merging as below. A file that cannot be
     // parsed, or something other than a file in its place, is logged (one line with its path and
     // where it was kept), renamed aside to "prefs.txt.corrupt-N" with the first free N, and the
     // store starts empty. A file that cannot be opened or read (no permission, an I/O error) is
@@ -39,7 +41,8 @@ class Store {
     // Off: open() takes no lock, so that a test can run two writers on one folder (the game
     // turns it off when CHARGEBALL_UNLOCKED_SAVES=1 is set, for the same trials).
     void setLocking(bool on) { locking_ = on; }
-    // Another game held the folder at open(): this one plays on without saving.
+    // Another game held the folder (at open() or at the last try since): this one plays on
+    // without saving.
     bool savingOff() const { return savingOff_; }
 
     // How open() opens the file for reading (::open by default); lets a test stand in for a
@@ -127,6 +130,8 @@ class Store {
     using Values = std::map<std::string, int32_t, std::less<>>;
     void load();
     void lockFolder();
+    // Whether saving is still off, trying the lock once more first.
+    bool savingOffNow();
     // The file on disk as it is now (`disk`), merged with this store's values into `out`. False
     // when it cannot be read; `writing`: a file that is no save is then kept aside (logged) and
     // counts as empty, and a file that cannot be read is logged.

@@ -47,12 +47,19 @@ TEST(StoreLock, ASecondStoreOnTheFolderLoadsTheSaveAndSavesNothing) {
     EXPECT_FALSE(second.fileWriteFailed());
     EXPECT_EQ(folderBytes(dir.path()), before) << "the folder is as the first store left it";
     EXPECT_EQ(capture.lines().size(), 1u) << "nothing more is said";
+    EXPECT_TRUE(second.savingOff());
 
-    // Once the first lets go, the next store to open the folder writes it.
+    // Once the first lets go, the second takes the folder over at its next save, with what it
+    // played meanwhile; a store opened after that finds it held in turn.
     first.close();
+    EXPECT_TRUE(second.flush());
+    EXPECT_FALSE(second.savingOff());
+    EXPECT_TRUE(capture.contains("the other game has let go of the save folder " + dir.path()));
     eng::Store third;
     ASSERT_TRUE(third.open(dir.path()));
-    EXPECT_FALSE(third.savingOff());
+    EXPECT_TRUE(third.savingOff());
+    EXPECT_EQ(third.getInt("ClearStage"), 5);
+    second.close();
     third.setInt("ClearStage", 3);
     EXPECT_TRUE(third.flush());
     eng::Store reader;
