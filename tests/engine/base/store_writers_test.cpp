@@ -19,6 +19,9 @@ using testing_support::TempDir;
 using Rule = eng::Store::MergeRule;
 
 TEST(StoreLock, ASecondStoreOnTheFolderLoadsTheSaveAndSavesNothing) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a browser's tabs are kept apart by the page, not by a lock on the folder";
+#endif
     TempDir dir;
     eng::Store first;
     ASSERT_TRUE(first.open(dir.path()));
