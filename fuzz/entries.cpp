@@ -9,12 +9,16 @@
 #include <memory>
 #include <string_view>
 
+#include "core/carried_save.h"
+#include "core/run_file.h"
 #include "engine/audio/music.h"
 #include "engine/audio/synth.h"
+#include "engine/base/checksum.h"
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/save_file.h"
 #include "engine/scene/world.h"
 
 namespace fuzzing {
@@ -105,14 +109,12 @@ int fuzzContent(const uint8_t* data, size_t size) {
 
 namespace {
 
-// The store's checksum (CRC-32, as zlib has it), so that fuzzed bodies reach the line parser.
-uint32_t crc32(std::string_view bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
+// The bytes as a save file's body under a checksum that matches, so that fuzzed bodies reach the
+// line parser.
+std::string withStoreChecksum(std::string_view bytes) {
+    std::string body(bytes);
+    if (!body.empty() && body.back() != '\n') body += '\n';
+    return body + "checksum=" + eng::checksumHex(eng::crc32(body)) + "\n";
 }
 
 void openStoreFile(const Scratch& folder, std::string_view bytes) {
@@ -139,11 +141,7 @@ int fuzzStore(const uint8_t* data, size_t size) {
     static Scratch folder;
     // The bytes as the whole file, then as the file's body under a checksum that matches.
     openStoreFile(folder, text(data, size));
-    std::string body(text(data, size));
-    if (!body.empty() && body.back() != '\n') body += '\n';
-    char sum[32];
-    std::snprintf(sum, sizeof sum, "checksum=%08x\n", crc32(body));
-    openStoreFile(folder, body + sum);
+    openStoreFile(folder, withStoreChecksum(text(data, size)));
     return 0;
 }
 
@@ -178,11 +176,74 @@ int fuzzSound(const uint8_t* data, size_t size) {
     return 0;
 }
 
+namespace {
+
+void readRun(std::string_view bytes) {
+    RunFile run;
+    std::string error;
+    if (!RunFile::parse(bytes, "fuzz.txt", run, error)) {
+        if (error.rfind("fuzz.txt:", 0) != 0) std::abort();  // every refusal names its line
+        return;
+    }
+    // What was read writes back to a run that reads the same.
+    RunFile again;
+    if (!RunFile::parse(run.text(), "again.txt", again, error) || again.text() != run.text())
+        std::abort();
+}
+
+}  // namespace
+
+int fuzzRunFile(const uint8_t* data, size_t size) {
+    quiet();
+    readRun(text(data, size));
+    readRun(RunFile::Signed(std::string(text(data, size))));
+    return 0;
+}
+
+namespace {
+
+// Takes `bytes` as a carried save in place of a save with a kept run: either all of it is taken
+// and the old run set aside, or nothing changes.
+void importSave(const Scratch& folder, std::string_view bytes) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder.path(), ec)) fs::remove_all(e.path(), ec);
+    writeFile(folder.path() / "carried.txt", bytes);
+    eng::Store store;
+    if (!store.open((folder.path() / "save").string())) std::abort();
+    store.setInt("ExistData", 1);
+    store.setInt("ClearStage", 3);
+    if (!store.flush() || !store.writeFile("best-run-stage1.txt", "kept")) std::abort();
+    const auto before = store.entries();
+    eng::platform::PickedSaveFile file =
+        eng::platform::readSaveFile((folder.path() / "carried.txt").string());
+    std::string why = file.error;
+    const bool taken = why.empty() && TakeCarriedSave(store, file.bytes, why);
+    const bool runKept = store.readFile("best-run-stage1.txt").has_value();
+    if (taken) {
+        const auto read = eng::Store::readFileText(file.bytes, why);
+        if (!read || store.entries() != *read || runKept) std::abort();
+    } else if (why.empty() || store.entries() != before || !runKept) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+int fuzzImport(const uint8_t* data, size_t size) {
+    quiet();
+    static Scratch folder;
+    importSave(folder, text(data, size));
+    importSave(folder, withStoreChecksum(text(data, size)));
+    return 0;
+}
+
 Entry entryNamed(const std::string& target) {
     if (target == "content") return fuzzContent;
     if (target == "store") return fuzzStore;
     if (target == "input_script") return fuzzInputScript;
     if (target == "sound") return fuzzSound;
+    if (target == "run_file") return fuzzRunFile;
+    if (target == "import") return fuzzImport;
     return nullptr;
 }
 

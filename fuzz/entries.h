@@ -19,9 +19,13 @@ int fuzzStore(const uint8_t* data, size_t size);
 int fuzzInputScript(const uint8_t* data, size_t size);
 // A sound definition, read both as a synthesised effect (.sfx) and as a tune (.music).
 int fuzzSound(const uint8_t* data, size_t size);
+// A kept run (best-run-stageN.txt, a demo), as it is and with a checksum line that matches.
+int fuzzRunFile(const uint8_t* data, size_t size);
+// A save carried from another machine, taken in place of a save that has a kept best run.
+int fuzzImport(const uint8_t* data, size_t size);
 
 // The entry point of a target by its folder name under tests/fuzz_regressions/ ("content",
-// "store", "input_script", "sound"); null for an unknown name.
+// "store", "input_script", "sound", "run_file", "import"); null for an unknown name.
 using Entry = int (*)(const uint8_t*, size_t);
 Entry entryNamed(const std::string& target);
 

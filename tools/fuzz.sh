@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang in build-fuzz/ and runs each for SECONDS
 # (default 60), seeded from the game's own files: content/ (scenes and templates, .sfx and
-# .music) and tests/replays (input scripts). Prints each target's executions per second and
+# .music, the demos' runs) and tests/replays (input scripts). Prints each target's executions per second and
 # corpus size. A crash is copied into tests/fuzz_regressions/<target>/, which the test suite
 # replays; the script then exits 1.
 #   tools/fuzz.sh [SECONDS]
@@ -21,13 +21,13 @@ CHARGEBALL_FUZZ_DEPS=1 "$root/tools/install-deps.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHARGEBALL_FUZZ=ON -DCHARGEBALL_TESTS=OFF -DCHARGEBALL_BENCH=OFF >/dev/null
-targets=(content store input_script sound)
+targets=(content store input_script sound run_file import)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 # Seeds: copies of the game's own files, made afresh each run (never committed).
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{content,store,input_script,sound}
+mkdir -p "$seeds"/{content,store,input_script,sound,run_file,import}
 seed() {  # seed TARGET FILES...: each file under its path from the root, so names never clash
   local target=$1 f rel
   shift
@@ -45,6 +45,12 @@ seed input_script "${files[@]}"
 # A save as the game writes it, and its body alone (the target adds a matching checksum).
 printf 'chargeball-store 1\nBgmVolume=5\nClearStage=2\nJem_Stage1=3\n' >"$seeds/store/body"
 printf 'chargeball-store 1\nBgmVolume=5\nchecksum=00000000\n' >"$seeds/store/whole"
+# A carried save: the same bodies, and one with ExistData (the target adds the checksum).
+cp "$seeds/store/"* "$seeds/import/"
+printf 'chargeball-store 1\nClearStage=2\nExistData=1\nTime_Stage1=51\n' >"$seeds/import/exist"
+# Kept runs: the demos (signed, without the ball's places).
+mapfile -t files < <(find "$root/content/demos" -name '*.txt')
+seed run_file "${files[@]}"
 for t in "${targets[@]}"; do
   if [[ -d "$root/tests/fuzz_regressions/$t" ]]; then
     cp "$root/tests/fuzz_regressions/$t"/* "$seeds/$t/" 2>/dev/null || true

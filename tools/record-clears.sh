@@ -49,7 +49,12 @@ for n in 1 2 3 4 5; do
     echo "Stage$n: $presses presses, $seconds s, $coins coins, rank $rank, goal at frame $goal"
     if [[ " $demo_stages " == *" $n "* ]]; then
         mkdir -p "$root/content/demos"
-        # The ball's places are for the ghost; a demo needs only the input.
-        grep -v '^#@' "$run" >"$root/content/demos/stage$n.txt"
+        # The ball's places are for the ghost; a demo needs only the input. Its checksum line
+        # is made again for the lines that are left (CRC-32 of every byte before it).
+        grep -v '^#@' "$run" | grep -v '^#! checksum ' | python3 -c '
+import sys, zlib
+body = sys.stdin.buffer.read()
+sys.stdout.buffer.write(body + b"#! checksum %08x\n" % zlib.crc32(body))' \
+            >"$root/content/demos/stage$n.txt"
     fi
 done

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "app/options.h"
 #include "app/page_saves.h"
 #include "core/best_runs.h"
+#include "core/carried_save.h"
 #include "core/language.h"
 #include "core/replay_plan.h"
 #include "core/scene_names.h"
@@ -168,6 +170,10 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     store_ = std::make_shared<eng::Store>();
     auto& store = store_;
     std::string saveDir = opt.saveDir.empty() ? eng::Store::defaultFolder() : opt.saveDir;
+    // A test hook: two games on one folder without the lock, to try the merging of their writes.
+    if (const char* unlocked = std::getenv("CHARGEBALL_UNLOCKED_SAVES");
+        unlocked && *unlocked == '1')
+        store->setLocking(false);
     store->open(saveDir);
     // In a browser the save folder lives in the page's storage: copied out after each write.
     if (eng::platform::inBrowser()) {
@@ -177,7 +183,8 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     if (!opt.importSave.empty()) {
         eng::platform::PickedSaveFile file = eng::platform::readSaveFile(opt.importSave);
         std::string why = file.error;
-        if (why.empty() && !store->replaceWith(file.bytes, why)) why = opt.importSave + ": " + why;
+        if (why.empty() && !TakeCarriedSave(*store, file.bytes, why))
+            why = opt.importSave + ": " + why;
         if (!why.empty()) {
             eng::log::error("save: not taken: " + why + "; the save in " + store->filePath() +
                             " is kept as it was");
@@ -536,7 +543,7 @@ int GameRun::finish() {
     }
     const bool recorded = feed_->finishRecording();
     // A clean exit keeps every written value, flushed or not.
-    const bool saved = store_->flush();
+    const bool saved = store_->flush() && !store_->fileWriteFailed();  // a best run, say
     return saved && recorded && !writeFailed_ ? 0 : 1;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/scene_names.h"
+#include "engine/base/float_chars.h"
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
@@ -53,7 +54,7 @@ std::optional<RunFile> CheckedRun(const std::string& text, const std::string& wh
     return run;
 }
 
-std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary& content,
+std::optional<RunFile> ReadBestRun(eng::Store& store, const eng::ContentLibrary& content,
                                    int stage) {
     const std::string name = BestRunFileName(stage);
     std::optional<std::string> text = store.readFile(name);
@@ -61,24 +62,51 @@ std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary&
     RunFile run;
     std::string error;
     if (!RunFile::parse(*text, name, run, error)) {
-        std::string aside = store.setFileAside(name, "corrupt");
-        eng::log::error(error + "; the best run was kept aside as " + aside);
+        eng::log::error(error + "; the best run was " + SetAside(store, name, "corrupt"));
         return std::nullopt;
     }
     if (run.stage != stage || run.contentHash != StageContentHash(content, stage)) {
-        std::string aside = store.setFileAside(name, "stale");
         eng::log::info(name + ": Stage" + std::to_string(stage) +
                        " has changed since this run was recorded, so it would not replay the "
-                       "same; set aside as " +
-                       aside);
+                       "same; " +
+                       SetAside(store, name, "stale"));
         return std::nullopt;
     }
     return run;
 }
 
+std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary& content,
+                                   int stage) {
+    std::optional<RunFile> run = ReadBestRun(store, content, stage);
+    if (!run) return std::nullopt;
+    store.refresh();  // a record another game saved meanwhile counts
+    const int saved = store.getInt(BestTimeKey(stage));
+    if (WholeSeconds(run->time) != saved) {
+        const std::string name = BestRunFileName(stage);
+        eng::log::info(name + ": its time " + eng::shortestFloat(run->time) +
+                       " s is not the save's best time on Stage" + std::to_string(stage) + " (" +
+                       std::to_string(saved) + " s); " + SetAside(store, name, "unmatched"));
+        return std::nullopt;
+    }
+    return run;
+}
+
+std::string SetAside(eng::Store& store, const std::string& name, std::string_view why) {
+    const std::string aside = store.setFileAside(name, why);
+    return aside.empty() ? "left where it is" : "set aside as " + aside;
+}
+
+int WholeSeconds(float time) {
+    return static_cast<int>(std::floor(time));
+}
+
+std::string BestTimeKey(int stage) {
+    return "Time_Stage" + std::to_string(stage);
+}
+
 bool BeatsBestRun(const std::optional<RunFile>& kept, int savedBestSeconds, float time) {
     if (kept) return time < kept->time;
-    return static_cast<int>(std::floor(time)) <= savedBestSeconds;
+    return WholeSeconds(time) <= savedBestSeconds;
 }
 
 bool KeepBestRun(eng::Store& store, const RunFile& run) {

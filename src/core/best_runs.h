@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/run_file.h"
 
@@ -26,10 +27,22 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 std::optional<RunFile> CheckedRun(const std::string& text, const std::string& where,
                                   const eng::ContentLibrary& content);
 
-// The stage's kept best run; nullopt when there is none, or when it was set aside (broken, or
-// recorded on other content of the stage).
+// The stage's kept best run as a file: nullopt when there is none, or when it was set aside
+// (broken, tampered with, or recorded on other content of the stage), each with one log line.
+std::optional<RunFile> ReadBestRun(eng::Store& store, const eng::ContentLibrary& content,
+                                   int stage);
+// The same, and the run must be the save's best: a run whose time is not the saved best time
+// (whole seconds) claims a record the save does not have and is set aside as well.
 std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary& content,
                                    int stage);
+
+// Renames a file beside the save to name.`why`-N; says where it went, for a log line ("set
+// aside as ...", or "left where it is" when it could not be moved or the game saves nothing).
+std::string SetAside(eng::Store& store, const std::string& name, std::string_view why);
+
+// A clear's time as the save keeps it, and the key it is kept under.
+int WholeSeconds(float time);
+std::string BestTimeKey(int stage);
 
 // Whether a clear of `time` seconds beats what is kept: any clear beats no kept run when it is
 // no slower than the saved best time (whole seconds), and beats a kept run when it is faster.

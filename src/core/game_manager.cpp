@@ -1,6 +1,7 @@
 #include "core/game_manager.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,15 @@ std::optional<GameManager::StageRecord> GameManager::stageRecord(int stage) {
 void GameManager::start() {
     // The launch charge grows per rendered frame, so the frame rate is part of the game's feel.
     eng::time().targetFrameRate = 60;
+    // A save two games wrote keeps the better record and the latest setting of each key; what
+    // another game added to it then shows here as well.
+    eng::Store& store = eng::store();
+    store.setMergeRule(saved::mergeRuleOf);
+    std::weak_ptr<GameManager> self = std::static_pointer_cast<GameManager>(shared_from_this());
+    store.setAfterMerge([self] {
+        if (auto keeper = self.lock(); keeper && eng::detail::isAlive(keeper.get()))
+            keeper->LoadData();
+    });
     ReloadSave();
 }
 

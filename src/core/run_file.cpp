@@ -1,17 +1,21 @@
 // Header lines start with "#!", positions with "#@": both are comments to an input script.
 #include "core/run_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "engine/base/checksum.h"
 #include "engine/base/float_chars.h"
 
 namespace {
 
 constexpr std::string_view kHeaderMark = "#! ";
 constexpr std::string_view kPositionMark = "#@ ";
+// The last line: CRC-32 of every byte before it, as the save file has.
+constexpr std::string_view kChecksumMark = "#! checksum ";
 
 std::string hex16(uint64_t v) {
     char buf[17];
@@ -69,7 +73,16 @@ std::string RunFile::text() const {
         out += kPositionMark;
         out += eng::shortestFloat(p.x) + ' ' + eng::shortestFloat(p.y) + '\n';
     }
-    return out;
+    return Signed(std::move(out));
+}
+
+std::string RunFile::Signed(std::string text) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    const uint32_t crc = eng::crc32(text);
+    text += kChecksumMark;
+    text += eng::checksumHex(crc);
+    text += '\n';
+    return text;
 }
 
 bool RunFile::parse(std::string_view text, const std::string& name, RunFile& out,
@@ -134,6 +147,29 @@ bool RunFile::parse(std::string_view text, const std::string& name, RunFile& out
             lineNumber = 1;
             return fail(std::string("the run's header has no '#! ") + names[i] + "' line");
         }
+    // The header against the run: the stage clock runs at most one frame's time a frame, and
+    // only after the game scene's first frame; every event and place lies within the frames.
+    lineNumber = 1;
+    const double frameTime = 1.0 / 60.0;
+    if (!(run.time > 0) || run.time > (static_cast<double>(run.frames) + 1) * frameTime)
+        return fail("the run's time " + eng::shortestFloat(run.time) + " s does not fit its " +
+                    std::to_string(run.frames) + " frames");
+    if ((!run.events.empty() && run.events.back().frame >= run.frames) ||
+        run.positions.size() > run.frames)
+        return fail("the run's events or places go past its " + std::to_string(run.frames) +
+                    " frames");
+    // Last, the checksum: a file edited by hand, or cut short, is no run this game kept.
+    std::string_view body = text;
+    if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
+    const size_t lastStart = body.rfind('\n') == std::string_view::npos ? 0 : body.rfind('\n') + 1;
+    std::string_view last = body.substr(lastStart);
+    if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+    lineNumber = static_cast<int>(std::count(text.begin(), text.begin() + lastStart, '\n')) + 1;
+    if (!last.starts_with(kChecksumMark)) return fail("the run has no '#! checksum' last line");
+    std::optional<uint32_t> crc = eng::parseChecksumHex(last.substr(kChecksumMark.size()));
+    if (!crc) return fail("expected '#! checksum' and eight hex digits");
+    if (*crc != eng::crc32(text.substr(0, lastStart)))
+        return fail("bad checksum: the run was changed after it was written");
     out = std::move(run);
     return true;
 }

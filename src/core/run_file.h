@@ -23,10 +23,13 @@ struct RunFile {
     std::vector<eng::PointerEvent> events;  // frames count from the game scene's first frame
     std::vector<eng::Vec2> positions;       // the ball, one a frame from the frame play opened
 
-    // The whole file's text.
+    // The whole file's text, its last line a checksum of the rest.
     std::string text() const;
-    // False with `error` = "name:line: message" when the text is not such a file; `out` is
-    // then left as it was.
+    // A run's text (say a kept run with lines taken out) with its checksum line put after it.
+    static std::string Signed(std::string text);
+    // False with `error` = "name:line: message" when the text is not such a file: broken, a
+    // header that does not fit the run (no time, or more than its frames allow), no checksum
+    // line or a wrong one. `out` is then left as it was.
     static bool parse(std::string_view text, const std::string& name, RunFile& out,
                       std::string& error);
 };

@@ -61,7 +61,7 @@ RunFile RunRecorder::Run(Clear clear) const {
     return run;
 }
 
-bool RunRecorder::KeepIfBest(int savedBestSeconds, Clear clear) {
+bool RunRecorder::BeatsKeptRun(int savedBestSeconds, float time) {
     eng::ContentLibrary* content = eng::world().content();
     auto flow = StageManager::Instance();
     if (!content || !flow || flow->stage < 1 || flow->stage > 5) return false;
@@ -71,13 +71,28 @@ bool RunRecorder::KeepIfBest(int savedBestSeconds, Clear clear) {
             " not kept");
         return false;
     }
-    const std::optional<RunFile> kept = LoadBestRun(eng::store(), *content, flow->stage);
-    if (!BeatsBestRun(kept, savedBestSeconds, clear.time)) return false;
+    return BeatsBestRun(LoadBestRun(eng::store(), *content, flow->stage), savedBestSeconds, time);
+}
+
+bool RunRecorder::KeepAsBest(Clear clear) {
+    eng::ContentLibrary* content = eng::world().content();
+    auto flow = StageManager::Instance();
+    if (!content || !flow || flow->stage < 1 || flow->stage > 5) return false;
+    eng::Store& store = eng::store();
+    const int stage = flow->stage;
+    const std::string what = "best run: Stage" + std::to_string(stage);
+    if (store.getInt(BestTimeKey(stage)) != WholeSeconds(clear.time)) {
+        eng::log::debug(what + ": the save holds a faster time from another game; not kept");
+        return false;
+    }
+    if (std::optional<RunFile> kept = ReadBestRun(store, *content, stage);
+        kept && kept->time <= clear.time) {
+        eng::log::debug(what + ": another game kept a run as fast; not kept");
+        return false;
+    }
     RunFile run = Run(clear);
-    const bool saved = KeepBestRun(eng::store(), run);
-    if (saved)
-        eng::log::debug("best run: Stage" + std::to_string(run.stage) + " kept (" +
-                        std::to_string(run.frames) + " frames)");
+    const bool saved = KeepBestRun(store, run);
+    if (saved) eng::log::debug(what + " kept (" + std::to_string(run.frames) + " frames)");
     return saved;
 }
 

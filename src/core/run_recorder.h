@@ -19,9 +19,13 @@ class RunRecorder : public eng::Component {
     void update() override;
     void lateUpdate() override;
 
-    // At the goal, before the records change: keeps the run as the stage's best run when the
-    // clear beats it (see BeatsBestRun). False when it was not kept.
-    bool KeepIfBest(int savedBestSeconds, Clear clear);
+    // At the goal, before the records change: whether the clear beats the kept run (see
+    // BeatsBestRun). False too when a press was lost, so that the run would not replay (logged).
+    bool BeatsKeptRun(int savedBestSeconds, float time);
+    // After the records were saved: keeps the run as the stage's best when the saved best time
+    // is this clear's and no faster run was kept meanwhile (by another game on the folder), so
+    // that a kept run always holds its record. False when it was not kept or not written.
+    bool KeepAsBest(Clear clear);
 
     // The run so far (frames up to and including this one).
     RunFile Run(Clear clear) const;

@@ -1,22 +1,11 @@
 #include "core/save_merge.h"
 
-#include <algorithm>
 #include <set>
+
+#include "core/saved_ranges.h"
 
 namespace saved {
 namespace {
-
-// Keys named this, or this and a stage number.
-constexpr std::string_view kLowest[] = {"Time_Stage"};
-constexpr std::string_view kHighest[] = {"Jem_Stage",      "Score_Stage",   "Rank_Stage",
-                                         "ClearStage",     "OpeningViewed", "EndingViewed",
-                                         "ThankYouViewed", "ExistData"};
-
-bool named(std::string_view key, std::string_view name) {
-    if (!key.starts_with(name)) return false;
-    std::string_view rest = key.substr(name.size());
-    return std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::optional<int32_t> find(const eng::Store::Values& values, const std::string& key) {
     auto it = values.find(key);
@@ -26,32 +15,16 @@ std::optional<int32_t> find(const eng::Store::Values& values, const std::string&
 
 }  // namespace
 
-MergeRule mergeRuleOf(std::string_view key) {
-    for (std::string_view name : kLowest)
-        if (named(key, name)) return MergeRule::Lowest;
-    for (std::string_view name : kHighest)
-        if (named(key, name)) return MergeRule::Highest;
-    return MergeRule::Latest;
-}
-
 eng::Store::Values merge(const eng::Store::Values& base, const eng::Store::Values& ours,
                          const eng::Store::Values& theirs) {
     std::set<std::string> keys;
     for (const auto* values : {&base, &ours, &theirs})
         for (const auto& entry : *values) keys.insert(entry.first);
     eng::Store::Values out;
-    for (const std::string& key : keys) {
-        const std::optional<int32_t> was = find(base, key), mine = find(ours, key),
-                                     other = find(theirs, key);
-        std::optional<int32_t> kept;
-        const MergeRule rule = mergeRuleOf(key);
-        if (rule == MergeRule::Latest || !mine || !other)
-            // A record on one side only is that side's; a setting is ours when we changed it.
-            kept = rule == MergeRule::Latest ? (mine != was ? mine : other) : (mine ? mine : other);
-        else
-            kept = rule == MergeRule::Highest ? std::max(*mine, *other) : std::min(*mine, *other);
-        if (kept) out.emplace(key, *kept);
-    }
+    for (const std::string& key : keys)
+        if (std::optional<int32_t> kept = eng::Store::merged(mergeRuleOf(key), find(base, key),
+                                                             find(ours, key), find(theirs, key)))
+            out.emplace(key, *kept);
     return out;
 }
 

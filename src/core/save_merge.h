@@ -14,12 +14,9 @@
 
 namespace saved {
 
-enum class MergeRule { Latest, Highest, Lowest };
-
-MergeRule mergeRuleOf(std::string_view key);
-
 // `base` is the copy this writer last read or wrote, `ours` what it holds now, `theirs` what the
-// storage holds now (written meanwhile by another).
+// storage holds now (written meanwhile by another). Each key by its rule (saved_ranges.h), as
+// the store merges a save written by another game.
 eng::Store::Values merge(const eng::Store::Values& base, const eng::Store::Values& ours,
                          const eng::Store::Values& theirs);
 

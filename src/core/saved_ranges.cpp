@@ -14,27 +14,33 @@ constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
 constexpr int kStages = 5;
 constexpr int32_t kSlowestTime = 5999;  // the fresh time: 99:59, no clear yet
 
+using Merge = eng::Store::MergeRule;
+
 struct Entry {
     std::string_view key;
     bool perStage;  // true: the key is this name followed by a stage number, 1 to kStages
     Range range;
+    // How two games' values combine (see eng::Store::setMergeRule): records and story flags
+    // only ever improve, so the better value wins; a setting takes its latest change.
+    Merge merge;
 };
 
 constexpr Entry kRanges[] = {
-    {"ClearStage", false, {0, kStages, false}},
-    {"Rank_Stage", true, {0, kHighestRank, false}},
-    {"Time_Stage", true, {0, kSlowestTime, false}},
-    {"Jem_Stage", true, {0, kMost, false}},
-    {"Score_Stage", true, {0, kMost, false}},
-    {"OperationType", false, {0, 1, false}},
-    {"BgmVolume", false, {0, 5, false}},
-    {"SeVolume", false, {0, 5, false}},
-    {"Language", false, {0, 1, false}},
-    {"OpeningViewed", false, {0, 1, true}},
-    {"EndingViewed", false, {0, 1, true}},
-    {"ThankYouViewed", false, {0, 1, true}},
-    {"AimGuide", false, {0, 1, false}},
-    {"Ghosts", false, {0, 1, false}},
+    {"ClearStage", false, {0, kStages, false}, Merge::Larger},
+    {"Rank_Stage", true, {0, kHighestRank, false}, Merge::Larger},
+    {"Time_Stage", true, {0, kSlowestTime, false}, Merge::Smaller},
+    {"Jem_Stage", true, {0, kMost, false}, Merge::Larger},
+    {"Score_Stage", true, {0, kMost, false}, Merge::Larger},
+    {"OperationType", false, {0, 1, false}, Merge::Latest},
+    {"BgmVolume", false, {0, 5, false}, Merge::Latest},
+    {"SeVolume", false, {0, 5, false}, Merge::Latest},
+    {"Language", false, {0, 1, false}, Merge::Latest},
+    {"OpeningViewed", false, {0, 1, true}, Merge::Larger},
+    {"EndingViewed", false, {0, 1, true}, Merge::Larger},
+    {"ThankYouViewed", false, {0, 1, true}, Merge::Larger},
+    {"ExistData", false, {0, 1, true}, Merge::Larger},
+    {"AimGuide", false, {0, 1, false}, Merge::Latest},
+    {"Ghosts", false, {0, 1, false}, Merge::Latest},
 };
 
 bool matches(const Entry& e, std::string_view key) {
@@ -50,6 +56,12 @@ std::optional<Range> rangeOf(std::string_view key) {
     for (const Entry& e : kRanges)
         if (matches(e, key)) return e.range;
     return std::nullopt;
+}
+
+eng::Store::MergeRule mergeRuleOf(std::string_view key) {
+    for (const Entry& e : kRanges)
+        if (matches(e, key)) return e.merge;
+    return Merge::Latest;  // a key of a later game: its latest change
 }
 
 int32_t read(const eng::Store& store, std::string_view key) {

@@ -22,6 +22,10 @@ struct Range {
 // The range of a saved key the game reads; nullopt for any other key.
 std::optional<Range> rangeOf(std::string_view key);
 
+// How this game's and another game's values of `key` are combined when both wrote the save:
+// the records and the story flags by their better value, the settings by their latest change.
+eng::Store::MergeRule mergeRuleOf(std::string_view key);
+
 // The stored value of `key` (0 when missing) within its range: a value outside it is logged
 // (one line naming the key) and read as the nearest end, or as 0 for a flag.
 int32_t read(const eng::Store& store, std::string_view key);

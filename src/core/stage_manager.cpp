@@ -198,11 +198,13 @@ void StageManager::StageEnd() {
     previousBestTime = kNoBestTime;
     if (keeper && !replaying) {
         if (auto r = keeper->stageRecord(stage)) previousBestTime = *r->time;
-        // The run first: it is kept only when it beats the best before this clear.
-        if (auto recorder = getComponent<RunRecorder>())
-            recorder->KeepIfBest(previousBestTime, {time, coin, totalScore, evaluate});
+        // Whether the run beats the kept one is judged against the best before this clear; it
+        // is written after its record, so that a kept run never claims a time the save lacks.
+        auto recorder = getComponent<RunRecorder>();
+        const bool beatsKeptRun = recorder && recorder->BeatsKeptRun(previousBestTime, time);
         UpdateRecords(static_cast<int>(std::floor(time)));
         SaveScoreData(stage);
+        if (beatsKeptRun) recorder->KeepAsBest({time, coin, totalScore, evaluate});
     }
 
     const bool storyGoesOn = keeper && ((stage == 4 && !keeper->endingViewed) ||

@@ -1,5 +1,6 @@
 #include "frontend/save_transfer_button.h"
 
+#include "core/carried_save.h"
 #include "core/game_manager.h"
 #include "core/play_sound.h"
 #include "core/scene_names.h"
@@ -30,7 +31,7 @@ void SaveTransferButton::update() {
         return;
     }
     std::string why;
-    if (!eng::store().replaceWith(picked->bytes, why)) {
+    if (!TakeCarriedSave(eng::store(), picked->bytes, why)) {
         eng::log::error("save: " + picked->name + " not taken (" + why +
                         "); the save here is kept as it was");
         say(refusedMessage);

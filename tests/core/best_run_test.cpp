@@ -21,8 +21,12 @@ std::optional<RunFile> keptRun(InGameScene& s, int stage = 1) {
     return LoadBestRun(*s.store, *s.world.content(), stage);
 }
 
+// A clear of `time` on the stage clock, made no sooner than that many seconds of play: a run's
+// header must fit its frames.
 void clearWith(InGameScene& s, float time) {
     StageManager& f = *s.flow;
+    const int frames = static_cast<int>(time * 60) + 1;
+    if (f.playFrames < frames) s.run(frames - f.playFrames);
     f.time = time;
     f.coin = 3;
     f.StageEnd();
@@ -163,8 +167,10 @@ TEST(BestRun, ARunOfOtherStageContentIsSetAsideWithOneLogLine) {
     } cases[] = {
         {"the stage as it was recorded on", kept, true, "", ""},
         {"the stage changed since",
-         std::string(kept).replace(kept.find(hashLine), hashLine.size(),
-                                   "#! content 0123456789abcdef\n"),
+         RunFile::Signed(
+             std::string(kept)
+                 .replace(kept.find(hashLine), hashLine.size(), "#! content 0123456789abcdef\n")
+                 .substr(0, kept.find("#! checksum "))),
          false, "best-run-stage1.txt.stale-1", "has changed since this run was recorded"},
         {"a file cut short", kept.substr(0, kept.find("#! frames")), false,
          "best-run-stage1.txt.corrupt-1", "has no '#! frames' line"},
@@ -185,6 +191,62 @@ TEST(BestRun, ARunOfOtherStageContentIsSetAsideWithOneLogLine) {
             EXPECT_TRUE(capture.lines().empty());
         }
     }
+}
+
+// A kept run that was changed after it was written, or whose header does not fit the run, or
+// that claims a time the save does not hold, is set aside with one log line, and a clear of
+// the stage keeps its own run again.
+TEST(BestRun, ATamperedOrUnmatchedRunIsSetAside) {
+    InGameScene s;
+    ASSERT_TRUE(s.loaded);
+    s.startPlaying();
+    clearWith(s, 20.5f);
+    const std::string kept = *s.store->readFile(BestRunFileName(1));
+    const std::string body = kept.substr(0, kept.find("#! checksum "));
+    auto edited = [&](const std::string& from, const std::string& to, bool sign) {
+        std::string text = sign ? body : kept;
+        text.replace(text.find(from), from.size(), to);
+        return sign ? RunFile::Signed(text) : text;
+    };
+    const std::string firstPlace =
+        kept.substr(kept.find("#@ "), kept.find('\n', kept.find("#@ ")) - kept.find("#@ "));
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* asideAs;
+        const char* logged;
+    } cases[] = {
+        {"its time set to 0 and signed again", edited("#! time 20.5", "#! time 0", true),
+         "corrupt-1", "the run's time 0 s does not fit"},
+        {"a time its frames cannot hold, signed again",
+         edited("#! time 20.5", "#! time 9000.5", true), "corrupt-2", "does not fit its"},
+        {"its time set to 0", edited("#! time 20.5", "#! time 0", false), "corrupt-3",
+         "does not fit"},
+        {"a place moved", edited(firstPlace, "#@ 1 2", false), "corrupt-4", "bad checksum"},
+        {"a wrong checksum", body + "#! checksum 00000000\n", "corrupt-5", "bad checksum"},
+        {"no checksum, as runs were once kept", body, "corrupt-6", "no '#! checksum' last line"},
+        {"a faster time than the save holds, signed", edited("#! time 20.5", "#! time 19.5", true),
+         "unmatched-1", "is not the save's best time on Stage1 (20 s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(s.store->writeFile(BestRunFileName(1), c.text));
+        eng::log::Capture capture;
+        EXPECT_FALSE(keptRun(s));
+        EXPECT_FALSE(s.store->readFile(BestRunFileName(1)));
+        EXPECT_EQ(s.dir.read(std::string("best-run-stage1.txt.") + c.asideAs), c.text);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_TRUE(capture.contains(c.logged)) << capture.lines()[0].text;
+        EXPECT_TRUE(capture.contains(c.asideAs));
+    }
+    // The untouched run reads; and with none left, the next clear keeps its own.
+    ASSERT_TRUE(s.store->writeFile(BestRunFileName(1), kept));
+    EXPECT_TRUE(keptRun(s));
+    std::filesystem::remove(s.dir.file(BestRunFileName(1)));
+    s.run(5);
+    clearWith(s, 20.7f);
+    ASSERT_TRUE(keptRun(s));
+    EXPECT_FLOAT_EQ(keptRun(s)->time, 20.7f);
 }
 
 TEST(RunFileText, ReadsBackToTheSameRun) {

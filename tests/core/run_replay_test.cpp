@@ -40,7 +40,7 @@ TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
     s.run(50);
     launch(s, {560, 470});
     s.run(260);
-    s.flow->time = 20;
+    s.flow->time = 7;  // no more than the frames played allow: the run's header must fit them
     s.flow->StageEnd();
     std::optional<RunFile> run = LoadBestRun(*s.store, *s.world.content(), 1);
     ASSERT_TRUE(run);

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "core/saved_ranges.h"
+
 namespace {
 
 using Values = eng::Store::Values;
-using saved::MergeRule;
+using MergeRule = eng::Store::MergeRule;
 
 struct Case {
     const char* key;
@@ -29,18 +31,18 @@ Values make(const char* key, std::optional<int32_t> value) {
     return v;
 }
 
-TEST(SaveMerge, RuleOfEveryKind) {
-    EXPECT_EQ(saved::mergeRuleOf("Time_Stage1"), MergeRule::Lowest);
-    EXPECT_EQ(saved::mergeRuleOf("Time_Stage5"), MergeRule::Lowest);
+TEST(SaveCopiesMerge, RuleOfEveryKind) {
+    EXPECT_EQ(saved::mergeRuleOf("Time_Stage1"), MergeRule::Smaller);
+    EXPECT_EQ(saved::mergeRuleOf("Time_Stage5"), MergeRule::Smaller);
     for (const char* key : {"Jem_Stage2", "Score_Stage3", "Rank_Stage4", "ClearStage",
                             "OpeningViewed", "EndingViewed", "ThankYouViewed", "ExistData"})
-        EXPECT_EQ(saved::mergeRuleOf(key), MergeRule::Highest) << key;
+        EXPECT_EQ(saved::mergeRuleOf(key), MergeRule::Larger) << key;
     for (const char* key : {"BgmVolume", "SeVolume", "Language", "OperationType", "AimGuide",
                             "Ghosts", "Time_StageX", "ClearStages"})
         EXPECT_EQ(saved::mergeRuleOf(key), MergeRule::Latest) << key;
 }
 
-TEST(SaveMerge, EachKeyByItsRule) {
+TEST(SaveCopiesMerge, EachKeyByItsRule) {
     const Case cases[] = {
         // Records: the better of the two, whatever the base.
         {"Time_Stage1", 5999, 51, 99, 51},
@@ -59,7 +61,7 @@ TEST(SaveMerge, EachKeyByItsRule) {
         {"BgmVolume", 3, 5, 3, 5},
         {"BgmVolume", 3, 5, 1, 5},
         {"Language", std::nullopt, 1, std::nullopt, 1},
-        {"Language", 1, 1, std::nullopt, std::nullopt},
+        {"Language", 1, 1, std::nullopt, 1},  // a key their copy lost keeps ours
         {"Language", 1, std::nullopt, 1, std::nullopt},
         {"Ghosts", std::nullopt, std::nullopt, 0, 0},
     };
@@ -67,14 +69,16 @@ TEST(SaveMerge, EachKeyByItsRule) {
         const Values base = make(c.key, c.base), ours = make(c.key, c.ours),
                      theirs = make(c.key, c.theirs);
         EXPECT_EQ(valueOf(saved::merge(base, ours, theirs), c.key), c.want) << c.key;
-        // The other order: records come out the same; a setting goes to whoever changed it.
-        if (saved::mergeRuleOf(c.key) != MergeRule::Latest) {
+        // The other order: a record both changed comes out the same (one that only one side
+        // changed is that side's: the fresh set written over a save without ExistData lowers
+        // records on purpose); a setting goes to whoever changed it.
+        if (saved::mergeRuleOf(c.key) != MergeRule::Latest && c.ours != c.base && c.theirs != c.base) {
             EXPECT_EQ(valueOf(saved::merge(base, theirs, ours), c.key), c.want) << c.key;
         }
     }
 }
 
-TEST(SaveMerge, AStaleTabKeepsTheOthersRecords) {
+TEST(SaveCopiesMerge, AStaleTabKeepsTheOthersRecords) {
     // Tab B read the fresh save, changed a setting and writes after tab A cleared Stage1.
     const Values fresh{{"ExistData", 1}, {"ClearStage", 0}, {"Time_Stage1", 5999}, {"SeVolume", 3}};
     Values a = fresh, b = fresh;
@@ -91,7 +95,7 @@ TEST(SaveMerge, AStaleTabKeepsTheOthersRecords) {
     EXPECT_EQ(saved::merge(fresh, a, b), want);
 }
 
-TEST(SaveMerge, TextsThatDoNotRead) {
+TEST(SaveCopiesMerge, TextsThatDoNotRead) {
     const std::string ours = eng::Store::encodeText({{"ClearStage", 2}});
     const std::string theirs = eng::Store::encodeText({{"ClearStage", 3}});
     std::string why;

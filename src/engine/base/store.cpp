@@ -4,9 +4,11 @@
 #include "engine/base/store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -15,8 +17,10 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <system_error>
 
+#include "engine/base/checksum.h"
 #include "engine/base/log.h"
 
 namespace eng {
@@ -27,32 +31,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kHeader = "chargeball-store 1\n";
 constexpr std::string_view kChecksumPrefix = "checksum=";
 constexpr std::string_view kFileName = "prefs.txt";
+constexpr std::string_view kLockName = "prefs.lock";
 
 using Values = std::map<std::string, int32_t, std::less<>>;
-
-// CRC-32 as in zip and PNG (reflected polynomial 0xEDB88320), table built at compile time.
-constexpr std::array<uint32_t, 256> makeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
-
-uint32_t crc32(std::string_view bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::string hex8(uint32_t v) {
-    char buf[9];
-    std::snprintf(buf, sizeof buf, "%08x", v);
-    return buf;
-}
 
 std::string encode(const Values& values) {
     std::string out(kHeader);
@@ -64,7 +45,7 @@ std::string encode(const Values& values) {
     }
     const uint32_t crc = crc32(out);
     out += kChecksumPrefix;
-    out += hex8(crc);
+    out += checksumHex(crc);
     out += '\n';
     return out;
 }
@@ -79,12 +60,9 @@ std::optional<int32_t> parseValue(std::string_view text) {
 
 bool isChecksumLine(std::string_view line, uint32_t& crc) {
     if (line.substr(0, kChecksumPrefix.size()) != kChecksumPrefix) return false;
-    std::string_view digits = line.substr(kChecksumPrefix.size());
-    if (digits.size() != 8) return false;
-    for (char c : digits)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    std::from_chars(digits.data(), digits.data() + digits.size(), crc, 16);
-    return true;
+    std::optional<uint32_t> value = parseChecksumHex(line.substr(kChecksumPrefix.size()));
+    if (value) crc = *value;
+    return value.has_value();
 }
 
 // Parses a whole file into `out`; returns the reason when the file is not a store file.
@@ -235,7 +213,48 @@ bool writeDurably(const std::string& path, std::string_view bytes, int& err) {
     return ok;
 }
 
+// The whole file or none: `bytes` in a fresh temp file beside `path`, renamed over it, and the
+// rename made durable. False with the reason in `why`; the old file is then as it was.
+bool replaceFile(const std::string& path, const std::string& folder, std::string_view bytes,
+                 std::string& why) {
+    const std::string temp = path + ".tmp";
+    int err = 0;
+    if (!writeDurably(temp, bytes, err)) {
+        why = "writing " + temp + " failed (" + std::strerror(err) + ")";
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ::unlink(temp.c_str());
+        why = "renaming " + temp + " failed (" + std::strerror(err) + ")";
+        return false;
+    }
+    if (!syncFolder(folder, err)) {
+        why =
+            "it was written but syncing folder " + folder + " failed (" + std::strerror(err) + ")";
+        return false;
+    }
+    return true;
+}
+
+std::string firstFreeName(const std::string& path, std::string_view why) {
+    for (int n = 1; n < 100000; ++n) {
+        std::string candidate = path + "." + std::string(why) + "-" + std::to_string(n);
+        if (!pathExists(candidate)) return candidate;
+    }
+    return {};
+}
+
 }  // namespace
+
+Store::~Store() {
+    close();
+}
+
+void Store::close() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // lets go of the lock
+    lockFd_ = -1;
+}
 
 bool Store::isValidKey(std::string_view key) {
     if (key.empty()) return false;
@@ -245,11 +264,15 @@ bool Store::isValidKey(std::string_view key) {
 }
 
 bool Store::open(const std::string& folder) {
+    close();
     values_.clear();
+    base_.clear();
     dirty_ = false;
     usable_ = false;
     readOnly_ = false;
     refusalLogged_ = false;
+    savingOff_ = false;
+    fileWriteFailed_ = false;
     folder_.clear();
     filePath_.clear();
     if (folder.empty()) {
@@ -271,8 +294,44 @@ bool Store::open(const std::string& folder) {
         return false;
     }
     usable_ = true;
+    if (locking_) lockFolder();
     load();
     return true;
+}
+
+// An advisory lock (flock: held by this open file, so two stores of one process exclude each
+// other as two games do). The kernel lets go of it when the game ends in any way, a crash
+// included, so a lock never outlives its game.
+void Store::lockFolder() {
+#ifndef __EMSCRIPTEN__  // a browser's tabs are kept apart by the page
+    const std::string path = (fs::path(folder_) / kLockName).string();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        if (savingOff_)
+            log::info("store: the other game has let go of the save folder " + folder_ +
+                      "; this one saves from now on");
+        savingOff_ = false;
+        return;
+    }
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && err == EWOULDBLOCK) {
+        if (!savingOff_)
+            log::warn("store: another game is using the save folder " + folder_ +
+                      "; this one plays on the same save but saves nothing while that one runs");
+        savingOff_ = true;
+        return;
+    }
+    if (!savingOff_)
+        log::warn("store: cannot lock " + path + " (" + std::strerror(err) +
+                  "); a second game on this folder would go unnoticed");
+#endif
+}
+
+bool Store::savingOffNow() {
+    if (savingOff_) lockFolder();  // the other game may have ended since
+    return savingOff_;
 }
 
 void Store::load() {
@@ -289,27 +348,26 @@ void Store::load() {
                        "be saved over it");
             return;
         case ReadResult::NotAFile:
-            keepAside(std::strerror(err));
+            keepAside(std::strerror(err), "started empty");
             return;
         case ReadResult::Read:
-            if (std::optional<std::string> reason = parse(bytes, values_)) keepAside(*reason);
+            if (std::optional<std::string> reason = parse(bytes, values_)) {
+                values_.clear();
+                keepAside(*reason, "started empty");
+            }
+            base_ = values_;
             return;
     }
 }
 
-void Store::keepAside(const std::string& reason) {
-    values_.clear();
-    std::string aside;
-    for (int n = 1; n < 100000 && aside.empty(); ++n) {
-        std::string candidate = filePath_ + ".corrupt-" + std::to_string(n);
-        if (!pathExists(candidate)) aside = candidate;
-    }
+void Store::keepAside(const std::string& reason, const std::string& then) {
+    std::string aside = firstFreeName(filePath_, "corrupt");
     std::string head = "store: " + filePath_ + " could not be loaded (" + reason + "); ";
     if (!aside.empty() && std::rename(filePath_.c_str(), aside.c_str()) == 0) {
-        log::error(head + "kept it as " + aside + " and started empty");
+        log::error(head + "kept it as " + aside + " and " + then);
     } else {
         std::string why = aside.empty() ? "no free name" : std::strerror(errno);
-        log::error(head + "could not keep it aside (" + why + "); started empty");
+        log::error(head + "could not keep it aside (" + why + "); " + then);
     }
 }
 
@@ -345,8 +403,60 @@ void Store::deleteKey(std::string_view key) {
     dirty_ = true;
 }
 
+std::optional<int32_t> Store::merged(MergeRule rule, std::optional<int32_t> base,
+                                     std::optional<int32_t> mine, std::optional<int32_t> disk) {
+    if (disk == base) return mine;  // nobody else touched it: this store's own value stands
+    // A record on one side only is that side's; a key the file lost keeps this store's value.
+    if (!mine || !disk) return mine ? mine : disk;
+    // A setting is this store's when it changed it, else the other writer's.
+    if (rule == MergeRule::Latest) return mine != base ? mine : disk;
+    return rule == MergeRule::Larger ? std::max(*mine, *disk) : std::min(*mine, *disk);
+}
+
+bool Store::mergeWithDisk(Values& out, Values& disk, bool writing) {
+    int err = 0;
+    std::string bytes;
+    disk.clear();
+    switch (readWholeFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
+        case ReadResult::Missing:
+            break;  // removed since: this store's values are all there is
+        case ReadResult::CannotRead:
+            if (writing)
+                log::error("store: cannot save " + filePath_ + ": reading it again first failed (" +
+                           std::strerror(err) + ")");
+            return false;
+        case ReadResult::NotAFile:
+            if (!writing) return false;  // dealt with when this game saves
+            keepAside(std::strerror(err), "saved this game's values");
+            break;
+        case ReadResult::Read:
+            if (std::optional<std::string> reason = parse(bytes, disk)) {
+                disk.clear();
+                if (!writing) return false;
+                keepAside(*reason, "saved this game's values");
+            }
+            break;
+    }
+    std::set<std::string, std::less<>> keys;
+    for (const Values* side : {&values_, &base_, &disk})
+        for (const auto& entry : *side) keys.insert(entry.first);
+    auto valueIn = [](const Values& side, const std::string& key) -> std::optional<int32_t> {
+        auto it = side.find(key);
+        if (it == side.end()) return std::nullopt;
+        return it->second;
+    };
+    out.clear();
+    for (const std::string& key : keys) {
+        const MergeRule rule = mergeRule_ ? mergeRule_(key) : MergeRule::Latest;
+        if (std::optional<int32_t> value =
+                merged(rule, valueIn(base_, key), valueIn(values_, key), valueIn(disk, key)))
+            out.emplace(key, *value);
+    }
+    return true;
+}
+
 bool Store::flush() {
-    if (!dirty_) return true;
+    if (!dirty_ || savingOffNow()) return true;  // a second game saves nothing: said at open()
     if (!usable_) {
         std::string where = filePath_.empty() ? std::string("(no folder)") : filePath_;
         log::error("store: cannot save " + where + ": the folder could not be used; " +
@@ -362,37 +472,37 @@ bool Store::flush() {
         refusalLogged_ = true;
         return false;
     }
-    if (!replaceDurably(filePath_, encode(values_))) return false;
+    Values merged, disk;
+    if (!mergeWithDisk(merged, disk, /*writing=*/true)) return false;
+    if (!replaceDurably(filePath_, encode(merged))) return false;
+    const bool tookFromDisk = merged != values_;
+    values_ = std::move(merged);
+    base_ = values_;
     dirty_ = false;
     if (afterWrite_) afterWrite_();
+    if (tookFromDisk && afterMerge_) afterMerge_();
     return true;
+}
+
+void Store::refresh() {
+    if (!usable_ || readOnly_) return;
+    Values merged, disk;
+    if (!mergeWithDisk(merged, disk, /*writing=*/false) || merged == values_) return;
+    values_ = std::move(merged);
+    base_ = std::move(disk);
+    dirty_ = values_ != base_;
+    if (afterMerge_) afterMerge_();
 }
 
 bool Store::replaceDurably(const std::string& path, std::string_view bytes) const {
-    const std::string temp = path + ".tmp";
-    int err = 0;
-    if (!writeDurably(temp, bytes, err)) {
-        log::error("store: cannot save " + path + ": writing " + temp + " failed (" +
-                   std::strerror(err) + ")");
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        ::unlink(temp.c_str());
-        log::error("store: cannot save " + path + ": renaming " + temp + " failed (" +
-                   std::strerror(err) + ")");
-        return false;
-    }
-    if (!syncFolder(folder_, err)) {
-        log::error("store: saved " + path + " but syncing folder " + folder_ + " failed (" +
-                   std::strerror(err) + ")");
-        return false;
-    }
-    return true;
+    std::string why;
+    if (replaceFile(path, folder_, bytes, why)) return true;
+    log::error("store: cannot save " + path + ": " + why);
+    return false;
 }
 
 bool Store::isValidFileName(std::string_view name) {
-    if (name.empty() || name[0] == '.' || name == kFileName) return false;
+    if (name.empty() || name[0] == '.' || name == kFileName || name == kLockName) return false;
     for (char c : name)
         if (c <= ' ' || c > '~' || c == '/' || c == '\\') return false;
     return true;
@@ -401,13 +511,18 @@ bool Store::isValidFileName(std::string_view name) {
 bool Store::writeFile(std::string_view name, std::string_view bytes) {
     if (!isValidFileName(name)) {
         log::error("store: '" + std::string(name) + "' is no name for a file beside the save");
+        fileWriteFailed_ = true;
         return false;
     }
+    if (savingOffNow()) return true;
     if (!usable_) {
         memoryFiles_[std::string(name)] = std::string(bytes);
         return true;
     }
-    if (!replaceDurably((fs::path(folder_) / name).string(), bytes)) return false;
+    if (!replaceDurably((fs::path(folder_) / name).string(), bytes)) {
+        fileWriteFailed_ = true;
+        return false;
+    }
     if (afterWrite_) afterWrite_();
     return true;
 }
@@ -436,7 +551,7 @@ std::optional<std::string> Store::readFile(std::string_view name) const {
 }
 
 std::string Store::setFileAside(std::string_view name, std::string_view why) {
-    if (!isValidFileName(name)) return {};
+    if (!isValidFileName(name) || savingOffNow()) return {};
     if (!usable_) {
         auto it = memoryFiles_.find(name);
         if (it == memoryFiles_.end()) return {};
@@ -446,20 +561,19 @@ std::string Store::setFileAside(std::string_view name, std::string_view why) {
         return aside;
     }
     const std::string path = (fs::path(folder_) / name).string();
-    for (int n = 1; n < 100000; ++n) {
-        std::string candidate = path + "." + std::string(why) + "-" + std::to_string(n);
-        if (pathExists(candidate)) continue;
-        if (std::rename(path.c_str(), candidate.c_str()) != 0) {
-            log::error("store: could not move " + path + " aside (" + std::strerror(errno) + ")");
-            return {};
-        }
-        int err = 0;
-        syncFolder(folder_, err);
-        if (afterWrite_) afterWrite_();
-        return candidate;
+    const std::string aside = firstFreeName(path, why);
+    if (aside.empty()) {
+        log::error("store: could not move " + path + " aside (no free name)");
+        return {};
     }
-    log::error("store: could not move " + path + " aside (no free name)");
-    return {};
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        log::error("store: could not move " + path + " aside (" + std::strerror(errno) + ")");
+        return {};
+    }
+    int err = 0;
+    syncFolder(folder_, err);
+    if (afterWrite_) afterWrite_();
+    return aside;
 }
 
 std::optional<Store::Values> Store::parseText(std::string_view text, std::string& why) {
@@ -479,30 +593,47 @@ std::string Store::fileText() const {
     return encode(values_);
 }
 
+std::optional<std::vector<std::pair<std::string, int32_t>>> Store::readFileText(
+    std::string_view fileText, std::string& why) {
+    Values values;
+    if (std::optional<std::string> reason = parse(fileText, values)) {
+        why = *reason;
+        return std::nullopt;
+    }
+    return std::vector<std::pair<std::string, int32_t>>(values.begin(), values.end());
+}
+
 bool Store::replaceWith(std::string_view fileText, std::string& why) {
     Values incoming;
     if (std::optional<std::string> reason = parse(fileText, incoming)) {
         why = *reason;
         return false;
     }
-    if (!usable_ || readOnly_) {
-        why = usable_ ? "the save file here could not be read at start and is not replaced"
-                      : "the save folder cannot be used";
+    if (!usable_ || readOnly_ || savingOffNow()) {
+        why = savingOff_ ? "another game is using the save folder"
+              : usable_  ? "the save file here could not be read at start and is not replaced"
+                         : "the save folder cannot be used";
         return false;
     }
-    Values before = std::exchange(values_, std::move(incoming));
-    const bool wasDirty = std::exchange(dirty_, true);
-    if (!flush()) {
-        values_ = std::move(before);
-        dirty_ = wasDirty;
+    // Taken whole, not merged: the carried save replaces every value of the one here.
+    if (!replaceDurably(filePath_, encode(incoming))) {
         why = "it could not be saved (see the log)";
         return false;
     }
+    values_ = std::move(incoming);
+    base_ = values_;
+    dirty_ = false;
+    if (afterWrite_) afterWrite_();
     return true;
 }
 
 std::vector<std::pair<std::string, int32_t>> Store::entries() const {
     return {values_.begin(), values_.end()};
+}
+
+bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& why) {
+    fs::path folder = fs::path(path).parent_path();
+    return replaceFile(path, folder.empty() ? "." : folder.string(), bytes, why);
 }
 
 std::string Store::defaultFolder() {

@@ -64,21 +64,11 @@ std::string exportSaveFile(const Store& store) {
         return "prefs.txt";
     }
 #endif
-    // A whole file or none: written aside, then renamed over an older export.
-    const std::string path = exportedSavePath(store), temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            log::error("save: cannot write " + temp + " (" + std::strerror(errno) + ")");
-            std::remove(temp.c_str());
-            return {};
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        log::error("save: cannot write " + path + " (" + std::strerror(errno) + ")");
-        std::remove(temp.c_str());
+    // By the save's own rule: a whole file or none, and never written through a link.
+    const std::string path = exportedSavePath(store);
+    std::string why;
+    if (!writeFileSafely(path, text, why)) {
+        log::error("save: cannot write " + path + ": " + why);
         return {};
     }
     log::info("save: written out to " + path);
