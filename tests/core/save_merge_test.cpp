@@ -72,7 +72,8 @@ TEST(SaveCopiesMerge, EachKeyByItsRule) {
         // The other order: a record both changed comes out the same (one that only one side
         // changed is that side's: the fresh set written over a save without ExistData lowers
         // records on purpose); a setting goes to whoever changed it.
-        if (saved::mergeRuleOf(c.key) != MergeRule::Latest && c.ours != c.base && c.theirs != c.base) {
+        if (saved::mergeRuleOf(c.key) != MergeRule::Latest && c.ours != c.base &&
+            c.theirs != c.base) {
             EXPECT_EQ(valueOf(saved::merge(base, theirs, ours), c.key), c.want) << c.key;
         }
     }
