@@ -115,7 +115,7 @@ TEST(CommandLine, ImportSaveTakesACarriedSaveAndRefusesAnythingElse) {
         {"carried.txt", 0, "taken in place of"},
         {"edited.txt", 1, "bad checksum"},
         {"missing.txt", 1, "there is no file"},
-        {"folder", 1, "is not a file"},
+        {"folder", 1, "a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
