@@ -151,8 +151,8 @@ FileRead readFile(const std::string& path, FileKind kind, Links links) {
                            "its content folder, is named on the command line)",
                            err);
         if (err == ELOOP)
-            return refused(path, S::Refused, "a loop of symbolic links (" +
-                                                 std::string(std::strerror(err)) + ")",
+            return refused(path, S::Refused,
+                           "a loop of symbolic links (" + std::string(std::strerror(err)) + ")",
                            err);
         if (err == EISDIR) return refused(path, S::Refused, "a folder, not a file", err);
         return refused(path, S::Failed, std::string("cannot open: ") + std::strerror(err), err);
@@ -172,10 +172,11 @@ FileRead readFile(const std::string& path, FileKind kind, Links links) {
                        S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
     auto tooBig = [&](size_t bytes, bool atLeast) {
-        return refused(path, S::Refused,
-                       (atLeast ? "more than " : "") + megabytes(bytes) + ", over the " +
-                           megabytes(cap) + " that " + kindName(kind) + " may hold",
-                       EFBIG);
+        const std::string limit = "the " + megabytes(cap) + " that " + kindName(kind) + " may hold";
+        return refused(
+            path, S::Refused,
+            atLeast ? "longer than " + limit : std::to_string(bytes) + " bytes, more than " + limit,
+            EFBIG);
     };
     if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > cap) {
         ::close(fd);
@@ -198,8 +199,7 @@ FileRead readFile(const std::string& path, FileKind kind, Links links) {
             const int err = errno;
             if (err == EINTR) continue;
             ::close(fd);
-            return refused(path, S::Failed, std::string("cannot read: ") + std::strerror(err),
-                           err);
+            return refused(path, S::Failed, std::string("cannot read: ") + std::strerror(err), err);
         }
         if (r.bytes.size() + static_cast<size_t>(n) > cap) {
             ::close(fd);

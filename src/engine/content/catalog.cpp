@@ -336,7 +336,9 @@ std::string ContentLibrary::resolve(const std::string& relative) const {
     std::error_code ec;
     for (auto it = addedFolders_.rbegin(); it != addedFolders_.rend(); ++it) {
         std::string path = *it + "/" + relative;
-        if (fs::exists(path, ec)) return path;
+        // Whatever is there, a broken link or a loop included: the reader then says what it is,
+        // rather than the file of the folder underneath showing in its place.
+        if (fs::exists(fs::symlink_status(path, ec))) return path;
     }
     return folder_ + "/" + relative;
 }

@@ -27,7 +27,12 @@ void catchStopSignals() {
     // No SA_RESTART: a call that waits (a read, a sleep) returns at once to look at the request.
     // SA_RESETHAND: the next such signal has its default effect and ends the game there.
     action.sa_flags = SA_RESETHAND;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the game was started to ignore (nohup, a shell's background job) stays so.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 #endif
 }
 
