@@ -112,17 +112,32 @@ const Reader kReaders[] = {
     {"replay", FileKind::Run, "run.txt", {"--replay", "SPECIAL"}, 1},
     {"input", FileKind::InputScript, "input.txt", {"--input", "SPECIAL", "--frames", "2"}, 1},
     {"import", FileKind::Import, "save.txt", {"--import-save", "SPECIAL", "--frames", "2"}, 1},
-    {"scene", FileKind::Content, "more/scenes/special.yaml",
-     {"--more-content", "MORE", "--scene", "Special", "--frames", "2"}, 1},
-    {"text table", FileKind::TextTable, "content/text/en.yaml",
-     {"--content", "CONTENT", "--frames", "2"}, 1},
-    {"mixers", FileKind::Mixers, "content/mixers.yaml", {"--content", "CONTENT", "--frames", "2"},
+    {"scene",
+     FileKind::Content,
+     "more/scenes/special.yaml",
+     {"--more-content", "MORE", "--scene", "Special", "--frames", "2"},
+     1},
+    {"text table",
+     FileKind::TextTable,
+     "content/text/en.yaml",
+     {"--content", "CONTENT", "--frames", "2"},
+     1},
+    {"mixers",
+     FileKind::Mixers,
+     "content/mixers.yaml",
+     {"--content", "CONTENT", "--frames", "2"},
      1},
     // The title's demo: the next demo plays in its place, the title goes on.
-    {"demo", FileKind::Demo, "more/demos/stage1.txt",
-     {"--more-content", "MORE", "--frames", "1700", "--skip-title-intro"}, 0},
-    {"sound", FileKind::Sound, "more/sound/SE_JUMP.sfx",
-     {"--more-content", "MORE", "--render-sound", "sound/SE_JUMP.sfx:OUT"}, 2},
+    {"demo",
+     FileKind::Demo,
+     "more/demos/stage1.txt",
+     {"--more-content", "MORE", "--frames", "1700", "--skip-title-intro"},
+     0},
+    {"sound",
+     FileKind::Sound,
+     "more/sound/SE_JUMP.sfx",
+     {"--more-content", "MORE", "--render-sound", "sound/SE_JUMP.sfx:OUT"},
+     2},
 };
 
 class SpecialFiles : public testing::TestWithParam<Reader> {};
@@ -143,9 +158,9 @@ TEST_P(SpecialFiles, AreRefusedInOneLineNamingThePath) {
             place(s, path, reader.kind);
         std::vector<std::string> args = {"--headless", "--save-dir", save.path()};
         for (const std::string& a : reader.args)
-            args.push_back(a == "SPECIAL"   ? path
-                           : a == "MORE"    ? dir.file("more")
-                           : a == "CONTENT" ? content
+            args.push_back(a == "SPECIAL"        ? path
+                           : a == "MORE"         ? dir.file("more")
+                           : a == "CONTENT"      ? content
                            : a.ends_with(":OUT") ? a.substr(0, a.size() - 3) + dir.file("out.wav")
                                                  : a);
         auto r = runGame(args, /*killAfter=*/30);
@@ -169,5 +184,26 @@ INSTANTIATE_TEST_SUITE_P(Readers, SpecialFiles, testing::ValuesIn(kReaders),
                                  if (c == ' ') c = '_';
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// A content folder with one language's table missing says so and shows the default language's
+// words in its place; the game goes on.
+TEST(LanguageTables, AMissingTableIsLoggedAndTheDefaultLanguageShows) {
+    NEEDS_PROCESSES_AND_THREADS();
+    TempDir dir, save;
+    const std::string content = linkedContent(dir);
+    fs::remove(content + "/text/en.yaml");
+    auto r = runGame({"--headless", "--frames", "2", "--save-dir", save.path(), "--content",
+                      content, "--lang", "en"},
+                     /*killAfter=*/30);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(content + "/text/en.yaml: missing; the texts in 'en' show in 'ja', "
+                                      "the default language"),
+              std::string::npos)
+        << r.output;
+}
 
 }  // namespace

@@ -1,10 +1,10 @@
 // SIGTERM and SIGINT end the game in every state it waits in, headless or with SDL up: the saves
 // are flushed and the exit status is 128 + the signal, as a shell reports it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,7 +53,8 @@ int waitFor(pid_t pid, double seconds, double& took) {
     for (;;) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         if (std::chrono::steady_clock::now() - started > std::chrono::duration<double>(seconds)) {

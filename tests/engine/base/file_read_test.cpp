@@ -17,10 +17,10 @@ using eng::FileRead;
 using eng::Links;
 using testing_support::TempDir;
 
-const FileKind kKinds[] = {FileKind::Content,   FileKind::TextTable, FileKind::Mixers,
-                           FileKind::InputScript, FileKind::Run,     FileKind::Demo,
-                           FileKind::Import,    FileKind::Sound,     FileKind::Wave,
-                           FileKind::Picture,   FileKind::Font,      FileKind::Recording,
+const FileKind kKinds[] = {FileKind::Content,     FileKind::TextTable, FileKind::Mixers,
+                           FileKind::InputScript, FileKind::Run,       FileKind::Demo,
+                           FileKind::Import,      FileKind::Sound,     FileKind::Wave,
+                           FileKind::Picture,     FileKind::Font,      FileKind::Recording,
                            FileKind::System};
 
 // A file one byte over the kind's cap, made sparse: no disk or time spent on it.
