@@ -20,8 +20,13 @@ int fuzzInputScript(const uint8_t* data, size_t size);
 // A sound definition, read both as a synthesised effect (.sfx) and as a tune (.music).
 int fuzzSound(const uint8_t* data, size_t size);
 
+// A language's text table (content/text/en.yaml), read as a content folder opens.
+int fuzzTextTable(const uint8_t* data, size_t size);
+// The mixers file (content/mixers.yaml), read as a content folder opens.
+int fuzzMixers(const uint8_t* data, size_t size);
+
 // The entry point of a target by its folder name under tests/fuzz_regressions/ ("content",
-// "store", "input_script", "sound"); null for an unknown name.
+// "store", "input_script", "sound", "text_table", "mixers"); null for an unknown name.
 using Entry = int (*)(const uint8_t*, size_t);
 Entry entryNamed(const std::string& target);
 

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "engine/base/log.h"
+#include "engine/base/store.h"
 #include "support/test_support.h"
 
 namespace {
@@ -133,6 +135,25 @@ TEST(FileRead, AStopRequestEndsAReadAndIsClearedAfter) {
     EXPECT_EQ(r.status, FileRead::Status::Failed);
     EXPECT_NE(r.error.find("reading stopped"), std::string::npos);
     EXPECT_TRUE(eng::readFile(dir.file("run.txt"), FileKind::Run).ok());
+}
+
+}  // namespace
+
+namespace {
+
+// The save and the files beside it (the best runs) have their kinds' caps too: a save over its
+// cap is no save and is kept aside, a run over its cap is not read.
+TEST(FileRead, TheSaveAndTheBestRunsKeepTheirKindsCaps) {
+    TempDir dir;
+    makeOverCap(dir.file("prefs.txt"), FileKind::Import);
+    makeOverCap(dir.file("best-run-stage1.txt"), FileKind::Run);
+    eng::log::Capture capture;
+    eng::Store store;
+    ASSERT_TRUE(store.open(dir.path()));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("prefs.txt.corrupt-1")));
+    EXPECT_FALSE(store.readFile("best-run-stage1.txt"));
+    EXPECT_TRUE(
+        capture.contains("cannot read " + dir.file("best-run-stage1.txt") + " (File too large)"));
 }
 
 }  // namespace
