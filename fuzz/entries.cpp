@@ -11,12 +11,14 @@
 
 #include "core/carried_save.h"
 #include "core/run_file.h"
+#include "engine/audio/mixer_controls.h"
 #include "engine/audio/music.h"
 #include "engine/audio/synth.h"
 #include "engine/base/checksum.h"
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
+#include "engine/content/text_table.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/save_file.h"
 #include "engine/scene/world.h"
@@ -191,6 +193,21 @@ void readRun(std::string_view bytes) {
         std::abort();
 }
 
+// Opens a content folder holding only the catalogue and `relative` with the bytes, as the game
+// opens its own: through the reader and the hooks that read the text tables and the mixers.
+std::shared_ptr<eng::ContentLibrary> openWith(const Scratch& folder, const std::string& relative,
+                                              std::string_view bytes) {
+    static bool made = [&] {
+        fs::create_directories(folder.path() / "text");
+        writeFile(folder.path() / "catalog.yaml", "");
+        return true;
+    }();
+    (void)made;
+    writeFile(folder.path() / relative, bytes);
+    std::string error;
+    return eng::ContentLibrary::open(folder.path().string(), error);
+}
+
 }  // namespace
 
 int fuzzRunFile(const uint8_t* data, size_t size) {
@@ -237,6 +254,37 @@ int fuzzImport(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int fuzzTextTable(const uint8_t* data, size_t size) {
+    quiet();
+    static Scratch folder;
+    if (!openWith(folder, "text/en.yaml", text(data, size))) return 0;
+    // Taken: every key reads back its own text, in its language and by its place.
+    eng::ContentValue doc;
+    std::string error;
+    if (!eng::parseContentText(std::string(text(data, size)), "en.yaml", doc, error)) std::abort();
+    eng::TextTable& table = eng::TextTable::instance();
+    for (const auto& [key, value] : doc.entries) {
+        const std::string* shown = table.find("en", key);
+        if (!shown || *shown != value.scalar || table.where("en", key).empty()) std::abort();
+    }
+    if (table.keys("en").size() != doc.entries.size()) std::abort();
+    return 0;
+}
+
+int fuzzMixers(const uint8_t* data, size_t size) {
+    quiet();
+    static Scratch folder;
+    if (!openWith(folder, "mixers.yaml", text(data, size))) return 0;
+    // Taken: every mixer it names is there to be set.
+    eng::ContentValue doc;
+    std::string error;
+    if (!eng::parseContentText(std::string(text(data, size)), "mixers.yaml", doc, error))
+        std::abort();
+    for (const auto& [name, parameters] : doc.entries)
+        if (!eng::AudioMixer::named(name)) std::abort();
+    return 0;
+}
+
 Entry entryNamed(const std::string& target) {
     if (target == "content") return fuzzContent;
     if (target == "store") return fuzzStore;
@@ -244,6 +292,8 @@ Entry entryNamed(const std::string& target) {
     if (target == "sound") return fuzzSound;
     if (target == "run_file") return fuzzRunFile;
     if (target == "import") return fuzzImport;
+    if (target == "text_table") return fuzzTextTable;
+    if (target == "mixers") return fuzzMixers;
     return nullptr;
 }
 

@@ -24,8 +24,14 @@ int fuzzRunFile(const uint8_t* data, size_t size);
 // A save carried from another machine, taken in place of a save that has a kept best run.
 int fuzzImport(const uint8_t* data, size_t size);
 
+// A language's text table (content/text/en.yaml), read as a content folder opens.
+int fuzzTextTable(const uint8_t* data, size_t size);
+// The mixers file (content/mixers.yaml), read as a content folder opens.
+int fuzzMixers(const uint8_t* data, size_t size);
+
 // The entry point of a target by its folder name under tests/fuzz_regressions/ ("content",
-// "store", "input_script", "sound", "run_file", "import"); null for an unknown name.
+// "store", "input_script", "sound", "run_file", "import", "text_table", "mixers"); null for an
+// unknown name.
 using Entry = int (*)(const uint8_t*, size_t);
 Entry entryNamed(const std::string& target);
 

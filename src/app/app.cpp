@@ -31,6 +31,7 @@
 #include "engine/audio/mix_analysis.h"
 #include "engine/audio/sound_system.h"
 #include "engine/audio/wav_export.h"
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/store.h"
@@ -42,6 +43,7 @@
 #include "engine/platform/display.h"
 #include "engine/platform/save_file.h"
 #include "engine/render/design_frame.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
 #include "engine/ui/interface_system.h"
@@ -65,12 +67,6 @@ constexpr uint64_t kFramesAfterReplay = 8 * 60;
 
 // The most of a frame spent making the pictures of sprites not shown yet.
 constexpr double kPicturesAheadSeconds = 0.004;
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-void onSignal(int) {
-    g_stopRequested = 1;
-    eng::ContentLibrary::requestStop();  // a long scene load ends too
-}
 
 std::string executablePath(const char* argv0) {
     std::error_code ec;
@@ -108,6 +104,23 @@ int usageError(const std::string& error) {
     return 2;
 }
 
+// A file named on the command line, read whole (a link there is followed: it was named). A
+// status to exit with when it cannot be: no file there is a mistake in the command (2, with the
+// usage), anything else (a pipe, a device, a folder, too big, unreadable) is refused in one
+// line (1).
+std::optional<int> readNamedFile(const std::string& path, eng::FileKind kind, const char* what,
+                                 std::string& bytes) {
+    eng::FileRead file = eng::readFile(path, kind, eng::Links::Followed);
+    if (file.status == eng::FileRead::Status::Missing)
+        return usageError(std::string("cannot read ") + what + " '" + path + "': " + file.why);
+    if (!file.ok()) {
+        eng::log::error(std::string("cannot read ") + what + " " + file.error);
+        return 1;
+    }
+    bytes = std::move(file.bytes);
+    return std::nullopt;
+}
+
 // Everything a run of the game holds, on the heap: a browser calls the frames one at a time
 // from its own loop, long after the function that set the run up has returned.
 class GameRun {
@@ -124,7 +137,7 @@ class GameRun {
     void pace();
     // Ends the run: the frame timings' summary, the texture figures, the recording, the saves.
     // The exit status: 1 when a file the run was asked to write (a screenshot, the recording,
-    // the saves) was not written, each already reported with its name.
+    // the frame timings, the saves) was not written, each already reported with its name.
     int finish();
 
     bool windowed() const { return window_; }
@@ -166,6 +179,8 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     eng::log::setVerbose(opt.verbose);
     if (!opt.logFile.empty() && !eng::log::openFile(opt.logFile))
         return usageError("cannot write the log file '" + opt.logFile + "'");
+    // From here on a signal stops whatever runs, before any file is read or SDL starts.
+    eng::platform::catchStopSignals();
 
     store_ = std::make_shared<eng::Store>();
     auto& store = store_;
@@ -203,6 +218,9 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         eng::log::error("cannot find the game's content; name its folder with --content DIR");
         return 1;
     }
+    // A content folder named on the command line is its maker's: links in it are followed.
+    if (!opt.contentDir.empty()) eng::followLinksUnder(opt.contentDir);
+    for (const auto& more : opt.moreContentDirs) eng::followLinksUnder(more);
     auto content = eng::ContentLibrary::open(contentDir, error);
     if (!content) {
         eng::log::error(error);
@@ -258,11 +276,10 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
             return usageError(
                 "--replay plays its own stage from its own input; it goes with "
                 "neither --scene, --input nor --autoplay");
-        std::ifstream in(opt.replayFile, std::ios::binary);
-        if (!in) return usageError("cannot read the run '" + opt.replayFile + "'");
-        std::ostringstream text;
-        text << in.rdbuf();
-        replay = CheckedRun(text.str(), opt.replayFile, *content);
+        std::string text;
+        if (auto status = readNamedFile(opt.replayFile, eng::FileKind::Run, "the run", text))
+            return *status;
+        replay = CheckedRun(text, opt.replayFile, *content);
         if (!replay) return 1;  // the reason is in the log
         opt.scene = names::scene::StagePrefix + std::to_string(replay->stage);
         // Headless, the run ends a while after its goal unless asked otherwise.
@@ -332,7 +349,13 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     auto& feed = feed_;
     if (!opt.inputFile.empty()) {
         auto script = std::make_unique<eng::InputScript>();
-        if (!script->load(opt.inputFile, error)) return usageError(error);
+        std::string text;
+        if (auto status =
+                readNamedFile(opt.inputFile, eng::FileKind::InputScript, "the input script", text))
+            return *status;
+        script->setFrame(static_cast<float>(drawing ? display.width() : opt.width),
+                         static_cast<float>(drawing ? display.height() : opt.height));
+        if (!script->parse(text, opt.inputFile, error)) return usageError(error);
         feed->setScript(std::move(script));
     }
     if (!opt.recordFile.empty()) {
@@ -377,8 +400,6 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
         ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
     });
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     bool loaded = isStageName(first) ? world.loadSceneNow(names::scene::InGame) &&
                                            world.loadSceneNow(first, /*additive=*/true)
                                      : world.loadSceneNow(first);
@@ -389,6 +410,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
 
     // The bot's log names the frames as --frames and --screenshot count them (ads included).
     if (bot) bot->frameNumber = [this] { return frames_; };
+    eng::log::debug("run: " + first + " is up, frames follow");
     return std::nullopt;
 }
 
@@ -463,7 +485,7 @@ void GameRun::handle(const eng::platform::Event& e) {
 }
 
 bool GameRun::frame(bool late) {
-    if (quit_ || g_stopRequested || world_.quitRequested() ||
+    if (quit_ || eng::stopRequested() || world_.quitRequested() ||
         (opt_.frames && frames_ >= *opt_.frames))
         return false;
     using Clock = std::chrono::steady_clock;
@@ -484,9 +506,9 @@ bool GameRun::frame(bool late) {
     if (minimised_) {
         // Out of sight the game sleeps; the events that wake it are this frame's.
         events_.clear();
-        display_.waitWhileHidden(events_, [] { return g_stopRequested != 0; });
+        display_.waitWhileHidden(events_, [] { return eng::stopRequested(); });
         for (const auto& e : events_) handle(e);
-        if (g_stopRequested) return false;
+        if (eng::stopRequested()) return false;
     }
 
     eng::ads::Service& ads = *ads_;
@@ -529,7 +551,7 @@ bool GameRun::frame(bool late) {
 }
 
 int GameRun::finish() {
-    frameStats_.finish();
+    const bool timed = frameStats_.finish();
     if (drawing_) {
         eng::render::TextureStats t = display_.renderer().textureStats();
         char line[200];
@@ -544,7 +566,7 @@ int GameRun::finish() {
     const bool recorded = feed_->finishRecording();
     // A clean exit keeps every written value, flushed or not.
     const bool saved = store_->flush() && !store_->fileWriteFailed();  // a best run, say
-    return saved && recorded && !writeFailed_ ? 0 : 1;
+    return saved && recorded && timed && !writeFailed_ ? 0 : 1;
 }
 
 void GameRun::pace() {
@@ -596,9 +618,19 @@ void browserFrame(void* arg) {
 
 }  // namespace
 
+// A run a signal stopped ends with 128 + its number (once its saves are flushed), as a shell
+// reports it; a failed save still says 1.
+static int stoppedStatus(int status) {
+    const int signal = eng::platform::stopSignal();
+    return signal && status == 0 ? 128 + signal : status;
+}
+
 int runApp(int argc, char** argv) {
     auto run = std::make_unique<GameRun>();
-    if (std::optional<int> status = run->setUp(argc, argv)) return *status;
+    if (std::optional<int> status = run->setUp(argc, argv)) {
+        const int signal = eng::platform::stopSignal();
+        return signal ? 128 + signal : *status;
+    }
 #ifdef __EMSCRIPTEN__
     if (run->windowed()) {
         // The page's loop runs the frames from here on; main returns and the run lives on.
@@ -608,7 +640,7 @@ int runApp(int argc, char** argv) {
     }
 #endif
     while (run->frame()) run->pace();
-    return run->finish();
+    return stoppedStatus(run->finish());
 }
 
 }  // namespace chargeball

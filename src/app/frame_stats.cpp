@@ -61,7 +61,13 @@ FrameStatsFile::~FrameStatsFile() {
     finish();
 }
 
+void FrameStatsFile::noteFailure(int err) {
+    if (!failure_) failure_ = err ? err : EIO;
+}
+
 bool FrameStatsFile::open(const std::string& path, std::string& error) {
+    path_ = path;
+    failure_ = 0;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         error = path + ": cannot write the frame timings (" + std::strerror(errno) + ")";
@@ -76,12 +82,14 @@ bool FrameStatsFile::open(const std::string& path, std::string& error) {
 void FrameStatsFile::add(const FrameTimes& t) {
     if (!file_) return;
     frames_.push_back(t);
-    std::fprintf(file_, "%llu %.1f %.1f %.1f %.1f %.1f\n", static_cast<unsigned long long>(t.frame),
-                 t.update, t.physics, t.draw, t.present, t.total);
+    if (std::fprintf(file_, "%llu %.1f %.1f %.1f %.1f %.1f\n",
+                     static_cast<unsigned long long>(t.frame), t.update, t.physics, t.draw,
+                     t.present, t.total) < 0)
+        noteFailure(errno);
 }
 
-void FrameStatsFile::finish() {
-    if (!file_) return;
+bool FrameStatsFile::finish() {
+    if (!file_) return failure_ == 0;
     FrameSummary s = summarise(frames_);
     std::fprintf(file_, "# frames %zu\n", s.frames);
     std::fprintf(file_, "# median %s\n", columns(s.median).c_str());
@@ -93,15 +101,23 @@ void FrameStatsFile::finish() {
                       f.total);
         longest += item;
     }
-    std::fprintf(file_, "%s\n", longest.c_str());
-    std::fclose(file_);
+    if (std::fprintf(file_, "%s\n", longest.c_str()) < 0 || std::fflush(file_) != 0 ||
+        std::ferror(file_))
+        noteFailure(errno);
+    if (std::fclose(file_) != 0) noteFailure(errno);
     file_ = nullptr;
+    if (failure_) {
+        eng::log::error(path_ + ": the frame timings were not all written (" +
+                        std::strerror(failure_) + ")");
+        return false;
+    }
     char line[200];
     std::snprintf(line, sizeof line,
                   "frame timings: %zu frames, total median %.0f us, p99 %.0f us, longest %.0f us",
                   s.frames, s.median.total, s.p99.total,
                   s.longest.empty() ? 0.0 : s.longest.front().total);
     eng::log::info(line);
+    return true;
 }
 
 }  // namespace chargeball

@@ -40,11 +40,17 @@ class FrameStatsFile {
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
     void add(const FrameTimes& t);
-    // Writes the summary, logs its headline and closes the file.
-    void finish();
+    // Writes the summary, logs its headline and closes the file. False (logged once, with the
+    // file's name and the reason) when any write or the close failed: the timings are not all
+    // there (a full disk, /dev/full).
+    bool finish();
 
   private:
+    void noteFailure(int err);
+
     std::FILE* file_ = nullptr;
+    std::string path_;
+    int failure_ = 0;  // the first write's errno that failed, 0 while none did
     std::vector<FrameTimes> frames_;
 };
 

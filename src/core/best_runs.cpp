@@ -1,8 +1,6 @@
 #include "core/best_runs.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "core/scene_names.h"
 #include "engine/base/float_chars.h"
@@ -23,18 +21,21 @@ uint64_t fnv1a(std::string_view bytes, uint64_t h) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, eng::FileKind kind) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    eng::FileRead file = eng::readFile(path, kind);
+    if (file.status == eng::FileRead::Status::Missing) return std::nullopt;
+    if (!file.ok()) {
+        eng::log::error(file.error);
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
 }
 
 uint64_t StageContentHash(const eng::ContentLibrary& content, int stage) {
     std::optional<std::string> text =
-        ReadWholeFile(content.sceneFile(names::scene::StagePrefix + std::to_string(stage)));
+        ReadWholeFile(content.sceneFile(names::scene::StagePrefix + std::to_string(stage)),
+                      eng::FileKind::Content);
     return text ? fnv1a(*text, 0xcbf29ce484222325ull) : 0;
 }
 

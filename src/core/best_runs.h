@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/run_file.h"
+#include "engine/base/file_read.h"
 
 namespace eng {
 class Store;
@@ -19,8 +20,9 @@ class ContentLibrary;
 // read. (The game scene around it holds the interface, which a run does not depend on.)
 uint64_t StageContentHash(const eng::ContentLibrary& content, int stage);
 
-// A file's whole bytes; nullopt when the path is empty or the file cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// A file's whole bytes, read as a file of its kind (eng::readFile); nullopt when the path is
+// empty or there is no file, and nullopt with a log line when it cannot be read or is refused.
+std::optional<std::string> ReadWholeFile(const std::string& path, eng::FileKind kind);
 
 // Parses a run's text and checks it against the stage content it would play on. nullopt with
 // one log line naming `where` when it is broken or was made on other content.

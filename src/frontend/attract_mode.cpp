@@ -31,7 +31,8 @@ bool AttractMode::StartDemo() {
         const int stage = demoStages[static_cast<size_t>(plan->nextDemo % count)];
         plan->nextDemo = (plan->nextDemo + 1) % count;
         const std::string file = demoFolder + "/stage" + std::to_string(stage) + ".txt";
-        std::optional<std::string> text = ReadWholeFile(content->resolve(file));
+        std::optional<std::string> text =
+            ReadWholeFile(content->resolve(file), eng::FileKind::Demo);
         if (!text) {
             eng::log::error(describe() + ": cannot read the demo clear " + file);
             continue;

@@ -115,7 +115,7 @@ TEST(CommandLine, ImportSaveTakesACarriedSaveAndRefusesAnythingElse) {
         {"carried.txt", 0, "taken in place of"},
         {"edited.txt", 1, "bad checksum"},
         {"missing.txt", 1, "there is no file"},
-        {"folder", 1, "is not a file"},
+        {"folder", 1, "a folder, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -156,6 +156,41 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
         EXPECT_EQ(r.status, 2) << c.args[0];
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("usage: chargeball"), std::string::npos) << c.args[0];
+    }
+}
+
+// A press or move outside the frame the game draws (a typo, or 3e9, which no pixel position can
+// be) is refused with the script's line; the frame's edges are inside it.
+TEST(CommandLine, AnInputScriptPositionOutsideTheFrameIsRefusedWithItsLine) {
+    NEEDS_PROCESSES_AND_THREADS();
+    TempDir dir;
+    const struct {
+        const char* event;
+        std::vector<std::string> size;
+        const char* said;  // empty: taken
+    } cases[] = {
+        {"3 down 3e9 200", {}, "in.txt:2: X 3e+09 is outside the frame (0 to 1280)"},
+        {"3 down 100 -0.5", {}, "in.txt:2: Y -0.5 is outside the frame (0 to 720)"},
+        {"3 move 100 721", {}, "in.txt:2: Y 721 is outside the frame (0 to 720)"},
+        {"3 down 700 100",
+         {"--size", "640x360"},
+         "in.txt:2: X 700 is outside the frame (0 to 640)"},
+        {"3 down 1280 720", {}, ""},
+        {"3 down 0 0", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        dir.write("in.txt", std::string("# one press\n") + c.event + "\n4 up\n");
+        std::vector<std::string> args = {
+            "--headless", "--frames", "6", "--save-dir", dir.path(), "--input", dir.file("in.txt")};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        auto r = runGame(args);
+        if (*c.said) {
+            EXPECT_EQ(r.status, 2) << r.output;
+            EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.output;
+        }
     }
 }
 
@@ -248,6 +283,9 @@ TEST(CommandLine, AFileThatCannotBeWrittenIsNamedAndTheRunStillEndsButWithStatus
         {"a recording onto a full disk",
          {"--input", dir.file("in.txt"), "--record", "/dev/full"},
          "/dev/full"},
+        {"frame timings onto a full disk",
+         {"--frame-stats", "/dev/full"},
+         "/dev/full: the frame timings were not all written (No space left on device)"},
         {"a screenshot into a missing folder",
          {"--screenshot", "4:" + dir.file("missing/shot.png")},
          dir.file("missing/shot.png")},

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,8 +115,10 @@ std::string quote(const std::string& s) {
 }
 }  // namespace
 
-RunResult runGame(const std::vector<std::string>& args) {
-    std::string cmd = quote(CHARGEBALL_BINARY);
+RunResult runGame(const std::vector<std::string>& args, int killAfter) {
+    const auto started = std::chrono::steady_clock::now();
+    std::string cmd = killAfter > 0 ? "timeout -s KILL " + std::to_string(killAfter) + " " : "";
+    cmd += quote(CHARGEBALL_BINARY);
     for (const auto& a : args) cmd += " " + quote(a);
     cmd += " 2>&1";
     RunResult r;
@@ -126,6 +129,7 @@ RunResult runGame(const std::vector<std::string>& args) {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
     int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return r;
 }
 

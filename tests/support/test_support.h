@@ -66,8 +66,11 @@ void runFrames(eng::World& world, int n);
 struct RunResult {
     int status = -1;
     std::string output;  // standard output and standard error together
+    double seconds = 0;  // from start to end
 };
-RunResult runGame(const std::vector<std::string>& args);
+// With `killAfter` seconds, a game still running then is killed (status 137): a test of
+// something that must never wait fails instead of hanging.
+RunResult runGame(const std::vector<std::string>& args, int killAfter = 0);
 
 // The number saved under `key` in the listing of --print-prefs (Key=Value lines), or -1.
 int savedValue(const std::string& prefs, const std::string& key);

@@ -1,16 +1,13 @@
 #include "engine/audio/audio_drivers.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/base/file_read.h"
 
 namespace eng::audio {
 
 bool hasSoundCard(const std::string& cardsFile) {
-    std::ifstream in(cardsFile);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
+    FileRead file = readFile(cardsFile, FileKind::System, Links::Followed);
+    if (!file.ok()) return false;
+    const std::string& s = file.bytes;
     return s.find_first_not_of(" \t\r\n") != std::string::npos &&
            s.find("no soundcards") == std::string::npos;
 }

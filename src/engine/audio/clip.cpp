@@ -2,12 +2,11 @@
 #include "engine/audio/clip.h"
 
 #include <cassert>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/music.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/wav_file.h"
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 
 namespace eng::audio {
@@ -16,15 +15,6 @@ namespace {
 bool endsWith(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
 }
 
 }  // namespace
@@ -41,13 +31,13 @@ std::shared_ptr<const Clip> loadClip(const std::string& path) {
     if (endsWith(path, ".wav")) {
         clip = decodeWavFile(path, error);
     } else if (endsWith(path, ".sfx") || endsWith(path, ".music")) {
-        std::string text;
-        if (!readText(path, text)) {
-            error = path + ": cannot read the file";
+        FileRead file = readFile(path, FileKind::Sound);
+        if (!file.ok()) {
+            error = path + ": cannot read the file: " + file.why;
         } else if (endsWith(path, ".sfx")) {
-            clip = parseSynth(text, path, error);
+            clip = parseSynth(file.bytes, path, error);
         } else {
-            clip = parseMusic(text, path, error);
+            clip = parseMusic(file.bytes, path, error);
         }
     } else {
         error = path + ": not a sound file (.wav, .sfx or .music)";

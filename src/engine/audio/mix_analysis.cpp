@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 #include "engine/audio/mixer.h"
+#include "engine/base/file_read.h"
 
 namespace eng::audio {
 
@@ -72,19 +73,13 @@ MixFigures analyseMix(const float* stereo, size_t frames, double stepThreshold) 
 }
 
 bool readRawStereo(const std::string& path, std::vector<float>& samples, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = path + ": cannot read the recording";
+    FileRead file = readFile(path, FileKind::Recording, Links::Followed);
+    if (!file.ok()) {
+        error = path + ": cannot read the recording: " + file.why;
         return false;
     }
-    const std::streamsize bytes = in.tellg();
-    in.seekg(0);
-    samples.resize(static_cast<size_t>(bytes) / (2 * sizeof(float)) * 2);
-    if (!in.read(reinterpret_cast<char*>(samples.data()),
-                 static_cast<std::streamsize>(samples.size() * sizeof(float)))) {
-        error = path + ": cannot read the recording";
-        return false;
-    }
+    samples.resize(file.bytes.size() / (2 * sizeof(float)) * 2);
+    std::memcpy(samples.data(), file.bytes.data(), samples.size() * sizeof(float));
     return true;
 }
 

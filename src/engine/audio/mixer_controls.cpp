@@ -40,7 +40,10 @@ bool parseGroup(const ContentValue& v, std::optional<audio::Group>& out, std::st
 const bool kReadsMixersOnOpen = [] {
     ContentLibrary::addOpenHook([](ContentLibrary& content, std::string& error) {
         std::error_code ec;
-        if (!std::filesystem::exists(content.resolve(kMixersFile), ec)) return true;
+        // Anything in its place (a link loop too) is read, and refused by the reader if it must.
+        if (!std::filesystem::exists(
+                std::filesystem::symlink_status(content.resolve(kMixersFile), ec)))
+            return true;
         std::vector<std::string> errors;
         const ContentValue* doc = content.document(kMixersFile, errors);
         if (!doc) {

@@ -8,6 +8,7 @@
 #include "engine/audio/clip.h"
 #include "engine/audio/mixer_controls.h"
 #include "engine/audio/music.h"
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/base/long_work.h"
 #include "engine/content/catalog.h"
@@ -87,13 +88,11 @@ SoundSystem::Tune* SoundSystem::tune(const std::string& path) {
     std::string file = resolve(path);
     std::unique_ptr<audio::TuneSynthesis> synthesis;
     if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+        FileRead read = readFile(file, FileKind::Sound);
         std::string error;
-        if (!in) {
-            log::error(file + ": cannot read the file");
-        } else if (!(synthesis = audio::TuneSynthesis::read(text.str(), file, error))) {
+        if (!read.ok()) {
+            log::error(file + ": cannot read the file: " + read.why);
+        } else if (!(synthesis = audio::TuneSynthesis::read(read.bytes, file, error))) {
             log::error(error);
         }
     }

@@ -8,13 +8,21 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/file_read.h"
+
 namespace eng::audio {
 
 std::shared_ptr<const Clip> decodeWavFile(const std::string& path, std::string& error) {
     SDL_AudioSpec source{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &source, &buffer, &length)) {
+    FileRead file = readFile(path, FileKind::Wave);
+    if (!file.ok()) {
+        error = path + ": cannot read the sound (" + file.why + ")";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, /*freesrc=*/1, &source, &buffer, &length)) {
         error = path + ": cannot read the sound (" + SDL_GetError() + ")";
         return nullptr;
     }

@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "engine/base/checksum.h"
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 
 namespace eng {
@@ -107,9 +108,10 @@ std::optional<std::string> parse(std::string_view bytes, Values& out) {
 // else in its place (a folder, a pipe): it is no save and is kept aside like a broken one.
 enum class ReadResult { Read, Missing, CannotRead, NotAFile };
 
-// Reads a whole regular file into `bytes`; `err` holds the reason when it cannot.
-ReadResult readWholeFile(const std::string& path, Store::OpenFunction openFile, std::string& bytes,
-                         int& err) {
+// Reads a whole regular file of at most `cap` bytes into `bytes`; `err` holds the reason when it
+// cannot. A file over the cap is no save (nor a run) and is treated as NotAFile.
+ReadResult readWholeFile(const std::string& path, Store::OpenFunction openFile, size_t cap,
+                         std::string& bytes, int& err) {
     // O_NONBLOCK: a pipe put in the file's place must not hang the game at start.
     int fd = openFile(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -127,6 +129,11 @@ ReadResult readWholeFile(const std::string& path, Store::OpenFunction openFile, 
         ::close(fd);
         return ReadResult::NotAFile;
     }
+    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > cap) {
+        err = EFBIG;
+        ::close(fd);
+        return ReadResult::NotAFile;
+    }
     char buf[4096];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -138,6 +145,11 @@ ReadResult readWholeFile(const std::string& path, Store::OpenFunction openFile, 
             return ReadResult::CannotRead;
         }
         bytes.append(buf, static_cast<size_t>(n));
+        if (bytes.size() > cap) {
+            err = EFBIG;
+            ::close(fd);
+            return ReadResult::NotAFile;
+        }
     }
     ::close(fd);
     return ReadResult::Read;
@@ -337,7 +349,8 @@ bool Store::savingOffNow() {
 void Store::load() {
     int err = 0;
     std::string bytes;
-    switch (readWholeFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
+    switch (readWholeFile(filePath_, openFile_ ? openFile_ : openForReading,
+                          sizeCap(FileKind::Import), bytes, err)) {
         case ReadResult::Missing:
             return;  // first run
         case ReadResult::CannotRead:
@@ -417,7 +430,8 @@ bool Store::mergeWithDisk(Values& out, Values& disk, bool writing) {
     int err = 0;
     std::string bytes;
     disk.clear();
-    switch (readWholeFile(filePath_, openFile_ ? openFile_ : openForReading, bytes, err)) {
+    switch (readWholeFile(filePath_, openFile_ ? openFile_ : openForReading,
+                          sizeCap(FileKind::Import), bytes, err)) {
         case ReadResult::Missing:
             break;  // removed since: this store's values are all there is
         case ReadResult::CannotRead:
@@ -537,7 +551,8 @@ std::optional<std::string> Store::readFile(std::string_view name) const {
     const std::string path = (fs::path(folder_) / name).string();
     std::string bytes;
     int err = 0;
-    switch (readWholeFile(path, openFile_ ? openFile_ : openForReading, bytes, err)) {
+    switch (readWholeFile(path, openFile_ ? openFile_ : openForReading, sizeCap(FileKind::Run),
+                          bytes, err)) {
         case ReadResult::Read:
             return bytes;
         case ReadResult::Missing:

@@ -4,11 +4,10 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 
 namespace eng {
@@ -160,13 +159,11 @@ class ValueReader : public YAML::EventHandler {
     bool aliasesUsed_ = false;
 };
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+// The kind of content a file is, for its size cap: the text tables and the mixers are small.
+FileKind contentKind(std::string_view relative) {
+    if (relative.starts_with("text/")) return FileKind::TextTable;
+    if (relative == "mixers.yaml") return FileKind::Mixers;
+    return FileKind::Content;
 }
 
 // A catalogue path stays inside the content folder.
@@ -212,13 +209,13 @@ bool readCatalogue(const std::string& path,
                    std::map<std::string, ContentLibrary::Entry, std::less<>>& scenes,
                    std::map<std::string, ContentLibrary::Entry, std::less<>>& templates,
                    std::string& error) {
-    std::string text;
-    if (!readFile(path, text)) {
-        error = path + ": cannot read the content catalogue";
+    FileRead file = readFile(path, FileKind::Content);
+    if (!file.ok()) {
+        error = path + ": cannot read the content catalogue: " + file.why;
         return false;
     }
     ContentValue doc;
-    if (!parseContentText(text, path, doc, error)) return false;
+    if (!parseContentText(file.bytes, path, doc, error)) return false;
     if (doc.isNull()) return true;
     if (!doc.isMap()) {
         error = path + ":1: expected 'scenes:' and 'templates:'";
@@ -336,7 +333,9 @@ std::string ContentLibrary::resolve(const std::string& relative) const {
     std::error_code ec;
     for (auto it = addedFolders_.rbegin(); it != addedFolders_.rend(); ++it) {
         std::string path = *it + "/" + relative;
-        if (fs::exists(path, ec)) return path;
+        // Whatever is there, a broken link or a loop included: the reader then says what it is,
+        // rather than the file of the folder underneath showing in its place.
+        if (fs::exists(fs::symlink_status(path, ec))) return path;
     }
     return folder_ + "/" + relative;
 }
@@ -345,14 +344,21 @@ const ContentValue* ContentLibrary::document(const std::string& relative,
                                              std::vector<std::string>& errors) {
     if (auto it = documents_.find(relative); it != documents_.end()) return &it->second;
     std::string path = resolve(relative);
-    std::string text;
-    if (path.empty() || !readFile(path, text)) {
-        errors.push_back((path.empty() ? relative : path) + ": cannot read the file");
+    if (path.empty()) {
+        errors.push_back(relative + ": cannot read the file (not a path inside the content)");
+        return nullptr;
+    }
+    FileRead file = readFile(path, contentKind(relative));
+    if (!file.ok()) {
+        // A stop request ends a read as it ends a build: no mistake of the content's.
+        errors.push_back(file.status == FileRead::Status::Failed && stopRequested()
+                             ? std::string("scene load stopped")
+                             : path + ": cannot read the file: " + file.why);
         return nullptr;
     }
     ContentValue doc;
     std::string error;
-    if (!parseContentText(text, path, doc, error)) {
+    if (!parseContentText(file.bytes, path, doc, error)) {
         errors.push_back(error);
         return nullptr;
     }
@@ -364,20 +370,15 @@ std::string ContentLibrary::sceneFile(const std::string& name) const {
     return it == scenes_.end() ? std::string() : resolve(it->second.file);
 }
 
-namespace {
-// Set from a signal handler, so it must never take a lock.
-std::atomic<bool> g_stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-}  // namespace
-
+// The engine's one stop request, which the readers look at too.
 void ContentLibrary::requestStop() {
-    g_stopRequested.store(true, std::memory_order_relaxed);
+    eng::requestStop();
 }
 void ContentLibrary::clearStopRequest() {
-    g_stopRequested.store(false, std::memory_order_relaxed);
+    eng::clearStopRequest();
 }
 bool ContentLibrary::stopRequested() {
-    return g_stopRequested.load(std::memory_order_relaxed);
+    return eng::stopRequested();
 }
 
 const ContentLibrary::Entry* ContentLibrary::sceneEntry(std::string_view name) const {

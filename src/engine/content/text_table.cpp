@@ -15,14 +15,20 @@ std::string TextTable::fileOf(std::string_view language) {
 
 namespace {
 
-// Every content folder that opens may hold the text tables; a folder without them (a test's
-// own) leaves the tables that are there.
+// Every content folder that opens may hold the text tables; a folder without any (a test's
+// own) leaves the tables that are there. A folder with some but not all of them says which one
+// is missing, and that language shows the default one's words.
 const bool kReadsTextTablesOnOpen = [] {
     ContentLibrary::addOpenHook([](ContentLibrary& content, std::string& error) {
+        std::vector<std::string_view> missing;
         for (std::string_view language : TextTable::kLanguages) {
             const std::string file = TextTable::fileOf(language);
             std::error_code ec;
-            if (!std::filesystem::exists(content.resolve(file), ec)) continue;
+            if (!std::filesystem::exists(
+                    std::filesystem::symlink_status(content.resolve(file), ec))) {
+                missing.push_back(language);
+                continue;
+            }
             std::vector<std::string> errors;
             const ContentValue* doc = content.document(file, errors);
             if (!doc) {
@@ -31,6 +37,14 @@ const bool kReadsTextTablesOnOpen = [] {
             }
             if (!TextTable::instance().define(language, *doc, error)) return false;
         }
+        if (missing.size() < TextTable::kLanguages.size())
+            for (std::string_view language : missing)
+                log::error(content.resolve(TextTable::fileOf(language)) + ": missing; " +
+                           (language == TextTable::kLanguages[0]
+                                ? std::string("texts show as their keys")
+                                : "the texts in '" + std::string(language) + "' show in '" +
+                                      std::string(TextTable::kLanguages[0]) +
+                                      "', the default language"));
         return true;
     });
     return true;

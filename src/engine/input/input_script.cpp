@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/base/file_read.h"
 #include "engine/base/float_chars.h"
 #include "engine/base/log.h"
 #include "engine/base/quoted.h"
@@ -106,6 +107,17 @@ bool operator==(const PointerEvent& a, const PointerEvent& b) {
     return a.kind == b.kind && a.frame == b.frame && a.x == b.x && a.y == b.y;
 }
 
+std::optional<std::string> InputScript::outsideTheFrame(const PointerEvent& e) const {
+    auto check = [](const char* axis, float v, float size) -> std::optional<std::string> {
+        if (size > 0 && (v < 0 || v > size))
+            return std::string(axis) + " " + shortestFloat(v) + " is outside the frame (0 to " +
+                   shortestFloat(size) + ")";
+        return std::nullopt;
+    };
+    if (auto m = check("X", e.x, frameW_)) return m;
+    return check("Y", e.y, frameH_);
+}
+
 bool InputScript::parse(std::string_view text, const std::string& fileName, std::string& error) {
     events_.clear();
     next_ = 0;
@@ -113,6 +125,9 @@ bool InputScript::parse(std::string_view text, const std::string& fileName, std:
     for (const WordLine& line : splitWordLines(text, Comments::FromAnyHash)) {
         PointerEvent event{};
         std::optional<std::string> message = parseEvent(line.words, event);
+        if (!message &&
+            (event.kind == PointerEvent::Kind::Down || event.kind == PointerEvent::Kind::Move))
+            message = outsideTheFrame(event);
         if (!message && !events.empty() && event.frame < events.back().frame) {
             message = "frame " + std::to_string(event.frame) + " is earlier than frame " +
                       std::to_string(events.back().frame) + " above; events must be in frame order";
@@ -131,24 +146,14 @@ bool InputScript::parse(std::string_view text, const std::string& fileName, std:
 bool InputScript::load(const std::string& path, std::string& error) {
     events_.clear();
     next_ = 0;
-    std::string text;
-    int err = 0;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n = 0;
-        errno = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        if (std::ferror(f)) err = errno ? errno : EIO;
-        std::fclose(f);
-    } else {
-        err = errno;
-    }
-    if (err != 0) {
-        error = path + ": cannot read the input script (" + std::strerror(err) + ")";
+    // The script is named by whoever started the game: a link there is what they meant.
+    FileRead file = readFile(path, FileKind::InputScript, Links::Followed);
+    if (!file.ok()) {
+        error = path + ": cannot read the input script: " + file.why;
         log::error(error);
         return false;
     }
-    return parse(text, path, error);
+    return parse(file.bytes, path, error);
 }
 
 std::vector<PointerEvent> InputScript::eventsFor(uint64_t frame) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ class InputScript {
     // same line, and leaves the script empty (never half-loaded).
     bool load(const std::string& path, std::string& error);
     bool parse(std::string_view text, const std::string& fileName, std::string& error);
+    // The frame the events must lie in, 0 to `width` and 0 to `height` (edges included), for the
+    // next parse: a press or move outside it (3e9, say) is refused with its line. Without one
+    // (a recording read back as written) any finite position is taken.
+    void setFrame(float width, float height) { frameW_ = width, frameH_ = height; }
 
     // Events due by this frame, in file order; call once per frame with increasing frames. Events
     // of frames that were skipped come with the next call, so a press always meets its release.
@@ -46,6 +51,9 @@ class InputScript {
   private:
     std::vector<PointerEvent> events_;
     size_t next_ = 0;
+    std::optional<std::string> outsideTheFrame(const PointerEvent& e) const;
+
+    float frameW_ = 0, frameH_ = 0;  // 0: no frame given
 };
 
 class InputRecorder {

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/internal/sdl_event_translator.h"
@@ -232,7 +233,13 @@ void Display::waitWhileHidden(std::vector<Event>& out, const std::function<bool(
 bool Display::setIcon(const std::string& picturePath) {
     Impl& d = *impl_;
     if (!d.window) return false;
-    SDL_Surface* icon = IMG_Load(picturePath.c_str());
+    FileRead file = readFile(picturePath, FileKind::Picture);
+    if (!file.ok()) {
+        log::warn("display: no window icon from " + file.error);
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+    SDL_Surface* icon = rw ? IMG_Load_RW(rw, /*freesrc=*/1) : nullptr;
     if (!icon) {
         log::warn("display: no window icon from " + picturePath + ": " + SDL_GetError());
         return false;

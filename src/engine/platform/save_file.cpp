@@ -10,6 +10,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 
@@ -21,9 +22,6 @@ namespace eng::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A save holds a few dozen short lines; anything far larger is not one.
-constexpr std::uintmax_t kMostSaveBytes = 1u << 20;
 
 std::optional<PickedSaveFile> g_picked;
 
@@ -85,20 +83,14 @@ void pickSaveFile(const Store& store) {
 PickedSaveFile readSaveFile(const std::string& path) {
     PickedSaveFile file;
     file.name = path;
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (!fs::exists(status)) {
+    // The player picked this file (or named it on the command line): a link is followed.
+    FileRead read = eng::readFile(path, FileKind::Import, Links::Followed);
+    if (read.status == FileRead::Status::Missing)
         file.error = "there is no file " + path;
-    } else if (!fs::is_regular_file(status)) {
-        file.error = path + " is not a file";
-    } else if (fs::file_size(path, ec) > kMostSaveBytes) {
-        file.error = path + " is far too big for a save";
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) file.error = "cannot read " + path;
-    }
-    if (!file.error.empty()) file.bytes.clear();
+    else if (!read.ok())
+        file.error = read.error;
+    else
+        file.bytes = std::move(read.bytes);
     return file;
 }
 

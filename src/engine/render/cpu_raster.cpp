@@ -182,6 +182,15 @@ Box intersect(Box clip, const Image& dst) {
             std::min(clip.y1, dst.height)};
 }
 
+// A position in pixels as an int: a place far off the image (a pointer at 3e9, a NaN) stays far
+// off it, where a plain conversion of a float beyond an int's range is undefined.
+inline int toPixel(float v) {
+    constexpr float kFar = 1 << 30;
+    if (!(v > -kFar)) return -(1 << 30);
+    if (!(v < kFar)) return 1 << 30;
+    return static_cast<int>(v);
+}
+
 // Narrows [lo, hi) to the pixel steps k at which start + k * step lies in [0, 1); `inverse`
 // is 1 / step, worked out once per quad.
 void narrowToUnit(float start, float step, float inverse, int& lo, int& hi) {
@@ -195,8 +204,8 @@ void narrowToUnit(float start, float step, float inverse, int& lo, int& hi) {
     // span (or beyond an int): keep them inside it before they become pixel counts.
     a = std::clamp(a, static_cast<float>(lo), static_cast<float>(hi));
     b = std::clamp(b, static_cast<float>(lo), static_cast<float>(hi));
-    lo = std::max(lo, static_cast<int>(std::ceil(a)));
-    hi = std::min(hi, static_cast<int>(std::ceil(b)));
+    lo = std::max(lo, toPixel(std::ceil(a)));
+    hi = std::min(hi, toPixel(std::ceil(b)));
 }
 
 inline int64_t floorDiv(int64_t a, int64_t b) {  // b > 0
@@ -219,7 +228,7 @@ void narrowToTexels(int32_t start, int32_t step, int a, int b, int& lo, int& hi)
 
 // The first pixel whose centre lies at or after `edge`.
 inline int firstCentreFrom(float edge) {
-    return static_cast<int>(std::ceil(edge - 0.5f));
+    return toPixel(std::ceil(edge - 0.5f));
 }
 
 // A quad that is not turned: its columns, and where they fall in the texture, are the same on
@@ -248,7 +257,7 @@ void drawUpright(Image dst, Box box, const Source* source, const Placement& q, C
     const Steps u = stepsWithin(us, uStep, n, sw);
     const bool copy = u.step == 65536 && (u.start & 0xffff) == 0x8000;  // a texel per pixel
     for (int y = y0; y < y1; ++y) {
-        int ty = std::clamp(static_cast<int>((y + 0.5f - top) / q.h * sh), 0, sh - 1);
+        int ty = std::clamp(toPixel((y + 0.5f - top) / q.h * sh), 0, sh - 1);
         if (q.flipY) ty = sh - 1 - ty;
         int lo = 0, hi = n;
         if (source->rowExtents) {  // only the part of the row that shows
@@ -271,10 +280,10 @@ void drawTurned(Image dst, Box box, const Source* source, const Placement& q, Co
     const float c = std::cos(q.angleRad), s = std::sin(q.angleRad);
     const float ex = std::fabs(c) * q.w / 2 + std::fabs(s) * q.h / 2;
     const float ey = std::fabs(s) * q.w / 2 + std::fabs(c) * q.h / 2;
-    const int x0 = std::max(box.x0, static_cast<int>(std::floor(q.cx - ex)));
-    const int x1 = std::min(box.x1, static_cast<int>(std::ceil(q.cx + ex)));
-    const int y0 = std::max(box.y0, static_cast<int>(std::floor(q.cy - ey)));
-    const int y1 = std::min(box.y1, static_cast<int>(std::ceil(q.cy + ey)));
+    const int x0 = std::max(box.x0, toPixel(std::floor(q.cx - ex)));
+    const int x1 = std::min(box.x1, toPixel(std::ceil(q.cx + ex)));
+    const int y0 = std::max(box.y0, toPixel(std::floor(q.cy - ey)));
+    const int y1 = std::min(box.y1, toPixel(std::ceil(q.cy + ey)));
     if (x0 >= x1 || y0 >= y1) return;
 
     // u, v run 0..1 across the quad; one pixel to the right moves them by du, dv.
@@ -344,16 +353,16 @@ void fillCircle(Image dst, Box clip, float cx, float cy, float radius, Colour8 c
     const uint32_t solid =
         0xff000000u | (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
     const Colour8 alpha{255, 255, 255, colour.a};
-    int y0 = std::max(box.y0, static_cast<int>(std::floor(cy - radius)));
-    int y1 = std::min(box.y1, static_cast<int>(std::ceil(cy + radius)));
+    int y0 = std::max(box.y0, toPixel(std::floor(cy - radius)));
+    int y1 = std::min(box.y1, toPixel(std::ceil(cy + radius)));
     for (int y = y0; y < y1; ++y) {
         float dy = y + 0.5f - cy;
         float span2 = radius * radius - dy * dy;
         if (span2 <= 0) continue;
         float half = std::sqrt(span2);
         // Pixels whose centre lies strictly inside the circle.
-        int x0 = std::max(box.x0, static_cast<int>(std::floor(cx - half + 0.5f)));
-        int x1 = std::min(box.x1, static_cast<int>(std::ceil(cx + half - 0.5f)));
+        int x0 = std::max(box.x0, toPixel(std::floor(cx - half + 0.5f)));
+        int x1 = std::min(box.x1, toPixel(std::ceil(cx + half - 0.5f)));
         if (x0 < x1) tintedSpan(dst.pixels + y * dst.pitch + x0, x1 - x0, SolidFetch{solid}, alpha);
     }
 }

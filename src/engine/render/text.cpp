@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/render/internal/renderer_impl.h"
 
@@ -96,7 +97,18 @@ TTF_Font* Renderer::Impl::font(int size, int outline) {
         }
         ttfStarted = true;
     }
-    TTF_Font* f = TTF_OpenFont(fontPath.c_str(), size);
+    if (fontBytes.empty()) {
+        // The system's font (or one a person chose): a link to it is followed.
+        FileRead file = readFile(fontPath, FileKind::Font, Links::Followed);
+        if (!file.ok()) {
+            log::error(file.error + "; text will not show");
+            missingFonts.insert(fontPath);
+            return nullptr;
+        }
+        fontBytes = std::move(file.bytes);
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(fontBytes.data(), static_cast<int>(fontBytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, /*freesrc=*/1, size) : nullptr;
     if (!f) {
         log::error(fontPath + ": cannot open the font, text will not show: " + TTF_GetError());
         missingFonts.insert(fontPath);
@@ -117,6 +129,7 @@ TTF_Font* Renderer::Impl::font(int size, int outline) {
 void Renderer::Impl::closeFonts() {
     for (auto& [key, f] : fonts) TTF_CloseFont(f.font);
     fonts.clear();
+    fontBytes.clear();
     if (ttfStarted) TTF_Quit();
     ttfStarted = false;
 }

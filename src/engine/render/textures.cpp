@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/base/long_work.h"
 #include "engine/render/design_frame.h"
@@ -216,10 +217,14 @@ std::pair<int, int> rasterSize(float w, float h, int screenW, int screenH) {
     return {rw, rh};
 }
 
-bool readFile(const std::string& path, std::string& data) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+// A picture's bytes; false with `why` when there are none.
+bool readPicture(const std::string& path, std::string& data, std::string& why) {
+    FileRead file = readFile(path, FileKind::Picture);
+    if (!file.ok()) {
+        why = file.why;
+        return false;
+    }
+    data = std::move(file.bytes);
     return true;
 }
 
@@ -403,8 +408,8 @@ TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixe
     std::string data, why;
     SDL_Surface* s = nullptr;
     std::optional<SvgTag> tag;
-    if (!readFile(path, data)) {
-        why = "cannot open the file";
+    if (!readPicture(path, data, why)) {
+        why = "cannot open the file: " + why;
     } else if (svg && (!(tag = rootTag(data)) || (!tag->find("width") && !tag->find("viewBox")))) {
         // SDL_image fails on an SVG without a size (and leaks a little doing so), so such
         // files are turned away first, with a clearer reason.
@@ -443,7 +448,8 @@ Vec2 Renderer::pictureSize(const std::string& path) {
     if (!m.attached() || m.failedPaths.count(path)) return {};
     Vec2 size;
     std::string data;
-    if (isSvg(path) && readFile(path, data)) {
+    std::string why;
+    if (isSvg(path) && readPicture(path, data, why)) {
         std::optional<SvgTag> tag = rootTag(data);
         std::optional<Vec2> own = tag ? svgOwnSize(*tag) : std::nullopt;
         if (own) size = *own;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,24 @@ TEST(RenderPixelLoops, AQuadTurnedByARightAngleKeepsItsShape) {
             EXPECT_NEAR(turned.first, upright.first, 160);
             EXPECT_NEAR(turned.second, 20, 1);
         }
+    }
+}
+
+// A shape placed far off the frame (a pointer at 3e9, a NaN from a broken value) draws nothing
+// and stays defined: no float beyond an int's range is turned into one.
+TEST(RenderPixelLoops, ShapesFarOffTheFrameDrawNothing) {
+    std::vector<uint32_t> pixels(64 * 64, 0xff000000u);
+    Image image{pixels.data(), 64, 64, 64};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float far : {3e9f, -3e9f, 1e38f, -1e38f, nan}) {
+        SCOPED_TRACE(far);
+        fillCircle(image, {0, 0, 64, 64}, far, 32, 10, {255, 255, 255, 255});
+        fillCircle(image, {0, 0, 64, 64}, 32, far, 10, {255, 255, 255, 255});
+        for (float angle : {0.f, 0.5f})
+            drawQuad(image, {0, 0, 64, 64}, nullptr, {far, far, 10, 10, angle, false, false},
+                     {255, 255, 255, 255});
+        EXPECT_TRUE(
+            std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == 0xff000000u; }));
     }
 }
 

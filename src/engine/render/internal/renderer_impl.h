@@ -69,6 +69,7 @@ struct Renderer::Impl {
         uint64_t lastUse = 0;
     };
     std::string fontPath = kDefaultFontPath;
+    std::string fontBytes;  // the font file, read once; every open size reads from it
     std::map<std::pair<int, int>, Font> fonts;  // by size and outline
     std::unordered_set<std::string> missingFonts;
     uint64_t fontClock = 0;
