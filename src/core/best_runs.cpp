@@ -89,6 +89,14 @@ std::optional<RunFile> LoadBestRun(eng::Store& store, const eng::ContentLibrary&
                        std::to_string(saved) + " s); " + SetAside(store, name, "unmatched"));
         return std::nullopt;
     }
+    if (!run->hadChecksum) {
+        // A run kept before runs were signed, which fits its record: signed from now on.
+        const std::string name = BestRunFileName(stage);
+        if (store.writeFile(name, run->text())) {
+            eng::log::info(name + ": kept by an earlier version without a checksum; signed now");
+            run->hadChecksum = true;
+        }
+    }
     return run;
 }
 

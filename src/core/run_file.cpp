@@ -165,7 +165,12 @@ bool RunFile::parse(std::string_view text, const std::string& name, RunFile& out
     std::string_view last = body.substr(lastStart);
     if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
     lineNumber = static_cast<int>(std::count(text.begin(), text.begin() + lastStart, '\n')) + 1;
-    if (!last.starts_with(kChecksumMark)) return fail("the run has no '#! checksum' last line");
+    if (!last.starts_with(kChecksumMark)) {
+        // Kept by an earlier version, which signed no runs: its header fits it, so it is taken.
+        run.hadChecksum = false;
+        out = std::move(run);
+        return true;
+    }
     std::optional<uint32_t> crc = eng::parseChecksumHex(last.substr(kChecksumMark.size()));
     if (!crc) return fail("expected '#! checksum' and eight hex digits");
     if (*crc != eng::crc32(text.substr(0, lastStart)))

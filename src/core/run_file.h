@@ -22,14 +22,17 @@ struct RunFile {
     int coins = 0, score = 0, rank = 0;
     std::vector<eng::PointerEvent> events;  // frames count from the game scene's first frame
     std::vector<eng::Vec2> positions;       // the ball, one a frame from the frame play opened
+    // False for a run kept by an earlier version of the game, before runs carried a checksum.
+    bool hadChecksum = true;
 
     // The whole file's text, its last line a checksum of the rest.
     std::string text() const;
     // A run's text (say a kept run with lines taken out) with its checksum line put after it.
     static std::string Signed(std::string text);
     // False with `error` = "name:line: message" when the text is not such a file: broken, a
-    // header that does not fit the run (no time, or more than its frames allow), no checksum
-    // line or a wrong one. `out` is then left as it was.
+    // header that does not fit the run (no time, or more than its frames allow), or a wrong
+    // checksum line. A run without one (kept before runs were signed) reads, `hadChecksum`
+    // false, when its header fits the run. `out` is then left as it was.
     static bool parse(std::string_view text, const std::string& name, RunFile& out,
                       std::string& error);
 };

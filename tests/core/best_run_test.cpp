@@ -224,7 +224,6 @@ TEST(BestRun, ATamperedOrUnmatchedRunIsSetAside) {
          "does not fit"},
         {"a place moved", edited(firstPlace, "#@ 1 2", false), "corrupt-4", "bad checksum"},
         {"a wrong checksum", body + "#! checksum 00000000\n", "corrupt-5", "bad checksum"},
-        {"no checksum, as runs were once kept", body, "corrupt-6", "no '#! checksum' last line"},
         {"a faster time than the save holds, signed", edited("#! time 20.5", "#! time 19.5", true),
          "unmatched-1", "is not the save's best time on Stage1 (20 s)"},
     };
@@ -239,9 +238,17 @@ TEST(BestRun, ATamperedOrUnmatchedRunIsSetAside) {
         EXPECT_TRUE(capture.contains(c.logged)) << capture.lines()[0].text;
         EXPECT_TRUE(capture.contains(c.asideAs));
     }
-    // The untouched run reads; and with none left, the next clear keeps its own.
+    // The untouched run reads; so does one kept before runs were signed, which is signed then.
     ASSERT_TRUE(s.store->writeFile(BestRunFileName(1), kept));
     EXPECT_TRUE(keptRun(s));
+    ASSERT_TRUE(s.store->writeFile(BestRunFileName(1), body));
+    {
+        eng::log::Capture capture;
+        ASSERT_TRUE(keptRun(s));
+        EXPECT_TRUE(capture.contains("kept by an earlier version without a checksum; signed now"));
+    }
+    EXPECT_EQ(*s.store->readFile(BestRunFileName(1)), kept);
+    // With none left, the next clear keeps its own.
     std::filesystem::remove(s.dir.file(BestRunFileName(1)));
     s.run(5);
     clearWith(s, 20.7f);
