@@ -34,6 +34,13 @@ using testing_support::VirtualDisplay;
     NEEDS_PROCESSES_AND_THREADS(); \
     if (!haveTool("Xvfb") || !haveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing"
 
+size_t timesIn(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
 std::string game() {
     return "'" + std::string(CHARGEBALL_BINARY) + "'";
 }
@@ -190,21 +197,19 @@ TEST(DesktopWindow, InALetterboxedWindowThePointerLandsWhereItLooks) {
                                 dir.file("save"));
     const std::string w = x.waitForWindow();
     ASSERT_FALSE(w.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // A press in the frame, a move into the bar above it, a release; then a click on the
-    // showcase's button, which sits at 1130, 640 of the 1280 x 720 design.
-    // Positions in the window's own pixels, wherever the screen put it.
+    // showcase's button, which sits at 1130, 640 of the 1280 x 720 design. Positions in the
+    // window's own pixels, wherever the screen put it; each step once the game saw the last.
     const std::string in = "xdotool mousemove --window " + w + " ";
-    EXPECT_EQ(
-        x.run(in + "300 300 mousedown 1 && sleep 0.2 && " + in +
-              "320 20 && sleep 0.2 && xdotool mouseup 1 && sleep 0.2 && " + in + "904 608 click 1"),
-        0);
-    x.waitForLog("button clicked 1", 5);
+    x.run(in + "300 300 mousedown 1");
+    EXPECT_TRUE(x.waitForLog("pointer down 300 371")) << x.log();
+    x.run(in + "320 20");
+    EXPECT_TRUE(x.waitForLog("pointer move ")) << x.log();
+    x.run("xdotool mouseup 1");
+    EXPECT_TRUE(x.waitForLog("pointer up 320 575")) << "the bar's press on the edge\n" << x.log();
+    x.run(in + "904 608 click 1");
+    EXPECT_TRUE(x.waitForLog("button clicked 1")) << x.log();
     x.waitForGame(0);
-    const std::string log = x.log();
-    EXPECT_NE(log.find("pointer down 300 371"), std::string::npos) << log;
-    EXPECT_NE(log.find("pointer up 320 575"), std::string::npos) << "the bar's press on the edge";
-    EXPECT_NE(log.find("button clicked 1"), std::string::npos) << log;
 }
 
 // The game's processor time so far, in clock ticks.
@@ -232,20 +237,21 @@ TEST(DesktopWindow, FocusLossAndMinimisingPauseTheStageAndTheGameSleepsWhileHidd
     x.run(
         "xdotool windowfocus $(xwininfo -root | sed -n 's/.*Window id: "
         "\\(0x[0-9a-f]*\\).*/\\1/p')");
-    ASSERT_TRUE(x.waitForLog("stage: paused while away", 10)) << x.log();
+    ASSERT_TRUE(x.waitForLog("stage: paused while away")) << x.log();
     // The player closes it with Escape and plays on; then the window is minimised (X unmaps
     // it) for three seconds.
-    x.run("xdotool windowfocus --sync " + w + " key Escape");
-    ASSERT_TRUE(x.waitForLog("back: the stage's pause menu", 10)) << x.log();
-    ASSERT_TRUE(x.waitForLog("stage: play resumed", 10)) << x.log();
+    ASSERT_TRUE(x.pressUntil(w, "Escape", [&] {
+        return x.waitForLog("back: the stage's pause menu", 0);
+    })) << x.log();
+    ASSERT_TRUE(x.waitForLog("stage: play resumed")) << x.log();
     x.run("xdotool windowunmap " + w);
-    ASSERT_TRUE(x.waitForLog("; the game sleeps", 10)) << x.log();
+    ASSERT_TRUE(x.waitForLog("; the game sleeps")) << x.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long before = cpuTicks(x.gamePid());
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const long after = cpuTicks(x.gamePid());
     x.run("xdotool windowmap " + w);
-    ASSERT_TRUE(x.waitForLog("window: in sight again", 10)) << x.log();
+    ASSERT_TRUE(x.waitForLog("window: in sight again")) << x.log();
     x.waitForGame(0);
     const std::string log = x.log();
     std::printf("processor time while minimised: %ld ticks of 1/%ld s in 2.5 s\n", after - before,
@@ -270,14 +276,12 @@ TEST(DesktopWindow, EscapeAndTheBackKeyInEachScreen) {
         x.startGame("stage", "--scene Stage1 --verbose --save-dir " + dir.file("save"));
         const std::string w = x.waitForWindow();
         ASSERT_TRUE(x.waitForLog("stage: play opened")) << x.log();
-        x.run("xdotool windowfocus --sync " + w + " key Escape");
-        x.run("sleep 0.5; xdotool windowfocus --sync " + w + " key XF86Back");
-        x.run("sleep 0.5");
+        const std::string menu = "back: the stage's pause menu";
+        EXPECT_TRUE(x.pressUntil(w, "Escape", [&] { return x.waitForLog(menu, 0); })) << x.log();
+        const size_t seen = timesIn(x.log(), menu);
+        EXPECT_TRUE(x.pressUntil(w, "XF86Back", [&] { return x.waitForLog(menu, 0, seen + 1); }))
+            << x.log();
         x.waitForGame(0);
-        const std::string log = x.log();
-        size_t first = log.find("back: the stage's pause menu");
-        ASSERT_NE(first, std::string::npos) << log;
-        EXPECT_NE(log.find("back: the stage's pause menu", first + 1), std::string::npos) << log;
     }
     {
         // The stage select goes back to the title, where the key quits: the game ends by itself,
@@ -286,15 +290,11 @@ TEST(DesktopWindow, EscapeAndTheBackKeyInEachScreen) {
         const std::string w = x.waitForWindow();
         ASSERT_FALSE(w.empty());
         // The key waits, as a tap does, until the screen takes input: pressed until it acts.
-        auto pressUntil = [&](const std::function<bool()>& done) {
-            for (int i = 0; i < 40 && !done(); ++i)
-                x.run("xdotool windowfocus --sync " + w + " key Escape 2>/dev/null; sleep 0.5");
-            return done();
-        };
-        ASSERT_TRUE(pressUntil([&] {
-            return x.log().find("back: to the title") != std::string::npos;
+        ASSERT_TRUE(x.pressUntil(w, "Escape", [&] {
+            return x.waitForLog("back: to the title", 0);
         })) << x.log();
-        ASSERT_TRUE(pressUntil([&] { return !dir.read("select.status").empty(); })) << x.log();
+        ASSERT_TRUE(x.pressUntil(w, "Escape", [&] { return !dir.read("select.status").empty(); }))
+            << x.log();
         EXPECT_EQ(x.waitForGame(20), 0) << x.log();
         EXPECT_NE(x.log().find("title: the player quits"), std::string::npos);
         EXPECT_NE(dir.read("save2/prefs.txt"), "");
