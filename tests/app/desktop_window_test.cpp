@@ -53,7 +53,7 @@ TEST(DesktopWindow, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithStatus1) {
     // its own.)
     std::string run =
         std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") +
-        testing_support::kNoDriverLeaks + "XDG_RUNTIME_DIR=" + dir.path() + " timeout 30 " +
+        testing_support::kNoDriverLeaks + "XDG_RUNTIME_DIR=" + dir.path() + " timeout 120 " +
         game() + " --frames 600 --save-dir " + dir.path() + " >" + dir.file("out") + " 2>" +
         dir.file("err");
     int status = std::system(run.c_str());
@@ -64,7 +64,7 @@ TEST(DesktopWindow, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithStatus1) {
     // Asked for by name, the invisible driver is what the player wanted (tools, tests).
     std::string asked =
         std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ") +
-        testing_support::kNoDriverLeaks + "SDL_AUDIODRIVER=dummy timeout 30 " + game() +
+        testing_support::kNoDriverLeaks + "SDL_AUDIODRIVER=dummy timeout 120 " + game() +
         " --frames 3 --save-dir " + dir.path() + " >/dev/null 2>&1";
     status = std::system(asked.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -133,13 +133,14 @@ TEST(DesktopWindow, EveryWindowShapeShowsTheWholeDesignInsideBarsOfTheScenesColo
     } screens[] = {{"title", "TitleScene", 220, {0x8f, 0xd8, 0xff}},
                    {"select", "StartScene", 200, {0x7f, 0xd0, 0xff}}};
     // Every window at once: frames are 1/60 s each however busy the machine, so frame N shows
-    // the same moment in each.
+    // the same moment in each. Twelve windows on two busy cores take a minute or more; the
+    // bound on each only guards a hang.
     std::string all;
     for (const auto& sc : screens)
         for (const Size& s : sizes) {
             std::string tag =
                 std::string(sc.name) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h);
-            all += "timeout 60 " + game() + " --scene " + sc.scene + " --seed 1 --size " +
+            all += "timeout 240 " + game() + " --scene " + sc.scene + " --seed 1 --size " +
                    std::to_string(s.w) + "x" + std::to_string(s.h) + " --frames " +
                    std::to_string(sc.frame + 1) + " --screenshot " + std::to_string(sc.frame) +
                    ":" + dir.file(tag + ".png") + " --save-dir " + dir.file("save-" + tag) +
@@ -295,7 +296,7 @@ TEST(DesktopWindow, EscapeAndTheBackKeyInEachScreen) {
         })) << x.log();
         ASSERT_TRUE(x.pressUntil(w, "Escape", [&] { return !dir.read("select.status").empty(); }))
             << x.log();
-        EXPECT_EQ(x.waitForGame(20), 0) << x.log();
+        EXPECT_EQ(x.waitForGame(120), 0) << x.log();
         EXPECT_NE(x.log().find("title: the player quits"), std::string::npos);
         EXPECT_NE(dir.read("save2/prefs.txt"), "");
     }

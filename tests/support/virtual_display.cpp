@@ -88,7 +88,7 @@ bool VirtualDisplay::waitForLog(const std::string& fragment, double seconds, siz
 
 bool VirtualDisplay::pressUntil(const std::string& window, const std::string& key,
                                 const std::function<bool()>& done) const {
-    for (int i = 0; i < 60 && !done(); ++i) {
+    for (int i = 0; i < 240 && !done(); ++i) {
         run("xdotool windowfocus --sync " + window + " key " + key + " 2>/dev/null");
         waitUntil(done, 0.5);
     }

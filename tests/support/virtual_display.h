@@ -37,13 +37,14 @@ class VirtualDisplay {
     void startGame(const std::string& name, const std::string& args);
     // Waits (up to `seconds`) until the game's window is on the screen (mapped, so that the
     // pointer and keys reach it); its X window id, or "".
-    std::string waitForWindow(double seconds = 30) const;
+    std::string waitForWindow(double seconds = 120) const;
     // Waits (up to `seconds`) until the log holds `fragment` (`times` times or more).
-    bool waitForLog(const std::string& fragment, double seconds = 30, size_t times = 1) const;
+    bool waitForLog(const std::string& fragment, double seconds = 120, size_t times = 1) const;
     // Waits (up to `seconds`) until `done` holds, looking every 50 ms.
     static bool waitUntil(const std::function<bool()>& done, double seconds);
     // Presses `key` in the window, again each half second, until `done` holds (a screen takes
-    // keys, as it takes taps, only once it is ready for them); whether it came to hold.
+    // keys, as it takes taps, only once it is ready for them); whether it came to hold. The
+    // waits' bounds only guard a hang: a starved machine runs the game's frames slowly.
     bool pressUntil(const std::string& window, const std::string& key,
                     const std::function<bool()>& done) const;
     std::string log() const;
