@@ -85,10 +85,19 @@ void useAfterDestroy() {
     taken->setActive(false);
 }
 
+// A build that stops on programmer errors must stop on `statement` with `message`; where the
+// test framework cannot watch a process die (WebAssembly), the case is skipped.
+#if GTEST_HAS_DEATH_TEST
+#define EXPECT_STOPS(statement, message)            \
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); \
+    EXPECT_DEATH(statement, message)
+#else
+#define EXPECT_STOPS(statement, message) GTEST_SKIP() << "no death tests in this build"
+#endif
+
 TEST(EngineDeadHandle, UseAfterTheObjectIsGoneStopsADebugBuildWithItsName) {
     if (eng::detail::stopsOnProgrammerErrors()) {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_DEATH(useAfterDestroy(), "used a handle to object 'Doomed' after it was destroyed");
+        EXPECT_STOPS(useAfterDestroy(), "used a handle to object 'Doomed' after it was destroyed");
     } else {
         eng::log::Capture cap;
         useAfterDestroy();
@@ -99,8 +108,7 @@ TEST(EngineDeadHandle, UseAfterTheObjectIsGoneStopsADebugBuildWithItsName) {
 TEST(EngineDeadHandle, TheWorldAskedForOutsideAnyWorldStopsADebugBuild) {
     ASSERT_EQ(eng::World::current(), nullptr);
     if (eng::detail::stopsOnProgrammerErrors()) {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_DEATH(eng::world(), "eng::world\\(\\) was called with no world current");
+        EXPECT_STOPS(eng::world(), "eng::world\\(\\) was called with no world current");
     } else {
         eng::log::Capture cap;
         eng::World& a = eng::world();
