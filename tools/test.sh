@@ -14,10 +14,10 @@ run_suite() {
   local dir=$1; shift
   cmake -S "$root" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  # Only failures and the summary: passing tests are not listed one by one.
-  # A test that fails is run once more before it fails the suite: the device and crash tests
-  # race real threads and processes, and a heavily loaded machine can starve them.
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 | grep -vE '^ +Start |Passed +[0-9.]+ sec$')
+  # Only failures and the summary: passing tests are not listed one by one. A test that fails
+  # fails the suite: the tests that drive real threads, processes and windows wait on what the
+  # game shows or logs, never on time, so a loaded machine slows them without failing them.
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 | grep -vE '^ +Start |Passed +[0-9.]+ sec$')
 }
 
 echo "== format check =="
@@ -34,7 +34,7 @@ echo "== web build =="
 echo "== web: the suite as WebAssembly under node =="
 export NODE_PATH=/usr/share/nodejs  # where emscripten's tools find Debian's acorn
 cmake --build "$root/build-web/game" -j "$jobs" --target chargeball_tests
-(cd "$root/build-web/game" && ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2 | grep -vE '^ +Start |Passed +[0-9.]+ sec$|Skipped +[0-9.]+ sec$')
+(cd "$root/build-web/game" && ctest --output-on-failure -j "$jobs" --timeout 600 | grep -vE '^ +Start |Passed +[0-9.]+ sec$|Skipped +[0-9.]+ sec$')
 echo "== web: the page in headless Chromium, as a touch phone =="
 "$root/tests/web/run.sh" "$root/build-test/chargeball"
 echo "== web: the page's core checks in WebKitGTK and Firefox ESR =="

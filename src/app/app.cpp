@@ -21,16 +21,12 @@
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/page_saves.h"
+#include "app/tools.h"
 #include "core/best_runs.h"
-#include "core/carried_save.h"
 #include "core/language.h"
 #include "core/replay_plan.h"
 #include "core/scene_names.h"
-#include "engine/audio/clip.h"
-#include "engine/audio/loudness.h"
-#include "engine/audio/mix_analysis.h"
 #include "engine/audio/sound_system.h"
-#include "engine/audio/wav_export.h"
 #include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -41,7 +37,6 @@
 #include "engine/platform/ads.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/display.h"
-#include "engine/platform/save_file.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/render/design_frame.h"
 #include "engine/render/draw_system.h"
@@ -99,11 +94,6 @@ double microsSince(std::chrono::steady_clock::time_point t) {
 // The window's own icon, from the content folder.
 constexpr const char* kWindowIcon = "art/icon/chargeball.svg";
 
-int usageError(const std::string& error) {
-    std::cerr << "chargeball: " << error << "\n\n" << usage();
-    return 2;
-}
-
 // A file named on the command line, read whole (a link there is followed: it was named). A
 // status to exit with when it cannot be: no file there is a mistake in the command (2, with the
 // usage), anything else (a pipe, a device, a folder, too big, unreadable) is refused in one
@@ -143,6 +133,13 @@ class GameRun {
     bool windowed() const { return window_; }
 
   private:
+    // The steps of setUp, each with the exit status when the run ends there.
+    std::shared_ptr<eng::ContentLibrary> openContent(const char* argv0);
+    std::optional<int> readReplay(const eng::ContentLibrary& content,
+                                  std::optional<RunFile>& replay);
+    std::optional<int> startGame(const std::shared_ptr<eng::ContentLibrary>& content);
+    bool openDisplay(const eng::ContentLibrary& content);
+    std::optional<int> attachSystems(const std::string& first);
     void handle(const eng::platform::Event& e);
 
     Options opt_;
@@ -164,128 +161,109 @@ class GameRun {
 };
 
 std::optional<int> GameRun::setUp(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    Options& opt = opt_;
     std::string error;
-    if (!parseOptions(args, opt, error)) return usageError(error);
-    if (opt.help) {
+    if (!parseOptions({argv + 1, argv + argc}, opt_, error)) return usageError(error);
+    if (opt_.help) {
         std::cout << usage();
         return 0;
     }
-    if (opt.version) {
+    if (opt_.version) {
         std::cout << "chargeball " << CHARGEBALL_VERSION << "\n";
         return 0;
     }
-    eng::log::setVerbose(opt.verbose);
-    if (!opt.logFile.empty() && !eng::log::openFile(opt.logFile))
-        return usageError("cannot write the log file '" + opt.logFile + "'");
+    eng::log::setVerbose(opt_.verbose);
+    if (!opt_.logFile.empty() && !eng::log::openFile(opt_.logFile))
+        return usageError("cannot write the log file '" + opt_.logFile + "'");
     // From here on a signal stops whatever runs, before any file is read or SDL starts.
     eng::platform::catchStopSignals();
 
     store_ = std::make_shared<eng::Store>();
-    auto& store = store_;
-    std::string saveDir = opt.saveDir.empty() ? eng::Store::defaultFolder() : opt.saveDir;
     // A test hook: two games on one folder without the lock, to try the merging of their writes.
     if (const char* unlocked = std::getenv("CHARGEBALL_UNLOCKED_SAVES");
         unlocked && *unlocked == '1')
-        store->setLocking(false);
-    store->open(saveDir);
+        store_->setLocking(false);
+    store_->open(opt_.saveDir.empty() ? eng::Store::defaultFolder() : opt_.saveDir);
     // In a browser the save folder lives in the page's storage: copied out after each write.
     if (eng::platform::inBrowser()) {
-        store->setAfterWrite(eng::platform::persistSaveFolder);
-        servePageSaves(store);
+        store_->setAfterWrite(eng::platform::persistSaveFolder);
+        servePageSaves(store_);
     }
-    if (!opt.importSave.empty()) {
-        eng::platform::PickedSaveFile file = eng::platform::readSaveFile(opt.importSave);
-        std::string why = file.error;
-        if (why.empty() && !TakeCarriedSave(*store, file.bytes, why))
-            why = opt.importSave + ": " + why;
-        if (!why.empty()) {
-            eng::log::error("save: not taken: " + why + "; the save in " + store->filePath() +
-                            " is kept as it was");
-            return 1;
-        }
-        eng::log::info("save: " + opt.importSave + " taken in place of " + store->filePath());
-    }
-    if (opt.printPrefs) {
-        for (const auto& [k, v] : store->entries()) std::cout << k << "=" << v << "\n";
-        return 0;
-    }
-    std::string contentDir = opt.contentDir.empty()
-                                 ? eng::ContentLibrary::findDefaultFolder(executablePath(argv[0]))
-                                 : opt.contentDir;
-    if (contentDir.empty()) {
+    if (!opt_.importSave.empty() && !tools::importSave(*store_, opt_.importSave)) return 1;
+    if (opt_.printPrefs) return tools::printPrefs(*store_);
+
+    auto content = openContent(argv[0]);
+    if (!content) return 1;
+    if (!opt_.measureMix.empty()) return tools::measureMix(opt_.measureMix, opt_.onsetStep);
+    if (!opt_.renderSound.empty())
+        return tools::renderSound(*content, opt_.renderSound, opt_.renderTo);
+    return startGame(content);
+}
+
+std::shared_ptr<eng::ContentLibrary> GameRun::openContent(const char* argv0) {
+    std::string dir = opt_.contentDir.empty()
+                          ? eng::ContentLibrary::findDefaultFolder(executablePath(argv0))
+                          : opt_.contentDir;
+    if (dir.empty()) {
         eng::log::error("cannot find the game's content; name its folder with --content DIR");
-        return 1;
+        return nullptr;
     }
     // A content folder named on the command line is its maker's: links in it are followed.
-    if (!opt.contentDir.empty()) eng::followLinksUnder(opt.contentDir);
-    for (const auto& more : opt.moreContentDirs) eng::followLinksUnder(more);
-    auto content = eng::ContentLibrary::open(contentDir, error);
+    if (!opt_.contentDir.empty()) eng::followLinksUnder(opt_.contentDir);
+    for (const auto& more : opt_.moreContentDirs) eng::followLinksUnder(more);
+    std::string error;
+    auto content = eng::ContentLibrary::open(dir, error);
     if (!content) {
         eng::log::error(error);
-        return 1;
+        return nullptr;
     }
-    for (const auto& more : opt.moreContentDirs)
+    for (const auto& more : opt_.moreContentDirs)
         if (!content->addFolder(more, error)) {
             eng::log::error(error);
-            return 1;
+            return nullptr;
         }
-    if (!opt.measureMix.empty()) {
-        std::vector<float> samples;
-        if (!eng::audio::readRawStereo(opt.measureMix, samples, error)) {
-            eng::log::error(error);
-            return 1;
-        }
-        std::cout << opt.measureMix << ": "
-                  << eng::audio::describeMix(
-                         eng::audio::analyseMix(samples.data(), samples.size() / 2, opt.onsetStep),
-                         opt.onsetStep);
-        return 0;
+    return content;
+}
+
+std::optional<int> GameRun::readReplay(const eng::ContentLibrary& content,
+                                       std::optional<RunFile>& replay) {
+    if (opt_.replayFile.empty()) return std::nullopt;
+    if (!opt_.scene.empty() || !opt_.inputFile.empty() || opt_.autoplay)
+        return usageError(
+            "--replay plays its own stage from its own input; it goes with "
+            "neither --scene, --input nor --autoplay");
+    std::string text;
+    if (auto status = readNamedFile(opt_.replayFile, eng::FileKind::Run, "the run", text))
+        return *status;
+    replay = CheckedRun(text, opt_.replayFile, content);
+    if (!replay) return 1;  // the reason is in the log
+    opt_.scene = names::scene::StagePrefix + std::to_string(replay->stage);
+    // Headless, the run ends a while after its goal unless asked otherwise.
+    if (!opt_.frames && opt_.headless) opt_.frames = replay->frames + kFramesAfterReplay;
+    return std::nullopt;
+}
+
+bool GameRun::openDisplay(const eng::ContentLibrary& content) {
+    eng::platform::DisplayOptions d;
+    d.width = opt_.width;
+    d.height = opt_.height;
+    d.fullscreen = opt_.fullscreen;
+    d.headless = opt_.headless;
+    d.aspect = eng::kDesignAspect;
+    if (!display_.open(d)) {
+        if (display_.failure() == eng::platform::Display::Failure::NoDisplay)
+            eng::log::error("no display found; --headless runs without a window");
+        else
+            eng::log::error("cannot open the game's window; --headless runs without one");
+        return false;
     }
-    if (!opt.renderSound.empty()) {
-        // A sound of the game, written out to be heard or checked with other tools.
-        std::string file = content->resolve(opt.renderSound);
-        auto clip = file.empty() ? nullptr : eng::audio::loadClip(file);
-        if (!clip) return usageError("cannot load the sound '" + opt.renderSound + "'");
-        if (!eng::audio::writeWav(opt.renderTo, *clip, error)) {
-            eng::log::error(error);
-            return 1;
-        }
-        const eng::audio::Loudness loud = eng::audio::measureClip(*clip);
-        char line[240];
-        std::snprintf(line, sizeof line,
-                      "%s: %.3f s, peak %.1f dBFS, integrated %.1f LUFS, max momentary %.1f LUFS, "
-                      "DC %+.4f\n",
-                      opt.renderSound.c_str(), clip->seconds(), eng::audio::peakDbfs(*clip),
-                      loud.integratedLufs, loud.maxMomentaryLufs, loud.dc);
-        std::cout << line;
-        if (opt.renderSound.ends_with(".music")) {
-            // What the sea's muffle takes off the tune (the sea closes the music's low-pass).
-            const double drop = eng::audio::musicLoudness(clip, eng::audio::Mixer::kOpenLowPassHz) -
-                                eng::audio::musicLoudness(clip, 2000);
-            std::snprintf(line, sizeof line, "  under water (low-pass at 2000 Hz): -%.1f LU\n",
-                          drop);
-            std::cout << line;
-        }
-        return 0;
-    }
+    if (window_) display_.setIcon(content.resolve(kWindowIcon));
+    return true;
+}
+
+std::optional<int> GameRun::startGame(const std::shared_ptr<eng::ContentLibrary>& content) {
     std::optional<RunFile> replay;
-    if (!opt.replayFile.empty()) {
-        if (!opt.scene.empty() || !opt.inputFile.empty() || opt.autoplay)
-            return usageError(
-                "--replay plays its own stage from its own input; it goes with "
-                "neither --scene, --input nor --autoplay");
-        std::string text;
-        if (auto status = readNamedFile(opt.replayFile, eng::FileKind::Run, "the run", text))
-            return *status;
-        replay = CheckedRun(text, opt.replayFile, *content);
-        if (!replay) return 1;  // the reason is in the log
-        opt.scene = names::scene::StagePrefix + std::to_string(replay->stage);
-        // Headless, the run ends a while after its goal unless asked otherwise.
-        if (!opt.frames && opt.headless) opt.frames = replay->frames + kFramesAfterReplay;
-    }
-    std::string first = opt.scene.empty() ? names::scene::Title : opt.scene;
+    if (auto status = readReplay(*content, replay)) return status;
+    const std::string first = opt_.scene.empty() ? names::scene::Title : opt_.scene;
     if (!content->hasScene(first)) {
         std::string known;
         for (const std::string& name : content->sceneNames())
@@ -294,123 +272,107 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     }
 
     eng::Random::global().seed(
-        opt.seed ? *opt.seed : (opt.headless ? eng::Random::kDefaultSeed : std::random_device{}()));
+        opt_.seed ? *opt_.seed
+                  : (opt_.headless ? eng::Random::kDefaultSeed : std::random_device{}()));
 
     // A window, or headless an invisible frame when screenshots are asked for.
-    window_ = !opt.headless;
-    drawing_ = window_ || !opt.screenshots.empty();
-    const bool window = window_, drawing = drawing_;
-    eng::platform::Display& display = display_;
-    if (drawing) {
-        eng::platform::DisplayOptions d;
-        d.width = opt.width;
-        d.height = opt.height;
-        d.fullscreen = opt.fullscreen;
-        d.headless = opt.headless;
-        d.aspect = eng::kDesignAspect;
-        if (!display.open(d)) {
-            if (display.failure() == eng::platform::Display::Failure::NoDisplay)
-                eng::log::error("no display found; --headless runs without a window");
-            else
-                eng::log::error("cannot open the game's window; --headless runs without one");
-            return 1;
-        }
-        if (window) display.setIcon(content->resolve(kWindowIcon));
-    }
+    window_ = !opt_.headless;
+    drawing_ = window_ || !opt_.screenshots.empty();
+    if (drawing_ && !openDisplay(*content)) return 1;
 
     ads_ = &eng::ads::Service::instance();
-    auto& ads = *ads_;
-    ads.setMode(opt.ads == "fail"  ? eng::ads::Mode::Fail
-                : opt.ads == "off" ? eng::ads::Mode::Off
-                                   : eng::ads::Mode::House);
+    ads_->setMode(opt_.ads == "fail"  ? eng::ads::Mode::Fail
+                  : opt_.ads == "off" ? eng::ads::Mode::Off
+                                      : eng::ads::Mode::House);
 
-    language::setForThisRun(language::fromName(opt.lang));
-    if (opt.skipTitleIntro) title_intro::skipNext();
+    language::setForThisRun(language::fromName(opt_.lang));
+    if (opt_.skipTitleIntro) title_intro::skipNext();
 
-    eng::World& world = world_;
-    world.setStore(store);
-    world.setContent(content);
+    world_.setStore(store_);
+    world_.setContent(content);
     // Started somewhere else than the title: the keeper of the save data comes first, as it
     // would have from the title, and survives into the scene asked for. Its start-up (the fresh
     // save data, the volumes) runs in a frame of its own, before any system is attached.
     if (first != names::scene::Title && content->hasScene("Boot")) {
-        world.loadSceneNow("Boot");
-        world.frame(0);
+        world_.loadSceneNow("Boot");
+        world_.frame(0);
     }
     if (replay) {
         ReplayPlan* plan = ReplayPlan::Find();
         if (!plan) {
-            eng::log::error("cannot replay " + opt.replayFile + ": the content has no keeper");
+            eng::log::error("cannot replay " + opt_.replayFile + ": the content has no keeper");
             return 1;
         }
         plan->Request(ReplayPlan::Mode::Watch, std::move(*replay));
     }
-    feed_ = std::make_shared<eng::PointerFeed>();
-    auto& feed = feed_;
-    if (!opt.inputFile.empty()) {
-        auto script = std::make_unique<eng::InputScript>();
-        std::string text;
-        if (auto status =
-                readNamedFile(opt.inputFile, eng::FileKind::InputScript, "the input script", text))
-            return *status;
-        script->setFrame(static_cast<float>(drawing ? display.width() : opt.width),
-                         static_cast<float>(drawing ? display.height() : opt.height));
-        if (!script->parse(text, opt.inputFile, error)) return usageError(error);
-        feed->setScript(std::move(script));
-    }
-    if (!opt.recordFile.empty()) {
-        auto rec = std::make_unique<eng::InputRecorder>();
-        if (!rec->open(opt.recordFile, error)) return usageError(error);
-        feed->setRecorder(std::move(rec));
-    }
-    if (!opt.frameStatsFile.empty() && !frameStats_.open(opt.frameStatsFile, error))
-        return usageError(error);
-    // The screen the game lays out is its frame inside the window's bars.
-    draw_ = std::make_shared<TimedDrawSystem>(drawing ? &display.renderer() : nullptr,
-                                              drawing ? display.width() : opt.width,
-                                              drawing ? display.height() : opt.height);
-    // In a window, what a frame leaves of its 1/60 s goes partly to pictures that will pop in
-    // later. Headless frames are not paced, and their screenshots should not hang on time.
-    if (window) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
-    sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window);
-    if (!opt.solo.empty())
-        sound_->mixer().solo(opt.solo == "music" ? eng::audio::Group::Music
-                                                 : eng::audio::Group::Effects);
-    auto& draw = draw_;
-    auto& sound = sound_;
-    world.addSystem(feed);
-    world.addSystem(draw);
-    world.addSystem(std::make_shared<eng::InterfaceSystem>());
-    world.addSystem(sound);
-    auto& bot = bot_;
-    if (opt.autoplay) {
-        // Started at a stage, the bot plays that stage; started anywhere else, it goes on
-        // through the screens between stages and plays the game stage after stage.
-        Autoplay::Settings botSettings =
-            opt.novice ? Autoplay::Novice(opt.seed.value_or(eng::Random::kDefaultSeed))
-                       : Autoplay::Settings{};
-        botSettings.throughMenus = !isStageName(first);
-        bot = std::make_shared<Autoplay>(botSettings);
-        bot->onPointer = [feed](eng::PointerEvent::Kind kind, eng::Vec2 at) {
-            feed->recordOwn(kind, at);
-        };
-        world.addSystem(bot);
-    }
-    draw->overlays.push_back([this](eng::render::Renderer& r) {
-        ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
-    });
+    if (auto status = attachSystems(first)) return status;
 
-    bool loaded = isStageName(first) ? world.loadSceneNow(names::scene::InGame) &&
-                                           world.loadSceneNow(first, /*additive=*/true)
-                                     : world.loadSceneNow(first);
+    bool loaded = isStageName(first) ? world_.loadSceneNow(names::scene::InGame) &&
+                                           world_.loadSceneNow(first, /*additive=*/true)
+                                     : world_.loadSceneNow(first);
     if (!loaded) {
-        store->flush();
+        store_->flush();
         return 1;
     }
 
     // The bot's log names the frames as --frames and --screenshot count them (ads included).
-    if (bot) bot->frameNumber = [this] { return frames_; };
+    if (bot_) bot_->frameNumber = [this] { return frames_; };
     eng::log::debug("run: " + first + " is up, frames follow");
+    return std::nullopt;
+}
+
+std::optional<int> GameRun::attachSystems(const std::string& first) {
+    std::string error;
+    feed_ = std::make_shared<eng::PointerFeed>();
+    if (!opt_.inputFile.empty()) {
+        auto script = std::make_unique<eng::InputScript>();
+        std::string text;
+        if (auto status =
+                readNamedFile(opt_.inputFile, eng::FileKind::InputScript, "the input script", text))
+            return *status;
+        script->setFrame(static_cast<float>(drawing_ ? display_.width() : opt_.width),
+                         static_cast<float>(drawing_ ? display_.height() : opt_.height));
+        if (!script->parse(text, opt_.inputFile, error)) return usageError(error);
+        feed_->setScript(std::move(script));
+    }
+    if (!opt_.recordFile.empty()) {
+        auto rec = std::make_unique<eng::InputRecorder>();
+        if (!rec->open(opt_.recordFile, error)) return usageError(error);
+        feed_->setRecorder(std::move(rec));
+    }
+    if (!opt_.frameStatsFile.empty() && !frameStats_.open(opt_.frameStatsFile, error))
+        return usageError(error);
+    // The screen the game lays out is its frame inside the window's bars.
+    draw_ = std::make_shared<TimedDrawSystem>(drawing_ ? &display_.renderer() : nullptr,
+                                              drawing_ ? display_.width() : opt_.width,
+                                              drawing_ ? display_.height() : opt_.height);
+    // In a window, what a frame leaves of its 1/60 s goes partly to pictures that will pop in
+    // later. Headless frames are not paced, and their screenshots should not hang on time.
+    if (window_) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
+    sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window_);
+    if (!opt_.solo.empty())
+        sound_->mixer().solo(opt_.solo == "music" ? eng::audio::Group::Music
+                                                  : eng::audio::Group::Effects);
+    world_.addSystem(feed_);
+    world_.addSystem(draw_);
+    world_.addSystem(std::make_shared<eng::InterfaceSystem>());
+    world_.addSystem(sound_);
+    if (opt_.autoplay) {
+        // Started at a stage, the bot plays that stage; started anywhere else, it goes on
+        // through the screens between stages and plays the game stage after stage.
+        Autoplay::Settings botSettings =
+            opt_.novice ? Autoplay::Novice(opt_.seed.value_or(eng::Random::kDefaultSeed))
+                        : Autoplay::Settings{};
+        botSettings.throughMenus = !isStageName(first);
+        bot_ = std::make_shared<Autoplay>(botSettings);
+        bot_->onPointer = [feed = feed_](eng::PointerEvent::Kind kind, eng::Vec2 at) {
+            feed->recordOwn(kind, at);
+        };
+        world_.addSystem(bot_);
+    }
+    draw_->overlays.push_back([this](eng::render::Renderer& r) {
+        ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
+    });
     return std::nullopt;
 }
 

@@ -1,7 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iostream>
+#include <string_view>
 
 #include "engine/render/design_frame.h"
 
@@ -26,209 +29,255 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
+// False with "OPTION needs WHAT, not 'VALUE'" when `ok` is false.
+bool check(bool ok, const char* option, const char* what, const std::string& v,
+           std::string& error) {
+    if (!ok) error = std::string(option) + " needs " + what + ", not '" + v + "'";
+    return ok;
+}
+
+// Splits "A:B" at its first colon; false when either side is empty.
+bool splitAtColon(const std::string& v, std::string& a, std::string& b) {
+    auto colon = v.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) return false;
+    a = v.substr(0, colon);
+    b = v.substr(colon + 1);
+    return true;
+}
+
+// A row's handler that only sets a flag or keeps the value in a field of the options.
+template <bool Options::*Flag>
+bool setFlag(const std::string&, Options& o, std::string&) {
+    o.*Flag = true;
+    return true;
+}
+template <std::string Options::*Field>
+bool keep(const std::string& v, Options& o, std::string&) {
+    o.*Field = v;
+    return true;
+}
+
+constexpr int kHelpColumn = 24;  // where each option's help text begins
+
+const std::vector<OptionRow> kOptions = {
+    {"--headless", "",
+     "no window and no sound device; frames of exactly 1/60 s, as fast as\n"
+     "the machine goes",
+     setFlag<&Options::headless>},
+    {"--frames", "N", "quit cleanly after N frames",
+     [](const std::string& v, Options& o, std::string& error) {
+         uint64_t n = 0;
+         if (!check(parseUnsigned(v, n), "--frames", "a whole number of frames", v, error))
+             return false;
+         o.frames = n;
+         return true;
+     }},
+    {"--scene", "NAME",
+     "start in scene NAME instead of the title; StageN (Stage1 to Stage5)\n"
+     "opens the game scene with that stage, as the stage select does",
+     keep<&Options::scene>},
+    {"--input", "FILE",
+     "drive the pointer from a script: 'FRAME down X Y', 'FRAME move X Y',\n"
+     "'FRAME up', 'FRAME back' (the Escape key), one a line, '#' comments;\n"
+     "frames count from 0, X and Y are the game's pixels with y up from the\n"
+     "bottom",
+     keep<&Options::inputFile>},
+    {"--record", "FILE", "write this session's pointer to FILE in the same format",
+     keep<&Options::recordFile>},
+    {"--replay", "FILE",
+     "watch a kept run (a best-run-stageN.txt of the save folder, or a\n"
+     "demo of content/demos/): its stage plays from the run's own input,\n"
+     "marked as a replay, and nothing is saved; a tap offers to leave",
+     keep<&Options::replayFile>},
+    {"--frame-stats", "FILE",
+     "write each frame's update, physics, draw, present and total time in\n"
+     "microseconds to FILE, a line a frame, and at the end their median, 99th\n"
+     "percentile and the 10 longest frames (headless or in a window)",
+     keep<&Options::frameStatsFile>},
+    {"--size", "WxH",
+     "window size in pixels (default " + std::to_string(eng::kDesignWidth) + "x" +
+         std::to_string(eng::kDesignHeight) + ")",
+     [](const std::string& v, Options& o, std::string& error) {
+         return check(parseSize(v, o.width, o.height), "--size", "WIDTHxHEIGHT (at least 160x120)",
+                      v, error);
+     }},
+    {"--fullscreen", "", "start in borderless fullscreen (F11 or Alt+Enter toggles)",
+     setFlag<&Options::fullscreen>},
+    {"--save-dir", "DIR",
+     "keep the save file in DIR (default $XDG_DATA_HOME/chargeball,\n"
+     "else ~/.local/share/chargeball)",
+     keep<&Options::saveDir>},
+    {"--import-save", "FILE",
+     "take FILE, a save carried from another machine (the settings panel's\n"
+     "export, or a phone's prefs.txt), in place of the save, then play on;\n"
+     "a file that is not a save is refused and the save is kept",
+     keep<&Options::importSave>},
+    {"--seed", "N", "seed of the random numbers (headless default: a fixed seed)",
+     [](const std::string& v, Options& o, std::string& error) {
+         uint64_t n = 0;
+         if (!check(parseUnsigned(v, n), "--seed", "a whole number", v, error)) return false;
+         o.seed = n;
+         return true;
+     }},
+    {"--log", "FILE", "also write the log to FILE", keep<&Options::logFile>},
+    {"--content", "DIR", "read the game's content from DIR", keep<&Options::contentDir>},
+    {"--more-content", "DIR",
+     "also read the scenes and templates of DIR (may be repeated), e.g.\n"
+     "tests/content, the test layouts: Showcase, Boss, Enemies, Wind, Movers",
+     [](const std::string& v, Options& o, std::string&) {
+         o.moreContentDirs.push_back(v);
+         return true;
+     }},
+    {"--screenshot", "N:FILE", "save a PNG of frame N to FILE (may be repeated; works headless)",
+     [](const std::string& v, Options& o, std::string& error) {
+         Screenshot s;
+         std::string frame;
+         if (!check(splitAtColon(v, frame, s.file) && parseUnsigned(frame, s.frame), "--screenshot",
+                    "FRAME:FILE", v, error))
+             return false;
+         o.screenshots.push_back(s);
+         return true;
+     }},
+    {"--ads", "MODE",
+     "the advertising stand-in: house (default: a house advertisement with\n"
+     "a close control), fail (every load fails) or off (loads never finish)",
+     [](const std::string& v, Options& o, std::string& error) {
+         if (!check(v == "house" || v == "fail" || v == "off", "--ads", "house, fail or off", v,
+                    error))
+             return false;
+         o.ads = v;
+         return true;
+     }},
+    {"--lang", "LANG",
+     "speak ja (日本語) or en (English) for this run, whatever the settings\n"
+     "say; the setting itself is not changed",
+     [](const std::string& v, Options& o, std::string& error) {
+         if (!check(v == "ja" || v == "en", "--lang", "ja or en", v, error)) return false;
+         o.lang = v;
+         return true;
+     }},
+    {"--skip-title-intro", "",
+     "the first title starts as its intro leaves it (the browser's page\n"
+     "asks for this when it has shown that picture while loading)",
+     setFlag<&Options::skipTitleIntro>},
+    {"--autoplay", "",
+     "the game plays itself: with --scene StageN that stage, pressing,\n"
+     "dragging and releasing along the stage's route; from the title (or any\n"
+     "other screen) the whole game, stage after stage, to the extra stage",
+     setFlag<&Options::autoplay>},
+    {"--autoplay=", "novice",
+     "the same with a person's errors, drawn from --seed: each launch's\n"
+     "power off by up to 20 % and its angle by up to 10 degrees, a moment to\n"
+     "react, late brakes, no detours for big coins (--autoplay=clean: none)",
+     [](const std::string& v, Options& o, std::string& error) {
+         if (!check(v == "novice" || v == "clean", "--autoplay=", "novice or clean", v, error))
+             return false;
+         o.autoplay = true;
+         o.novice = v == "novice";
+         return true;
+     }},
+    {"--print-prefs", "", "print every saved key as Key=Value, sorted, and exit",
+     setFlag<&Options::printPrefs>},
+    {"--render-sound", "S:FILE",
+     "write the content sound S (e.g. sound/SE_COIN.sfx) to FILE as a WAV,\n"
+     "print its length, peak, loudness (integrated and loudest 400 ms,\n"
+     "LUFS) and DC offset (a tune also what the sea's muffle takes off\n"
+     "it), and exit",
+     [](const std::string& v, Options& o, std::string& error) {
+         return check(splitAtColon(v, o.renderSound, o.renderTo), "--render-sound", "SOUND:FILE", v,
+                      error);
+     }},
+    {"--measure-mix", "FILE",
+     "measure a raw float stereo recording of the game's output (as SDL's\n"
+     "disk audio driver writes it): loudness, peak, DC, samples over the\n"
+     "output's knee, clicks out of silence; and exit",
+     keep<&Options::measureMix>},
+    {"--onset-step", "X",
+     "with --measure-mix: the smallest jump out of silence counted as a click\n"
+     "(default 0.01)",
+     [](const std::string& v, Options& o, std::string& error) {
+         char* end = nullptr;
+         const double step = std::strtod(v.c_str(), &end);
+         if (!check(end == v.c_str() + v.size() && step > 0 && step <= 2, "--onset-step",
+                    "a number above 0 and at most 2", v, error))
+             return false;
+         o.onsetStep = step;
+         return true;
+     }},
+    {"--solo", "GROUP",
+     "hear only the music or only the effects (music|effects), to measure\n"
+     "each group's share of the mix",
+     [](const std::string& v, Options& o, std::string& error) {
+         if (!check(v == "music" || v == "effects", "--solo", "music or effects", v, error))
+             return false;
+         o.solo = v;
+         return true;
+     }},
+    {"--verbose", "", "also show developer log lines", setFlag<&Options::verbose>},
+    {"--version", "", "print the version and exit", setFlag<&Options::version>},
+    {"--help", "", "print this help and exit", setFlag<&Options::help>},
+};
+
+bool joined(const OptionRow& row) {
+    return std::string_view(row.name).ends_with('=');
+}
+
 }  // namespace
 
+const std::vector<OptionRow>& optionTable() {
+    return kOptions;
+}
+
 std::string usage() {
-    return R"(usage: chargeball [options]
-
-Press anywhere, drag and release to launch the ball; press again in flight to brake.
-
-options:
-  --headless            no window and no sound device; frames of exactly 1/60 s, as fast as
-                        the machine goes
-  --frames N            quit cleanly after N frames
-  --scene NAME          start in scene NAME instead of the title; StageN (Stage1 to Stage5)
-                        opens the game scene with that stage, as the stage select does
-  --input FILE          drive the pointer from a script: 'FRAME down X Y', 'FRAME move X Y',
-                        'FRAME up', 'FRAME back' (the Escape key), one a line, '#' comments;
-                        frames count from 0, X and Y are the game's pixels with y up from the
-                        bottom
-  --record FILE         write this session's pointer to FILE in the same format
-  --replay FILE         watch a kept run (a best-run-stageN.txt of the save folder, or a
-                        demo of content/demos/): its stage plays from the run's own input,
-                        marked as a replay, and nothing is saved; a tap offers to leave
-  --frame-stats FILE    write each frame's update, physics, draw, present and total time in
-                        microseconds to FILE, a line a frame, and at the end their median, 99th
-                        percentile and the 10 longest frames
-  --size WxH            window size in pixels (default )" +
-           std::to_string(eng::kDesignWidth) + "x" + std::to_string(eng::kDesignHeight) + R"()
-  --fullscreen          start in borderless fullscreen (F11 or Alt+Enter toggles)
-  --save-dir DIR        keep the save file in DIR (default $XDG_DATA_HOME/chargeball,
-                        else ~/.local/share/chargeball)
-  --import-save FILE    take FILE, a save carried from another machine (the settings panel's
-                        export, or a phone's prefs.txt), in place of the save, then play on;
-                        a file that is not a save is refused and the save is kept
-  --seed N              seed of the random numbers (headless default: a fixed seed)
-  --log FILE            also write the log to FILE
-  --content DIR         read the game's content from DIR
-  --more-content DIR    also read the scenes and templates of DIR (may be repeated), e.g.
-                        tests/content, the test layouts: Showcase, Boss, Enemies, Wind, Movers
-  --screenshot N:FILE   save a PNG of frame N to FILE (may be repeated; works headless)
-  --ads MODE            the advertising stand-in: house (default: a house advertisement with
-                        a close control), fail (every load fails) or off (loads never finish)
-  --lang LANG           speak ja (日本語) or en (English) for this run, whatever the settings
-                        say; the setting itself is not changed
-  --skip-title-intro    the first title starts as its intro leaves it (the browser's page
-                        asks for this when it has shown that picture while loading)
-  --autoplay            the game plays itself: with --scene StageN that stage, pressing,
-                        dragging and releasing along the stage's route; from the title (or any
-                        other screen) the whole game, stage after stage, to the extra stage
-  --autoplay=novice     the same with a person's errors, drawn from --seed: each launch's
-                        power off by up to 20 % and its angle by up to 10 degrees, a moment to
-                        react, late brakes, no detours for big coins (--autoplay=clean: none)
-  --print-prefs         print every saved key as Key=Value, sorted, and exit
-  --render-sound S:FILE write the content sound S (e.g. sound/SE_COIN.sfx) to FILE as a WAV,
-                        print its length, peak, loudness (integrated and loudest 400 ms,
-                        LUFS) and DC offset, and exit
-  --measure-mix FILE    measure a raw float stereo recording of the game's output (as SDL's
-                        disk audio driver writes it): loudness, peak, DC, samples over the
-                        output's knee, clicks out of silence; and exit
-  --onset-step X        with --measure-mix: the smallest jump out of silence counted as a click
-                        (default 0.01)
-  --solo GROUP          hear only the music or only the effects (music|effects), to measure
-                        each group's share of the mix
-  --verbose             also show developer log lines
-  --version             print the version and exit
-  --help                print this help and exit
-)";
+    std::string text =
+        "usage: chargeball [options]\n\n"
+        "Press anywhere, drag and release to launch the ball; press again in flight to brake.\n\n"
+        "options:\n";
+    for (const OptionRow& row : kOptions) {
+        std::string head = std::string("  ") + row.name;
+        if (*row.argument) head += (joined(row) ? "" : " ") + std::string(row.argument);
+        head.resize(std::max<size_t>(head.size() + 1, kHelpColumn), ' ');
+        std::string_view help = row.help;
+        for (size_t start = 0, end; start <= help.size(); start = end + 1) {
+            end = std::min(help.find('\n', start), help.size());
+            text += (start == 0 ? head : std::string(kHelpColumn, ' '));
+            text.append(help.substr(start, end - start)).append("\n");
+        }
+    }
+    return text;
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& v) {
+        const std::string a = args[i] == "-h" ? "--help" : args[i];
+        const OptionRow* row = nullptr;
+        for (const OptionRow& r : kOptions)
+            if (joined(r) ? a.starts_with(r.name) : a == r.name) {
+                row = &r;
+                break;
+            }
+        if (!row) {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+        std::string value;
+        if (joined(*row)) {
+            value = a.substr(std::string_view(row->name).size());
+        } else if (*row->argument) {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = "option " + a + " needs a value";
                 return false;
             }
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--fullscreen") {
-            out.fullscreen = true;
-        } else if (a == "--print-prefs") {
-            out.printPrefs = true;
-        } else if (a == "--version") {
-            out.version = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else if (a == "--autoplay") {
-            out.autoplay = true;
-        } else if (a.starts_with("--autoplay=")) {
-            const std::string mode = a.substr(11);
-            if (mode != "novice" && mode != "clean") {
-                error = "--autoplay= needs novice or clean, not '" + mode + "'";
-                return false;
-            }
-            out.autoplay = true;
-            out.novice = mode == "novice";
-        } else if (a == "--verbose") {
-            out.verbose = true;
-        } else if (a == "--frames") {
-            uint64_t n = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, n)) {
-                error = "--frames needs a whole number of frames, not '" + v + "'";
-                return false;
-            }
-            out.frames = n;
-        } else if (a == "--seed") {
-            uint64_t n = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, n)) {
-                error = "--seed needs a whole number, not '" + v + "'";
-                return false;
-            }
-            out.seed = n;
-        } else if (a == "--size") {
-            if (!value(v)) return false;
-            if (!parseSize(v, out.width, out.height)) {
-                error = "--size needs WIDTHxHEIGHT (at least 160x120), not '" + v + "'";
-                return false;
-            }
-        } else if (a == "--scene") {
-            if (!value(out.scene)) return false;
-        } else if (a == "--input") {
-            if (!value(out.inputFile)) return false;
-        } else if (a == "--record") {
-            if (!value(out.recordFile)) return false;
-        } else if (a == "--replay") {
-            if (!value(out.replayFile)) return false;
-        } else if (a == "--frame-stats") {
-            if (!value(out.frameStatsFile)) return false;
-        } else if (a == "--save-dir") {
-            if (!value(out.saveDir)) return false;
-        } else if (a == "--import-save") {
-            if (!value(out.importSave)) return false;
-        } else if (a == "--log") {
-            if (!value(out.logFile)) return false;
-        } else if (a == "--content") {
-            if (!value(out.contentDir)) return false;
-        } else if (a == "--more-content") {
-            if (!value(v)) return false;
-            out.moreContentDirs.push_back(v);
-        } else if (a == "--ads") {
-            if (!value(v)) return false;
-            if (v != "house" && v != "fail" && v != "off") {
-                error = "--ads needs house, fail or off, not '" + v + "'";
-                return false;
-            }
-            out.ads = v;
-        } else if (a == "--skip-title-intro") {
-            out.skipTitleIntro = true;
-        } else if (a == "--lang") {
-            if (!value(v)) return false;
-            if (v != "ja" && v != "en") {
-                error = "--lang needs ja or en, not '" + v + "'";
-                return false;
-            }
-            out.lang = v;
-        } else if (a == "--render-sound") {
-            if (!value(v)) return false;
-            auto colon = v.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 >= v.size()) {
-                error = "--render-sound needs SOUND:FILE, not '" + v + "'";
-                return false;
-            }
-            out.renderSound = v.substr(0, colon);
-            out.renderTo = v.substr(colon + 1);
-        } else if (a == "--measure-mix") {
-            if (!value(out.measureMix)) return false;
-        } else if (a == "--onset-step") {
-            if (!value(v)) return false;
-            char* end = nullptr;
-            out.onsetStep = std::strtod(v.c_str(), &end);
-            if (end != v.c_str() + v.size() || !(out.onsetStep > 0) || out.onsetStep > 2) {
-                error = "--onset-step needs a number above 0 and at most 2, not '" + v + "'";
-                return false;
-            }
-        } else if (a == "--solo") {
-            if (!value(v)) return false;
-            if (v != "music" && v != "effects") {
-                error = "--solo needs music or effects, not '" + v + "'";
-                return false;
-            }
-            out.solo = v;
-        } else if (a == "--screenshot") {
-            if (!value(v)) return false;
-            auto colon = v.find(':');
-            Screenshot s;
-            if (colon == std::string::npos || !parseUnsigned(v.substr(0, colon), s.frame) ||
-                colon + 1 >= v.size()) {
-                error = "--screenshot needs FRAME:FILE, not '" + v + "'";
-                return false;
-            }
-            s.file = v.substr(colon + 1);
-            out.screenshots.push_back(s);
-        } else {
-            error = "unknown option '" + a + "'";
-            return false;
+            value = args[++i];
         }
+        if (!row->take(value, out, error)) return false;
     }
     return true;
+}
+
+int usageError(const std::string& error) {
+    std::cerr << "chargeball: " << error << "\n\n" << usage();
+    return 2;
 }
 
 }  // namespace chargeball

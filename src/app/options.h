@@ -49,8 +49,22 @@ struct Options {
     bool skipTitleIntro = false;  // --skip-title-intro: the first title starts finished
 };
 
-// False with a one-line `error` for an unknown option or a bad value.
+// One command-line option: a row of the table that both parses the command line and prints
+// `--help`, so a new option is one row.
+struct OptionRow {
+    const char* name;      // "--frames"; a name ending in '=' takes its value joined to it
+    const char* argument;  // the value's placeholder in the help ("N", "FILE"); "" for a flag
+    std::string help;      // the help text, its lines as they are printed
+    // Takes the option (and its value) into `out`; false with a one-line `error` for a bad value.
+    bool (*take)(const std::string& value, Options& out, std::string& error);
+};
+const std::vector<OptionRow>& optionTable();
+
+// False with a one-line `error` for an unknown option, a missing value or a bad one.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// The help: the game in a line, then the table's options, one block each.
 std::string usage();
+// Tells what was wrong with the command line, and the usage, on stderr; the exit status 2.
+int usageError(const std::string& error);
 
 }  // namespace chargeball

@@ -34,6 +34,13 @@ using testing_support::VirtualDisplay;
     NEEDS_PROCESSES_AND_THREADS(); \
     if (!haveTool("Xvfb") || !haveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing"
 
+size_t timesIn(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
 std::string game() {
     return "'" + std::string(CHARGEBALL_BINARY) + "'";
 }
@@ -46,7 +53,7 @@ TEST(DesktopWindow, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithStatus1) {
     // its own.)
     std::string run =
         std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ") +
-        testing_support::kNoDriverLeaks + "XDG_RUNTIME_DIR=" + dir.path() + " timeout 30 " +
+        testing_support::kNoDriverLeaks + "XDG_RUNTIME_DIR=" + dir.path() + " timeout 120 " +
         game() + " --frames 600 --save-dir " + dir.path() + " >" + dir.file("out") + " 2>" +
         dir.file("err");
     int status = std::system(run.c_str());
@@ -57,7 +64,7 @@ TEST(DesktopWindow, WithoutADisplayTheGameSaysSoInOneLineAndEndsWithStatus1) {
     // Asked for by name, the invisible driver is what the player wanted (tools, tests).
     std::string asked =
         std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ") +
-        testing_support::kNoDriverLeaks + "SDL_AUDIODRIVER=dummy timeout 30 " + game() +
+        testing_support::kNoDriverLeaks + "SDL_AUDIODRIVER=dummy timeout 120 " + game() +
         " --frames 3 --save-dir " + dir.path() + " >/dev/null 2>&1";
     status = std::system(asked.c_str());
     ASSERT_TRUE(WIFEXITED(status));
@@ -126,13 +133,14 @@ TEST(DesktopWindow, EveryWindowShapeShowsTheWholeDesignInsideBarsOfTheScenesColo
     } screens[] = {{"title", "TitleScene", 220, {0x8f, 0xd8, 0xff}},
                    {"select", "StartScene", 200, {0x7f, 0xd0, 0xff}}};
     // Every window at once: frames are 1/60 s each however busy the machine, so frame N shows
-    // the same moment in each.
+    // the same moment in each. Twelve windows on two busy cores take a minute or more; the
+    // bound on each only guards a hang.
     std::string all;
     for (const auto& sc : screens)
         for (const Size& s : sizes) {
             std::string tag =
                 std::string(sc.name) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h);
-            all += "timeout 60 " + game() + " --scene " + sc.scene + " --seed 1 --size " +
+            all += "timeout 240 " + game() + " --scene " + sc.scene + " --seed 1 --size " +
                    std::to_string(s.w) + "x" + std::to_string(s.h) + " --frames " +
                    std::to_string(sc.frame + 1) + " --screenshot " + std::to_string(sc.frame) +
                    ":" + dir.file(tag + ".png") + " --save-dir " + dir.file("save-" + tag) +
@@ -190,21 +198,19 @@ TEST(DesktopWindow, InALetterboxedWindowThePointerLandsWhereItLooks) {
                                 dir.file("save"));
     const std::string w = x.waitForWindow();
     ASSERT_FALSE(w.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // A press in the frame, a move into the bar above it, a release; then a click on the
-    // showcase's button, which sits at 1130, 640 of the 1280 x 720 design.
-    // Positions in the window's own pixels, wherever the screen put it.
+    // showcase's button, which sits at 1130, 640 of the 1280 x 720 design. Positions in the
+    // window's own pixels, wherever the screen put it; each step once the game saw the last.
     const std::string in = "xdotool mousemove --window " + w + " ";
-    EXPECT_EQ(
-        x.run(in + "300 300 mousedown 1 && sleep 0.2 && " + in +
-              "320 20 && sleep 0.2 && xdotool mouseup 1 && sleep 0.2 && " + in + "904 608 click 1"),
-        0);
-    x.waitForLog("button clicked 1", 5);
+    x.run(in + "300 300 mousedown 1");
+    EXPECT_TRUE(x.waitForLog("pointer down 300 371")) << x.log();
+    x.run(in + "320 20");
+    EXPECT_TRUE(x.waitForLog("pointer move ")) << x.log();
+    x.run("xdotool mouseup 1");
+    EXPECT_TRUE(x.waitForLog("pointer up 320 575")) << "the bar's press on the edge\n" << x.log();
+    x.run(in + "904 608 click 1");
+    EXPECT_TRUE(x.waitForLog("button clicked 1")) << x.log();
     x.waitForGame(0);
-    const std::string log = x.log();
-    EXPECT_NE(log.find("pointer down 300 371"), std::string::npos) << log;
-    EXPECT_NE(log.find("pointer up 320 575"), std::string::npos) << "the bar's press on the edge";
-    EXPECT_NE(log.find("button clicked 1"), std::string::npos) << log;
 }
 
 // The game's processor time so far, in clock ticks.
@@ -232,20 +238,21 @@ TEST(DesktopWindow, FocusLossAndMinimisingPauseTheStageAndTheGameSleepsWhileHidd
     x.run(
         "xdotool windowfocus $(xwininfo -root | sed -n 's/.*Window id: "
         "\\(0x[0-9a-f]*\\).*/\\1/p')");
-    ASSERT_TRUE(x.waitForLog("stage: paused while away", 10)) << x.log();
+    ASSERT_TRUE(x.waitForLog("stage: paused while away")) << x.log();
     // The player closes it with Escape and plays on; then the window is minimised (X unmaps
     // it) for three seconds.
-    x.run("xdotool windowfocus --sync " + w + " key Escape");
-    ASSERT_TRUE(x.waitForLog("back: the pause menu closes", 10)) << x.log();
-    ASSERT_TRUE(x.waitForLog("stage: play resumed", 10)) << x.log();
+    ASSERT_TRUE(x.pressUntil(w, "Escape", [&] {
+        return x.waitForLog("back: the pause menu closes", 0);
+    })) << x.log();
+    ASSERT_TRUE(x.waitForLog("stage: play resumed")) << x.log();
     x.run("xdotool windowunmap " + w);
-    ASSERT_TRUE(x.waitForLog("; the game sleeps", 10)) << x.log();
+    ASSERT_TRUE(x.waitForLog("; the game sleeps")) << x.log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long before = cpuTicks(x.gamePid());
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const long after = cpuTicks(x.gamePid());
     x.run("xdotool windowmap " + w);
-    ASSERT_TRUE(x.waitForLog("window: in sight again", 10)) << x.log();
+    ASSERT_TRUE(x.waitForLog("window: in sight again")) << x.log();
     x.waitForGame(0);
     const std::string log = x.log();
     std::printf("processor time while minimised: %ld ticks of 1/%ld s in 2.5 s\n", after - before,
@@ -270,14 +277,12 @@ TEST(DesktopWindow, EscapeAndTheBackKeyInEachScreen) {
         x.startGame("stage", "--scene Stage1 --verbose --save-dir " + dir.file("save"));
         const std::string w = x.waitForWindow();
         ASSERT_TRUE(x.waitForLog("stage: play opened")) << x.log();
-        x.run("xdotool windowfocus --sync " + w + " key Escape");
-        x.run("sleep 0.5; xdotool windowfocus --sync " + w + " key XF86Back");
-        x.run("sleep 0.5");
+        const std::string menu = "back: the pause menu";
+        EXPECT_TRUE(x.pressUntil(w, "Escape", [&] { return x.waitForLog(menu, 0); })) << x.log();
+        const size_t seen = timesIn(x.log(), menu);
+        EXPECT_TRUE(x.pressUntil(w, "XF86Back", [&] { return x.waitForLog(menu, 0, seen + 1); }))
+            << x.log();
         x.waitForGame(0);
-        const std::string log = x.log();
-        size_t opened = log.find("back: the pause menu opens");
-        ASSERT_NE(opened, std::string::npos) << log;
-        EXPECT_NE(log.find("back: the pause menu closes", opened), std::string::npos) << log;
     }
     {
         // The stage select goes back to the title, where the key quits: the game ends by itself,
@@ -286,16 +291,12 @@ TEST(DesktopWindow, EscapeAndTheBackKeyInEachScreen) {
         const std::string w = x.waitForWindow();
         ASSERT_FALSE(w.empty());
         // The key waits, as a tap does, until the screen takes input: pressed until it acts.
-        auto pressUntil = [&](const std::function<bool()>& done) {
-            for (int i = 0; i < 40 && !done(); ++i)
-                x.run("xdotool windowfocus --sync " + w + " key Escape 2>/dev/null; sleep 0.5");
-            return done();
-        };
-        ASSERT_TRUE(pressUntil([&] {
-            return x.log().find("back: to the title") != std::string::npos;
+        ASSERT_TRUE(x.pressUntil(w, "Escape", [&] {
+            return x.waitForLog("back: to the title", 0);
         })) << x.log();
-        ASSERT_TRUE(pressUntil([&] { return !dir.read("select.status").empty(); })) << x.log();
-        EXPECT_EQ(x.waitForGame(20), 0) << x.log();
+        ASSERT_TRUE(x.pressUntil(w, "Escape", [&] { return !dir.read("select.status").empty(); }))
+            << x.log();
+        EXPECT_EQ(x.waitForGame(120), 0) << x.log();
         EXPECT_NE(x.log().find("title: the player quits"), std::string::npos);
         EXPECT_NE(dir.read("save2/prefs.txt"), "");
     }

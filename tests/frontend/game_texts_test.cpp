@@ -216,9 +216,11 @@ std::vector<std::string> literalsOf(const std::string& line) {
 }
 
 TEST(GameTexts, NoJapaneseInCodeIsShownWithoutAKey) {
-    // Lines for the log, in the game's own words, and a probe for developers.
+    // Lines for the log, in the game's own words, a probe for developers, and the command line's
+    // help (printed to a terminal, it names the language ja as its speakers write it).
     const std::vector<std::string> notShown = {"core/singleton_component.cpp",
-                                               "core/result_panel.cpp", "app/pointer_probe.cpp"};
+                                               "core/result_panel.cpp", "app/pointer_probe.cpp",
+                                               "app/options.cpp"};
     const fs::path src = fs::path(testing_support::sourceContentFolder()).parent_path() / "src";
     std::vector<std::string> found;
     int files = 0;

@@ -27,7 +27,7 @@ VirtualDisplay::VirtualDisplay(const TempDir& dir, int width, int height) : dir_
                        " >/dev/null 2>&1 & echo $! > " + dir.file("xvfb.pid");
     if (std::system(xvfb.c_str()) != 0) return;
     std::string number;
-    for (int i = 0; i < 100 && number.empty(); ++i) {
+    for (int i = 0; i < 300 && number.empty(); ++i) {
         sleepSeconds(0.1);
         number = trimmed(dir.read("display"));
     }
@@ -56,24 +56,43 @@ void VirtualDisplay::startGame(const std::string& name, const std::string& args)
                           " & echo $! > " + dir_.file(name + ".pid") + "; wait $!; echo $? > " +
                           dir_.file(name + ".status") + " ) &";
     run(command);
-    for (int i = 0; i < 50 && gamePid() <= 0; ++i) sleepSeconds(0.1);
+    for (int i = 0; i < 300 && gamePid() <= 0; ++i) sleepSeconds(0.1);
 }
 
 std::string VirtualDisplay::waitForWindow(double seconds) const {
     std::string wait = "timeout " + std::to_string(seconds) +
-                       " sh -c 'until xdotool search --name chargeball >/dev/null 2>&1; do sleep "
-                       "0.1; done'";
+                       " sh -c 'until xdotool search --onlyvisible --name chargeball >/dev/null "
+                       "2>&1; do sleep 0.1; done'";
     if (run(wait) != 0) return "";
-    run("xdotool search --name chargeball | head -n 1 > " + dir_.file("window"));
+    run("xdotool search --onlyvisible --name chargeball | head -n 1 > " + dir_.file("window"));
     return trimmed(dir_.read("window"));
 }
 
-bool VirtualDisplay::waitForLog(const std::string& fragment, double seconds) const {
-    for (double waited = 0; waited < seconds; waited += 0.1) {
-        if (log().find(fragment) != std::string::npos) return true;
-        sleepSeconds(0.1);
+bool VirtualDisplay::waitUntil(const std::function<bool()>& done, double seconds) {
+    for (double waited = 0; waited < seconds && !done(); waited += 0.05) sleepSeconds(0.05);
+    return done();
+}
+
+bool VirtualDisplay::waitForLog(const std::string& fragment, double seconds, size_t times) const {
+    return waitUntil(
+        [&] {
+            const std::string text = log();
+            size_t found = 0;
+            for (size_t at = text.find(fragment); at != std::string::npos && found < times;
+                 at = text.find(fragment, at + 1))
+                ++found;
+            return found >= times;
+        },
+        seconds);
+}
+
+bool VirtualDisplay::pressUntil(const std::string& window, const std::string& key,
+                                const std::function<bool()>& done) const {
+    for (int i = 0; i < 240 && !done(); ++i) {
+        run("xdotool windowfocus --sync " + window + " key " + key + " 2>/dev/null");
+        waitUntil(done, 0.5);
     }
-    return log().find(fragment) != std::string::npos;
+    return done();
 }
 
 std::string VirtualDisplay::log() const {

@@ -4,6 +4,7 @@
 // it ends with the object, by its own pid.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "support/test_support.h"
@@ -34,10 +35,18 @@ class VirtualDisplay {
     // Starts the game in the background with these arguments (shell words), its log in
     // `name`.log in the folder; returns at once.
     void startGame(const std::string& name, const std::string& args);
-    // Waits (up to `seconds`) until the game's window is there; its X window id, or "".
-    std::string waitForWindow(double seconds = 30) const;
-    // Waits (up to `seconds`) until the log holds `fragment`.
-    bool waitForLog(const std::string& fragment, double seconds = 30) const;
+    // Waits (up to `seconds`) until the game's window is on the screen (mapped, so that the
+    // pointer and keys reach it); its X window id, or "".
+    std::string waitForWindow(double seconds = 120) const;
+    // Waits (up to `seconds`) until the log holds `fragment` (`times` times or more).
+    bool waitForLog(const std::string& fragment, double seconds = 120, size_t times = 1) const;
+    // Waits (up to `seconds`) until `done` holds, looking every 50 ms.
+    static bool waitUntil(const std::function<bool()>& done, double seconds);
+    // Presses `key` in the window, again each half second, until `done` holds (a screen takes
+    // keys, as it takes taps, only once it is ready for them); whether it came to hold. The
+    // waits' bounds only guard a hang: a starved machine runs the game's frames slowly.
+    bool pressUntil(const std::string& window, const std::string& key,
+                    const std::function<bool()>& done) const;
     std::string log() const;
     // Waits (up to `seconds`) for the game to end by itself; its exit status, or -1 when it
     // had to be ended (then it is sent SIGTERM, as a desktop asks a program to quit, and the

@@ -16,12 +16,20 @@ void PointerFeed::feed(Input& input) {
     uint64_t frame = frames_++;
     std::vector<PointerEvent> events;
     if (script_) events = script_->eventsFor(frame);
+    const size_t scripted = events.size();
     for (auto e : live_) {
         e.frame = frame;
         events.push_back(e);
     }
     live_.clear();
-    for (auto& e : events) {
+    size_t cancelled = 0;
+    auto cancelsBefore = [&](size_t i) {
+        for (; cancelled < cancels_.size() && scripted + cancels_[cancelled] <= i; ++cancelled)
+            input.pointerCancel();
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        cancelsBefore(i);
+        PointerEvent& e = events[i];
         e.frame = frame;
         switch (e.kind) {
             case PointerEvent::Kind::Down:
@@ -39,8 +47,8 @@ void PointerFeed::feed(Input& input) {
         }
         if (recorder_) recorder_->record(e);
     }
-    if (cancel_) input.pointerCancel();
-    cancel_ = false;
+    cancelsBefore(events.size());
+    cancels_.clear();
 }
 
 }  // namespace eng

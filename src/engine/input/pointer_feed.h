@@ -18,9 +18,10 @@ class PointerFeed : public InputSource {
     void setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
     // Events from the window for the coming frame (x, y in pixels, y up; none for Back).
     void push(PointerEvent::Kind kind, float x, float y);
-    // The window lost the press (focus gone): not a release, so nothing is launched by it.
+    // The window lost the press (focus gone): not a release, so nothing is launched by it. It
+    // ends only what was pressed before it: a press the window gives after it stands.
     // Not recorded: a replay has no window to lose.
-    void pushCancel() { cancel_ = true; }
+    void pushCancel() { cancels_.push_back(live_.size()); }
 
     void feed(Input& input) override;
     // A pointer event made this frame by the game's own player (the autoplay bot), after this
@@ -34,7 +35,7 @@ class PointerFeed : public InputSource {
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::vector<PointerEvent> live_;
-    bool cancel_ = false;
+    std::vector<size_t> cancels_;  // where among live_ the window lost the press
     uint64_t frames_ = 0;
 };
 

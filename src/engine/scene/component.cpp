@@ -8,8 +8,9 @@ namespace eng {
 Component::~Component() = default;
 
 Transform& Component::transform() const {
-    GameObject* o = object_;
-    return o ? o->transform : detail::standIn<GameObject>()->transform;
+    if (object_) return object_->transform;
+    if (!detached_) detached_ = std::make_shared<GameObject>();
+    return detached_->transform;
 }
 
 World* Component::world() const {

@@ -100,6 +100,9 @@ class Component : public std::enable_shared_from_this<Component> {
     friend class SceneBuilder;
     friend class Registry;
     GameObject* object_ = nullptr;
+    // A detached component's own stand-in object, which transform() answers from (made on first
+    // use, never shared with another component).
+    mutable std::shared_ptr<GameObject> detached_;
     const std::string* typeName_ = nullptr;
     bool enabled_ = true;
     bool loaded_ = false;

@@ -1,6 +1,8 @@
 #include "engine/scene/object.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
@@ -75,6 +77,28 @@ void reportMissing(const std::string& what, const std::string& who) {
         w->reportMissing(what, who);
     else
         log::error("missing " + what + (who.empty() ? "" : " (looked for by " + who + ")"));
+}
+bool stopsOnProgrammerErrors() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+void reportStale(const std::type_info& type, const std::string& name) {
+    const std::string what =
+        (type == typeid(GameObject) ? "object" : typeLabel(type) + " on") + " '" + name + "'";
+    if (stopsOnProgrammerErrors()) {
+        std::fprintf(stderr, "used a handle to %s after it was destroyed\n", what.c_str());
+        std::abort();
+    }
+    reportMissing(what + " (destroyed while still in use)", "");
+}
+std::string nameOf(const GameObject* obj) {
+    return obj->name;
+}
+std::string nameOf(const Component* c) {
+    return c->gameObject() ? c->gameObject()->name : std::string();
 }
 }  // namespace detail
 

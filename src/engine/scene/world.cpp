@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -26,6 +27,22 @@ const Time* currentClock() {
     return g_current ? &g_current->time() : nullptr;
 }
 }  // namespace
+
+World& detail::noCurrentWorld() {
+    if (stopsOnProgrammerErrors()) {
+        std::fprintf(stderr, "eng::world() was called with no world current\n");
+        std::abort();
+    }
+    static bool reported = false;
+    if (!reported) log::error("eng::world() was called with no world current; the call is ignored");
+    reported = true;
+    // Each call gets a world of its own, so nothing written through one is read by another.
+    // They are kept (this is an error path, not a running game's) and are never made current.
+    static std::vector<std::unique_ptr<World>> standIns;
+    standIns.push_back(std::make_unique<World>());
+    g_current = nullptr;
+    return *standIns.back();
+}
 void World::makeCurrent() {
     g_current = this;
 }

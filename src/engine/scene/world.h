@@ -275,18 +275,25 @@ Ref<T> World::findObjectOfType() const {
     return Ref<T>();
 }
 
+namespace detail {
+// The world asked for when none is current: a programmer error (game code runs inside a world's
+// frame). A Debug build stops; a Release build logs it once and hands out a fresh, empty world.
+World& noCurrentWorld();
+}  // namespace detail
+
 // Shorthands for game code: the current world's services.
 inline World& world() {
-    return *World::current();
+    World* w = World::current();
+    return w ? *w : detail::noCurrentWorld();
 }
 inline Time& time() {
-    return World::current()->time();
+    return world().time();
 }
 inline Input& input() {
-    return World::current()->input();
+    return world().input();
 }
 inline Store& store() {
-    return World::current()->store();
+    return world().store();
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +78,10 @@ TEST_F(AudioMixerDevice, TheDeviceHearsTheMix) {
     VoiceId id = mixer.play(std::make_shared<const Clip>(1, sine), Group::Effects);
     ASSERT_TRUE(mixer.openDevice());
     EXPECT_TRUE(mixer.hasDevice());
-    // The device thread plays the 0.1 s sound in a moment; the bound only guards a hang.
-    for (int i = 0; i < 10000 && mixer.isPlaying(id); ++i) SDL_Delay(1);
+    // The device thread plays the 0.1 s sound in a moment, or later on a starved machine: the
+    // bound only guards a hang.
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (mixer.isPlaying(id) && std::chrono::steady_clock::now() < hang) SDL_Delay(1);
     mixer.closeDevice();
     EXPECT_FALSE(mixer.hasDevice());
     ASSERT_FALSE(mixer.isPlaying(id));

@@ -75,6 +75,7 @@ TEST(EngineSound, AMissingClipIsReportedOnceAndPlaysNothing) {
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -103,7 +104,10 @@ TEST(EngineSound, TheDiskDriverHearsTheEffectsGroupAtItsLevel) {
         auto& src = world.createObject("SE_TONE").addComponent<eng::AudioSource>();
         src.clip.path = "sound/tone.sfx";
         src.Play();
-        for (int i = 0; i < 5000 && src.isPlaying(); ++i)
+        // The device's thread plays it out, however long a starved machine takes; the bound
+        // only guards a hang.
+        const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (src.isPlaying() && std::chrono::steady_clock::now() < hang)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_FALSE(src.isPlaying());
     }

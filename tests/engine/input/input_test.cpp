@@ -1,7 +1,12 @@
-// The pointer's three states per frame, as the launch controller reads them.
+// The pointer's three states per frame, as the launch controller reads them, and the order of
+// the window's events within a frame.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/input/pointer.h"
+#include "engine/input/pointer_feed.h"
+#include "engine/scene/world.h"
 
 namespace {
 
@@ -69,3 +74,26 @@ TEST(EngineInput, TheBackActionComesOnceAFrame) {
 }
 
 }  // namespace
+
+// The window's events keep their order within a frame: a lost press (the window hidden or out of
+// focus) ends what was pressed before it, never a press that came after it, as the first press
+// in a window just shown does.
+TEST(EngineInput, TheWindowLosingThePressEndsOnlyWhatCameBeforeIt) {
+    using K = eng::PointerEvent::Kind;
+    const struct {
+        const char* events;  // d = down, m = move, c = the window lost the press
+        bool heldAfter;
+    } cases[] = {{"cmd", true}, {"cd", true}, {"dc", false}, {"dmc", false}, {"cdc", false}};
+    for (const auto& c : cases) {
+        eng::World world;
+        auto feed = std::make_shared<eng::PointerFeed>();
+        world.addSystem(feed);
+        for (const char* e = c.events; *e; ++e) {
+            if (*e == 'd') feed->push(K::Down, 10, 20);
+            if (*e == 'm') feed->push(K::Move, 30, 40);
+            if (*e == 'c') feed->pushCancel();
+        }
+        for (int i = 0; i < 3; ++i) world.frame();
+        EXPECT_EQ(world.input().held(), c.heldAfter) << c.events;
+    }
+}

@@ -1,0 +1,28 @@
+// The command line's one-shot tools: each does its one job on the save or the content, prints
+// what it found and gives the exit status (0, or 1 with the reason logged).
+#pragma once
+
+#include <string>
+
+namespace eng {
+class ContentLibrary;
+class Store;
+}  // namespace eng
+
+namespace chargeball::tools {
+
+// --import-save FILE: a save carried from another machine taken in place of `store`'s; the run
+// then plays on. False, with the reason logged and the save kept, when FILE is not a save.
+bool importSave(eng::Store& store, const std::string& file);
+
+// --print-prefs: every saved key as Key=Value, sorted.
+int printPrefs(const eng::Store& store);
+
+// --measure-mix FILE: a raw float stereo recording of the game's output measured.
+int measureMix(const std::string& file, double onsetStep);
+
+// --render-sound SOUND:FILE: a sound of the content written as a WAV file, and its figures.
+int renderSound(const eng::ContentLibrary& content, const std::string& sound,
+                const std::string& wavFile);
+
+}  // namespace chargeball::tools
