@@ -884,6 +884,9 @@ async function main() {
           // full screen, out of the way, and the page is laid out again.
           await lineSaid('stage select: taps open');
           await tap({x: 20, y: 340});
+          // The window changing to full screen takes a press that is down meanwhile from the
+          // game (as a phone's does): the next tap waits until it has.
+          await p.waitForFunction(() => document.fullscreenElement, {timeout: LOAD_MS, polling: 50});
           await waitFrames(10, p);
           await tap(SETTINGS_AT);
           await lineSaid('pop-up: SettingPanel open');  // settled, and taking taps
@@ -902,7 +905,10 @@ async function main() {
         };
         const lineSaid = (text) => p.waitForFunction((t) => Module.chargeballLog.some((l) => l.text.includes(t)),
                                                      {timeout: LOAD_MS, polling: 50}, text)
-                                      .catch(() => { throw new Error('no "' + text + '" line'); });
+                                      .catch(async () => {
+                                        const tail = await p.evaluate(() => Module.chargeballLog.slice(-8).map((l) => l.text));
+                                        throw new Error('no "' + text + '" line (last lines: ' + tail.join(' | ') + ')');
+                                      });
         const saveFile = () => p.evaluate(async () => {
           await Module.chargeballSavesIdle();
           return Module.chargeballSaveFiles()['prefs.txt'];
