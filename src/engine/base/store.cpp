@@ -610,12 +610,9 @@ std::string Store::fileText() const {
 
 std::optional<std::vector<std::pair<std::string, int32_t>>> Store::readFileText(
     std::string_view fileText, std::string& why) {
-    Values values;
-    if (std::optional<std::string> reason = parse(fileText, values)) {
-        why = *reason;
-        return std::nullopt;
-    }
-    return std::vector<std::pair<std::string, int32_t>>(values.begin(), values.end());
+    std::optional<Values> values = parseText(fileText, why);
+    if (!values) return std::nullopt;
+    return std::vector<std::pair<std::string, int32_t>>(values->begin(), values->end());
 }
 
 bool Store::replaceWith(std::string_view fileText, std::string& why) {
