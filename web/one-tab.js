@@ -57,6 +57,12 @@
     screen.dataset.kind = kind;
     button.disabled = false;
     screen.hidden = false;
+    // A waiting tab loads nothing: the loading band under the screen would say it does.
+    loading(false);
+  }
+  function loading(shown) {
+    const band = document.getElementById('loading');
+    if (band) band.classList.toggle('elsewhere', !shown);
   }
   button.addEventListener('click', () => {
     if (state === 'stopped') {
@@ -84,6 +90,7 @@
     clearTimeout(timer);
     queued = null;
     screen.hidden = true;
+    loading(true);
     state = 'playing';
     granted();  // the first time, start.js starts the game
   }
