@@ -15,14 +15,12 @@
     if (!registration || !registration.waiting || !workers.controller) return;
     console.log('offline: a new build is installed; starting it');
     return new Promise((resolve) => {
-      // Once the game has started, a late take-over must not load the page again mid-game.
-      let started = false;
-      workers.addEventListener('controllerchange', () => started || window.location.reload());
+      // The old worker lets go only once the fetches it answers are read to their end, and some
+      // are read only by the game: a take-over that comes after the game has started loads the
+      // page again then, on its first screen.
+      workers.addEventListener('controllerchange', () => window.location.reload());
       registration.waiting.postMessage('take-over');
-      setTimeout(() => {
-        started = true;
-        resolve();
-      }, TAKE_OVER_MS);
+      setTimeout(resolve, TAKE_OVER_MS);
     });
   }).catch((e) => console.log('offline: ' + e.message));
   // Registered once the game runs: a worker installing fetches every file of the build, which

@@ -680,7 +680,16 @@ async function main() {
       try {
         await page.goto(origin + toAddress([]), {waitUntil: 'load'});
         await page.waitForFunction(() => performance.getEntriesByType('navigation')[0].type === 'reload' &&
-                                         window.Module && Module.calledRun, {timeout: LOAD_MS, polling: 50});
+                                         window.Module && Module.calledRun, {timeout: LOAD_MS, polling: 50})
+          .catch(async () => {
+            const type = await page.evaluate(async () => {
+              const r = await navigator.serviceWorker.getRegistration();
+              return performance.getEntriesByType('navigation')[0].type + ' waiting=' + !!r.waiting +
+                     ' installing=' + !!r.installing + ' active=' + (r.active && r.active.state);
+            });
+            throw new Error(`the page did not load again from the new build (${loads} loads, the last a ` +
+                            `${type}; it said: ${said.filter((l) => l.startsWith('offline')).join(' | ') || 'nothing'})`);
+          });
       } finally {
         page.off('framenavigated', counted);
       }
