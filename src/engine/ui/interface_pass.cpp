@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "engine/base/log.h"
+#include "engine/render/design_frame.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -208,11 +209,38 @@ void InterfacePass::walk(uint32_t node, size_t layer, Vec2 parentSize, Vec2 pare
     for (uint32_t k = node + 1; k < n.end; k = plan_[k].end) walk(k, layer, size, pivot, in, false);
 }
 
+namespace {
+
+// The least hit side in the element's own units: kMinHitSide design pixels of a screen
+// `screenH` pixels tall, through the scale the element is drawn at.
+Vec2 leastHitSize(const InterfaceItem& item, int screenH) {
+    if (!item.reacts()) return {0, 0};
+    const float pixels = kMinHitSide * static_cast<float>(screenH) / kDesignHeight;
+    const Vec3 scale = item.object->transform.lossyScale();
+    auto local = [&](float s) { return std::fabs(s) < 1e-6f ? 0.0f : pixels / std::fabs(s); };
+    return {local(scale.x), local(scale.y)};
+}
+
+}  // namespace
+
 const InterfaceItem* InterfacePass::hit(Vec2 px) const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
-        if (it->catchesPointer() && it->rect->containsScreenPoint(px, it->rect->laidOutSize()))
+        if (it->catchesPointer() &&
+            it->rect->containsScreenPoint(px, it->rect->laidOutSize(), leastHitSize(*it, height_)))
             return &*it;
     return nullptr;
+}
+
+std::pair<Vec2, Vec2> InterfacePass::hitBox(const InterfaceItem& item) const {
+    const Vec2 size = item.rect->laidOutSize();
+    const Vec2 least = leastHitSize(item, height_);
+    const Vec2 grown{std::max(size.x, least.x), std::max(size.y, least.y)};
+    const Vec2 pivot = item.rect->pivot;
+    const Vec2 lo = Vec2{-pivot.x * size.x, -pivot.y * size.y} - (grown - size) * 0.5f;
+    const Transform& t = item.object->transform;
+    const Vec2 a = t.transformPoint(Vec3{lo.x, lo.y, 0}).xy();
+    const Vec2 b = t.transformPoint(Vec3{lo.x + grown.x, lo.y + grown.y, 0}).xy();
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 }  // namespace eng

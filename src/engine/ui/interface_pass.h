@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -50,8 +51,12 @@ class InterfacePass {
     void run(World& world, int screenW, int screenH);
     // In drawing order, bottom first.
     const std::vector<InterfaceItem>& items() const { return items_; }
-    // The topmost element under a point in pixels that catches the pointer, or nullptr.
+    // The topmost element under a point in pixels that catches the pointer, or nullptr. What
+    // reacts is hit in its box grown to kMinHitSide design pixels (hitBox).
     const InterfaceItem* hit(Vec2 px) const;
+    // The screen box (lowest and highest corner, in pixels) in which `item` takes the pointer:
+    // its laid-out box, grown for what reacts; unturned elements only (as all controls are).
+    std::pair<Vec2, Vec2> hitBox(const InterfaceItem& item) const;
 
   private:
     struct Layer {

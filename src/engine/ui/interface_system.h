@@ -19,6 +19,8 @@ class InterfaceSystem : public WorldSystem, public ScreenLayer {
     void layout(World& world);
     // The interface element pressed and not yet released (nullptr when none).
     GameObject* pressedElement() const { return router_.pressedElement(); }
+    // The elements of the last layout, as they take the pointer.
+    const InterfacePass& pass() const { return pass_; }
 
     void routePointer(World& world) override;
     void layOut(World& world, int screenWidth, int screenHeight) override;

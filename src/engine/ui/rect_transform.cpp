@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/object.h"
@@ -131,12 +132,18 @@ bool RectTransform::containsScreenPoint(Vec2 px) const {
 }
 
 bool RectTransform::containsScreenPoint(Vec2 px, Vec2 size) const {
+    return containsScreenPoint(px, size, {0, 0});
+}
+
+bool RectTransform::containsScreenPoint(Vec2 px, Vec2 size, Vec2 least) const {
     if (!gameObject()) return false;
     const Transform& t = gameObject()->transform;
     Vec3 scale = t.lossyScale();
     if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
     Vec2 local = t.inverseTransformPoint(Vec3{px.x, px.y, t.position().z}).xy();
     Vec2 lo = -mul(pivot, size), hi = lo + size;
+    const Vec2 grow{std::max(0.0f, least.x - size.x) / 2, std::max(0.0f, least.y - size.y) / 2};
+    lo = lo - grow, hi = hi + grow;
     return local.x >= lo.x && local.x <= hi.x && local.y >= lo.y && local.y <= hi.y;
 }
 

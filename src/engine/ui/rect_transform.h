@@ -54,6 +54,9 @@ class RectTransform : public Component {
     Vec2 pointAt(Vec2 fraction) const;
     // Containment with a known size (the layout pass's, saving the walk up the parents).
     bool containsScreenPoint(Vec2 px, Vec2 size) const;
+    // The same for the element's box of `size` grown about its middle to at least `least` on
+    // each side, in the element's own units.
+    bool containsScreenPoint(Vec2 px, Vec2 size, Vec2 least) const;
 
     void onLoad() override;
 

@@ -8,6 +8,11 @@
 
 namespace eng {
 
+// The least side of what takes a tap, in design pixels: a fingertip (44 CSS pixels on a phone
+// 390 pixels tall in landscape). An element that reacts to the pointer but is drawn smaller is
+// hit in a box grown about its middle to this size; the picture stays as drawn.
+inline constexpr float kMinHitSide = 88;
+
 class UIControl : public Component {
   public:
     bool isInterfacePart() const override { return true; }
