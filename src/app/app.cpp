@@ -57,6 +57,13 @@ namespace chargeball {
 
 namespace {
 
+// Real time between two frames in a window: the target rate, slowed by the game speed (each
+// frame still plays the same 1/60 s of the game, so a slowed run is the same run).
+int64_t frameMicros(const eng::Time& time) {
+    const double fps = std::max(1, time.targetFrameRate) * std::clamp(time.gameSpeed, 0.25f, 1.0f);
+    return static_cast<int64_t>(std::llround(1e6 / fps));
+}
+
 // A replay run headless without --frames goes on this long after the run's goal: the result.
 constexpr uint64_t kFramesAfterReplay = 8 * 60;
 
@@ -125,6 +132,7 @@ class GameRun {
     // Native windows: waits for the next frame's time. A machine that falls behind slows the
     // game rather than skipping frames.
     void pace();
+    const eng::Time& time() const { return world_.time(); }
     // Ends the run: the frame timings' summary, the texture figures, the recording, the saves.
     // The exit status: 1 when a file the run was asked to write (a screenshot, the recording,
     // the frame timings, the saves) was not written, each already reported with its name.
@@ -534,8 +542,7 @@ int GameRun::finish() {
 void GameRun::pace() {
     if (!window_) return;
     using Clock = std::chrono::steady_clock;
-    int fps = std::max(1, world_.time().targetFrameRate);
-    nextFrameAt_ += std::chrono::microseconds(1000000 / fps);
+    nextFrameAt_ += std::chrono::microseconds(frameMicros(world_.time()));
     auto now = Clock::now();
     if (nextFrameAt_ > now)
         std::this_thread::sleep_until(nextFrameAt_);
@@ -547,8 +554,9 @@ void GameRun::pace() {
 
 // The browser calls this once a display refresh. Game frames stay exactly 1/60 s, so a 120 Hz
 // screen runs one every other refresh and a 30 Hz screen two a refresh: the game plays at the
-// same speed everywhere, and recorded input replays the same. A long gap (a hidden tab, a
-// stall) is dropped, not caught up.
+// same speed everywhere, and recorded input replays the same (a game slowed by its speed
+// setting owes its frames more slowly). A long gap (a hidden tab, a stall) is dropped, not
+// caught up.
 struct BrowserLoop {
     std::unique_ptr<GameRun> run;
     double lastMs = 0;
@@ -556,17 +564,17 @@ struct BrowserLoop {
 };
 
 void browserFrame(void* arg) {
-    constexpr double kFrameMs = 1000.0 / 60.0;
     constexpr int kMostFramesPerCall = 4;
     auto* loop = static_cast<BrowserLoop*>(arg);
+    const double frameMs = static_cast<double>(frameMicros(loop->run->time())) / 1000.0;
     double now = emscripten_get_now();
-    double elapsed = loop->lastMs == 0 ? kFrameMs : now - loop->lastMs;
+    double elapsed = loop->lastMs == 0 ? frameMs : now - loop->lastMs;
     loop->lastMs = now;
-    loop->owedMs = std::min(loop->owedMs + elapsed, kFrameMs * kMostFramesPerCall);
+    loop->owedMs = std::min(loop->owedMs + elapsed, frameMs * kMostFramesPerCall);
     // A quarter-frame of slack keeps a 60 Hz screen at one frame a refresh despite jitter.
-    while (loop->owedMs >= kFrameMs * 0.75) {
-        loop->owedMs -= kFrameMs;
-        if (!loop->run->frame(/*late=*/loop->owedMs >= kFrameMs * 0.75)) {
+    while (loop->owedMs >= frameMs * 0.75) {
+        loop->owedMs -= frameMs;
+        if (!loop->run->frame(/*late=*/loop->owedMs >= frameMs * 0.75)) {
             int status = loop->run->finish();
             emscripten_cancel_main_loop();
             delete loop;

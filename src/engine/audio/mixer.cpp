@@ -130,11 +130,19 @@ void Mixer::Impl::render(float* out, int frames) {
     }
 }
 
+// The voice as heard at the mixer's playback rate: its own pitch stays what the game set.
+void Mixer::Impl::mixVoiceAtRate(Voice& v, float* bus, int frames) {
+    const float asked = v.pitch;
+    v.pitch = asked * playbackRate;
+    v.mixInto(bus, frames);
+    v.pitch = asked;
+}
+
 void Mixer::Impl::renderBlock(float* out, int frames) {
     float music[2 * kBlockFrames] = {};
     float effects[2 * kBlockFrames] = {};
     for (Voice& v : voices) {
-        if (v.sounding()) v.mixInto(v.group == Group::Music ? music : effects, frames);
+        if (v.sounding()) mixVoiceAtRate(v, v.group == Group::Music ? music : effects, frames);
     }
     lowPass.moveOn(frames);
     GroupLevel& musicLevel = groups[groupIndex(Group::Music)];
@@ -272,6 +280,16 @@ void Mixer::setGroupVolumeDb(Group group, float dB) {
     level.target = decibelsToGain(level.dB);
     // Nothing plays in the group, so nothing can click: take the new level at once.
     if (!impl_->groupSounding(group)) level.gain = level.target;
+}
+
+void Mixer::setPlaybackRate(float rate) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->playbackRate = std::clamp(finiteOr(rate, 1), kMinPlaybackRate, 1.0f);
+}
+
+float Mixer::playbackRate() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->playbackRate;
 }
 
 void Mixer::solo(Group group) {

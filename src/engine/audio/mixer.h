@@ -86,6 +86,13 @@ class Mixer {
     // Default 0.
     void setGroupVolumeDb(Group group, float dB);
     float groupVolumeDb(Group group) const;
+    // Everything heard plays this much slower (and lower), from the next mixed block on: the
+    // sound of a game slowed as a whole (Time::gameSpeed). kMinPlaybackRate..1, default 1.
+    // Sounds heard by no device (advance) keep time with the game's frames, not the clock,
+    // so they end at the same frame at any rate.
+    static constexpr float kMinPlaybackRate = 0.25f;
+    void setPlaybackRate(float rate);
+    float playbackRate() const;
     // Only `group` is heard from now on, whatever the volumes say: to measure one group's share
     // of the mix in the game's real output.
     void solo(Group group);

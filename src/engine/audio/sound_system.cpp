@@ -183,6 +183,7 @@ void SoundSystem::releaseUnusedTunes(World& world) {
 }
 
 void SoundSystem::endOfFrame(World& world) {
+    mixer_.setPlaybackRate(world.time().gameSpeed);  // a slowed game sounds slowed
     maker_.frame();
     startWaitingVoices();
     if (mixer_.hasDevice()) {

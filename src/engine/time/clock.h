@@ -12,6 +12,11 @@ struct Time {
 
     float timeScale = 1.0f;
     int targetFrameRate = 60;
+    // The share of real time the game keeps up with (a slower game for players who ask for
+    // one): the frames are paced this much further apart and the sound plays this much slower,
+    // while each frame still advances the game by the same 1/60 s, so a run plays out the same
+    // at any speed.
+    float gameSpeed = 1.0f;
 
     // Set by the frame loop.
     float unscaledDeltaTime = 1.0f / 60.0f;

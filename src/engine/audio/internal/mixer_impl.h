@@ -63,6 +63,7 @@ struct Mixer::Impl {
     VoiceId lastId = 0;
     uint64_t startCount = 0;
     double advanceCarry = 0;  // the part of a frame advance() could not play yet
+    float playbackRate = 1;   // every voice's pitch times this, as heard (setPlaybackRate)
 
     uint32_t device = 0;            // the SDL device id (in a browser 1 for the page's); 0: none
     std::vector<float> handedOver;  // a browser's: the block being mixed for the page
@@ -77,6 +78,7 @@ struct Mixer::Impl {
     void collectFinished(std::vector<std::shared_ptr<const Clip>>& out);
     void render(float* out, int frames);  // takes the lock
     void renderBlock(float* out, int frames);
+    void mixVoiceAtRate(Voice& v, float* bus, int frames);
 
     // The SDL audio callback (its signature is SDL's, without naming SDL here).
     static void feedDevice(void* self, uint8_t* stream, int bytes);
