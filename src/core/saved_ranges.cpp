@@ -41,6 +41,12 @@ constexpr Entry kRanges[] = {
     {"ExistData", false, {0, 1, true}, Merge::Larger},
     {"AimGuide", false, {0, 1, false}, Merge::Latest},
     {"Ghosts", false, {0, 1, false}, Merge::Latest},
+    {"ScreenShake", false, {0, 100, false}, Merge::Latest},
+    {"ReducedFlashing", false, {0, 1, false}, Merge::Latest},
+    {"Vibration", false, {0, 1, false}, Merge::Latest},
+    {"GameSpeed", false, {60, 100, false}, Merge::Latest},
+    // A record marked as made with an assist stays marked when another game's joins it.
+    {"Assisted_Stage", true, {0, 1, true}, Merge::Larger},
 };
 
 bool matches(const Entry& e, std::string_view key) {

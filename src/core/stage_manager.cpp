@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ads/interstitial.h"
+#include "core/assists.h"
 #include "core/fade_panel.h"
 #include "core/game_manager.h"
 #include "core/get_all_children.h"
@@ -83,6 +84,7 @@ void StageManager::onLoad() {
     // Time runs at its own pace from the scene's first physics step, whatever the last scene
     // left it at (a pause, the goal's slow motion): a stage then plays the same every time.
     eng::time().timeScale = 1;
+    eng::time().gameSpeed = assists::GameSpeed();  // the stage alone is slowed, not the menus
 }
 
 void StageManager::start() {
@@ -124,6 +126,7 @@ void StageManager::StageStart() {
 
 void StageManager::onDestroy() {
     eng::platform::keepScreenOn(false);  // the stage left, by any way, for the select or title
+    eng::time().gameSpeed = 1;
 }
 
 void StageManager::ShowStageBackground() {
@@ -184,6 +187,7 @@ void StageManager::StageEnd() {
     resultTime = time;
     resultCoin = coin;
     goalReached = true;
+    runAssisted = eng::time().gameSpeed < 1;
 
     const Scores s = ScoreAttempt(time, coin, timeLimit, coinScoreRate,
                                   {score_rankSS, score_rankS, score_rankA, score_rankB});
@@ -202,6 +206,7 @@ void StageManager::StageEnd() {
         // is written after its record, so that a kept run never claims a time the save lacks.
         auto recorder = getComponent<RunRecorder>();
         const bool beatsKeptRun = recorder && recorder->BeatsKeptRun(previousBestTime, time);
+        NoteAssists(static_cast<int>(std::floor(time)));
         UpdateRecords(static_cast<int>(std::floor(time)));
         SaveScoreData(stage);
         if (beatsKeptRun) recorder->KeepAsBest({time, coin, totalScore, evaluate});
@@ -212,6 +217,18 @@ void StageManager::StageEnd() {
     resultButton_1->setActive(!storyGoesOn);
     resultButton_2->setActive(storyGoesOn);
     startSequence(EndSequence());
+}
+
+// Before the records take this clear: marks them as assisted when a slowed run betters one,
+// and clears the mark when a full-speed run holds every one of them.
+void StageManager::NoteAssists(int wholeSeconds) {
+    auto r = GameManager::Instance()->stageRecord(stage);
+    if (!r) return;
+    const bool improved =
+        wholeSeconds < *r->time || coin > *r->jem || totalScore > *r->score || evaluate > *r->rank;
+    const bool holdsAll = wholeSeconds <= *r->time && coin >= *r->jem && totalScore >= *r->score &&
+                          evaluate >= *r->rank;
+    assists::NoteClear(eng::store(), stage, runAssisted, improved, holdsAll);
 }
 
 void StageManager::UpdateRecords(int wholeSeconds) {

@@ -35,6 +35,8 @@ class StageManager : public SingletonComponent<StageManager> {
     bool replaying = false;
     // The saved best time (whole seconds) before the last clear; 5999 when there was none.
     int previousBestTime = 5999;
+    // The last clear was played slowed (the game speed assist): its result says so.
+    bool runAssisted = false;
 
     // --- The stage flow's own state (public so content configures it and tests read it) --------
     int timeScore = 0;
@@ -86,6 +88,7 @@ class StageManager : public SingletonComponent<StageManager> {
 
   private:
     void GetStageRankLine();
+    void NoteAssists(int wholeSeconds);
     void UpdateRecords(int wholeSeconds);
     void SaveScoreData(int stageNum);
     void ShowStageBackground();

@@ -1,5 +1,6 @@
 #include "frontend/detail_pop_up.h"
 
+#include "core/assists.h"
 #include "core/best_runs.h"
 #include "core/game_manager.h"
 #include "core/play_sound.h"
@@ -35,6 +36,9 @@ void DetailPopUp::SetUp(int stageNum) {
     stageNum_ = stageNum;
     title->text = names::scene::StagePrefix + std::to_string(stageNum);
     watchButton->setActive(bestRunOf(stageNum).has_value());
+    if (eng::GameObject* mark = assistedMark.get())
+        mark->setActive(stageNum >= 1 && stageNum <= 5 &&
+                        assists::RecordsAssisted(eng::store(), stageNum));
     auto records = GameManager::Instance()->stageRecord(stageNum);
     if (!records) return;
     time->text = frontend::FormatBestTime(*records->time);
@@ -69,7 +73,8 @@ ENG_REGISTER(DetailPopUp, t) {
         .field("score", &DetailPopUp::score)
         .field("rank_S", &DetailPopUp::rank_S)
         .field("rank_A", &DetailPopUp::rank_A)
-        .field("watchButton", &DetailPopUp::watchButton);
+        .field("watchButton", &DetailPopUp::watchButton)
+        .field("assistedMark", &DetailPopUp::assistedMark);
     t.op("ClosePopUp", &DetailPopUp::ClosePopUp)
         .op("SetUp", &DetailPopUp::SetUp)
         .op("WatchBestRun", &DetailPopUp::WatchBestRun);

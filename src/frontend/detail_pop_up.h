@@ -18,7 +18,8 @@ std::string FormatBestTime(int seconds);
 class DetailPopUp : public PopUpAnimation {
   public:
     eng::Ref<eng::Text> title, time, jem, score, rank_S, rank_A;
-    eng::ObjectRef watchButton;  // shown when the stage has a best run to watch
+    eng::ObjectRef watchButton;   // shown when the stage has a best run to watch
+    eng::ObjectRef assistedMark;  // shown while the records hold an assisted clear (optional)
 
     // Fills the texts for stage `stageNum`; outside 1 to 5 only the title changes.
     void SetUp(int stageNum);

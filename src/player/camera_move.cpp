@@ -1,5 +1,6 @@
 #include "player/camera_move.h"
 
+#include "core/assists.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
 #include "engine/base/random.h"
@@ -67,6 +68,9 @@ void CameraMove::Shake(float duration, float magnitude) {
 eng::Sequence CameraMove::ShakeSequence(float duration, float magnitude) {
     float elapsed = 0;
     eng::Random& random = eng::Random::global();
+    // The comfort setting scales the reach only: the same numbers are drawn at any setting,
+    // so what else draws them later gets the same ones.
+    magnitude *= assists::ShakeScale();
     while (elapsed < duration) {
         const float r1 = random.range(-1.0f, 1.0f);
         const float r2 = random.range(-1.0f, 1.0f);

@@ -1,5 +1,6 @@
 #include "player/charge_gauge.h"
 
+#include "core/assists.h"
 #include "core/scene_names.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -26,7 +27,10 @@ void ChargeGauge::update() {
         return;
     }
     time += eng::time().deltaTime();
-    if (time < kFlashHalf) {
+    if (assists::ReducedFlashing()) {
+        gauge->color = whiteBlue;  // a full bar held in its highlight; the clock runs on
+        if (time >= 2 * kFlashHalf) time = 0;
+    } else if (time < kFlashHalf) {
         gauge->color = normalBlue;
     } else if (time < 2 * kFlashHalf) {
         gauge->color = whiteBlue;

@@ -1,5 +1,6 @@
 #include "player/player_icon.h"
 
+#include "core/assists.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
 #include "engine/scene/registry.h"
@@ -61,7 +62,10 @@ void PlayerIcon::Tint() {
         return;
     }
     time += eng::time().deltaTime();
-    if (time < kFlickerHalf)
+    if (assists::ReducedFlashing()) {
+        spriteRenderer->color = thunderColor1;  // a steady thunder colour; the clock runs on
+        if (time >= 2 * kFlickerHalf) time = 0;
+    } else if (time < kFlickerHalf)
         spriteRenderer->color = thunderColor1;
     else if (time < 2 * kFlickerHalf)
         spriteRenderer->color = thunderColor2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/assists.h"
 #include "core/play_sound.h"
 #include "core/scene_names.h"
 #include "core/stage_manager.h"
@@ -144,7 +145,7 @@ CameraMove& TouchObject::Camera() {
 }
 
 void TouchObject::Vibrate() {
-    eng::Vibrate(kVibrateMs);
+    if (assists::VibrationOn()) eng::Vibrate(kVibrateMs);
 }
 
 ENG_REGISTER(TouchObject, t) {
