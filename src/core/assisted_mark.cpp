@@ -17,8 +17,8 @@ void AssistedMark::onEnable() {
     shown->text.clear();
     if (!flow->runAssisted) return;
     const int percent = static_cast<int>(std::lround(eng::time().gameSpeed * 100));
-    shown->text = eng::TextTable::instance().text("result.assisted") + " " +
-                  std::to_string(percent) + "%";
+    shown->text =
+        eng::TextTable::instance().text("result.assisted") + " " + std::to_string(percent) + "%";
 }
 
 ENG_REGISTER(AssistedMark, t) {

@@ -85,7 +85,7 @@ void AssistSetting::showState() {
     if (!text) return;
     switch (setting) {
         case Setting::shake:
-            text->setKey(shown_ == 100  ? "settings.on"
+            text->setKey(shown_ == 100 ? "settings.on"
                          : shown_ == 0 ? "settings.off"
                                        : "settings.shake.half");
             return;

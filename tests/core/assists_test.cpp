@@ -2,6 +2,8 @@
 // recorded clear of the stormy stage (breaks that shake the camera, full charges, thunder) is
 // played with each setting and compared frame by frame with the same clear at the defaults.
 // A clear played slowed keeps its records, marked as assisted.
+#include "core/assists.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/assists.h"
 #include "core/stage_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -101,8 +102,8 @@ Trace play(const std::map<std::string, int>& settings, int stage, const std::str
     }
     t.vibrations = logged.count("vibrate ");
     const std::string n = std::to_string(stage);
-    for (const std::string key : {"Time_Stage", "Jem_Stage", "Score_Stage", "Rank_Stage",
-                                  "Assisted_Stage"})
+    for (const std::string key :
+         {"Time_Stage", "Jem_Stage", "Score_Stage", "Rank_Stage", "Assisted_Stage"})
         t.saved[key] = store->getInt(key + n);
     if (GameObject* mark = world.find("AssistedLine").get())
         t.resultMark = mark->getComponent<Text>()->text;
@@ -191,10 +192,9 @@ TEST(Assists, EachSettingChangesWhatItNamesAndNothingElse) {
         }
         const float speed = c.speed ? c.value / 100.0f : 1.0f;
         EXPECT_FLOAT_EQ(t.speeds.front(), speed) << "the stage is paced at its speed";
-        const std::string mark =
-            c.speed ? eng::TextTable::instance().text("result.assisted") + " " +
-                          std::to_string(c.value) + "%"
-                    : "";
+        const std::string mark = c.speed ? eng::TextTable::instance().text("result.assisted") +
+                                               " " + std::to_string(c.value) + "%"
+                                         : "";
         EXPECT_EQ(t.resultMark, mark);
         std::map<std::string, int> saved = base.saved;
         if (c.speed) saved["Assisted_Stage"] = 1;

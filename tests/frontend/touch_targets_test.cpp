@@ -109,7 +109,9 @@ const std::vector<Screen>& screens() {
             {"stage select", {"StartScene"}, {}},
             {"unlock pop-up", {"StartScene"}, [](Game& g) { g.show("UnLockPopUp"); }},
             {"extra unlock pop-up", {"StartScene"}, [](Game& g) { g.show("UnLockPopUpEx"); }},
-            {"details", {"StartScene"}, [](Game& g) {
+            {"details",
+             {"StartScene"},
+             [](Game& g) {
                  g.tapOn("Detail1");
                  g.show("DetailWatch");  // as with a best run kept
              }},
@@ -117,7 +119,9 @@ const std::vector<Screen>& screens() {
             {"pause menu", {"InGame", "Stage1"}, [](Game& g) { g.tapOn("MenuButton"); }},
             {"camera view", {"InGame", "Stage1"}, [](Game& g) { g.tapOn("CameraButton"); }},
             {"result", {"InGame", "Stage1"}, [](Game& g) { g.show("ResultTimeLine"); }},
-            {"result, the story going on", {"InGame", "Stage4"}, [](Game& g) {
+            {"result, the story going on",
+             {"InGame", "Stage4"},
+             [](Game& g) {
                  g.show("ResultTimeLine");
                  g.show("ResultSelectButton", false);
                  g.show("ResultNextButton");
@@ -156,9 +160,9 @@ TEST(TouchTargets, EveryControlIsAFingerWideAndMeetsNoOther) {
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(meet(boxes[i], boxes[j]))
                     << boxes[i].name << " (" << boxes[i].lo.x << ", " << boxes[i].lo.y << " to "
-                    << boxes[i].hi.x << ", " << boxes[i].hi.y << ") meets " << boxes[j].name
-                    << " (" << boxes[j].lo.x << ", " << boxes[j].lo.y << " to " << boxes[j].hi.x
-                    << ", " << boxes[j].hi.y << ")";
+                    << boxes[i].hi.x << ", " << boxes[i].hi.y << ") meets " << boxes[j].name << " ("
+                    << boxes[j].lo.x << ", " << boxes[j].lo.y << " to " << boxes[j].hi.x << ", "
+                    << boxes[j].hi.y << ")";
         if (std::string(screen.name) == "settings") {
             EXPECT_EQ(boxes.size(), 18u) << "the settings panel's controls were all walked";
         }
