@@ -57,6 +57,12 @@ float GameSpeed() {
     return static_cast<float>(Current().gameSpeedPercent) / 100.0f;
 }
 
+std::string Described(const Settings& s) {
+    return "assists: shake " + std::to_string(s.shakePercent) + "%, flashing " +
+           (s.reducedFlashing ? "steady" : "on") + ", vibration " + (s.vibration ? "on" : "off") +
+           ", speed " + std::to_string(s.gameSpeedPercent) + "%";
+}
+
 std::string AssistedKey(int stage) {
     return std::string(key::AssistedStage) + std::to_string(stage);
 }

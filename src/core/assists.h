@@ -49,6 +49,10 @@ bool ReducedFlashing();
 bool VibrationOn();
 float GameSpeed();  // 1 down to 0.6
 
+// "assists: shake 50%, flashing steady, vibration on, speed 80%": the settings in force, for
+// the log as a stage opens.
+std::string Described(const Settings& s);
+
 // The saved key of a stage's assisted mark: "Assisted_Stage1" and so on.
 std::string AssistedKey(int stage);
 bool RecordsAssisted(const eng::Store& store, int stage);

@@ -84,7 +84,9 @@ void StageManager::onLoad() {
     // Time runs at its own pace from the scene's first physics step, whatever the last scene
     // left it at (a pause, the goal's slow motion): a stage then plays the same every time.
     eng::time().timeScale = 1;
-    eng::time().gameSpeed = assists::GameSpeed();  // the stage alone is slowed, not the menus
+    const assists::Settings assisted = assists::Current();
+    eng::time().gameSpeed = assisted.gameSpeedPercent / 100.0f;  // the stage alone is slowed
+    eng::log::debug(assists::Described(assisted));
 }
 
 void StageManager::start() {

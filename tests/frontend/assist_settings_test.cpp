@@ -35,7 +35,10 @@ TEST(AssistSettings, EachTapStepsToTheNextChoiceAndWritesIt) {
         std::vector<int> steps;  // the saved value after each tap, from the default
         std::vector<std::string> shown;
     } cases[] = {
-        {"ShakeButton", "ScreenShake", {50, 0, 100}, {"settings.shake.half", "settings.off", "settings.on"}},
+        {"ShakeButton",
+         "ScreenShake",
+         {50, 0, 100},
+         {"settings.shake.half", "settings.off", "settings.on"}},
         {"FlashingButton", "ReducedFlashing", {1, 0}, {"settings.off", "settings.on"}},
         {"VibrationButton", "Vibration", {0, 1}, {"settings.off", "settings.on"}},
         {"SpeedButton", "GameSpeed", {90, 80, 70, 60, 100}, {"90%", "80%", "70%", "60%", "100%"}},

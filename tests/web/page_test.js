@@ -571,6 +571,21 @@ async function main() {
     expect(await countSince(since, LAUNCHED) === 1, 'launches after a cancel: ' + await countSince(since, LAUNCHED));
   });
 
+  // A system that asks for less motion turns the stage's shake off and its flashing down,
+  //    the settings never chosen; the same page without the wish keeps both.
+  await check('reduced-motion-calms-the-stage', async () => {
+    const cases = [['reduce', 'assists: shake 0%, flashing steady'], ['no-preference', 'assists: shake 100%, flashing on']];
+    try {
+      for (const [wish, line] of cases) {
+        await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: wish}]);
+        await open(TOUCH_ARGS.split(' '));
+        await waitForLine(0, line, 'the stage with prefers-reduced-motion: ' + wish);
+      }
+    } finally {
+      await page.emulateMediaFeatures([]);
+    }
+  });
+
   // g. The saves outlive a reload of the page.
   await check('reload-keeps-saves', async () => {
     const before = await page.evaluate(async () => {

@@ -15,8 +15,8 @@ namespace {
 std::shared_ptr<const Clip> sine(double hz, float seconds) {
     std::vector<float> s(static_cast<size_t>(seconds * kMixerRate));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = 0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hz * double(i) /
-                                                  kMixerRate));
+        s[i] =
+            0.5f * static_cast<float>(std::sin(2 * 3.14159265358979 * hz * double(i) / kMixerRate));
     return std::make_shared<const Clip>(1, std::move(s));
 }
 
