@@ -5,6 +5,7 @@
 #include "engine/content/text_table.h"
 #include "engine/platform/motion_preference.h"
 #include "front_support.h"
+#include "frontend/detail_pop_up.h"
 
 namespace {
 
@@ -71,6 +72,29 @@ TEST(AssistSettings, AWishForLessMotionIsTheDefaultUntilThePlayerChooses) {
     EXPECT_EQ(f.label("ShakeButton"), words("settings.on"));
     EXPECT_EQ(assists::Current().shakePercent, 100) << "the player's choice holds from now on";
     EXPECT_TRUE(assists::Current().reducedFlashing) << "an unchosen one still follows the wish";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssistSettings, TheDetailsMarkRecordsHeldByASlowedClear) {
+    const struct {
+        int stage;
+        bool shown;
+    } cases[] = {{2, true}, {1, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        FrontWorld f;
+        f.keeper();
+        f.store->setInt("Assisted_Stage2", 1);
+        f.store->setInt("Assisted_Stage3", 0);
+        f.open("StartScene");
+        f.seconds(2.1f);
+        f.tapOn("Detail" + std::to_string(c.stage));
+        f.seconds(0.5f);
+        EXPECT_EQ(f.component<DetailPopUp>("DetailPopUp").assistedMark->activeSelf(), c.shown);
+    }
 }
 
 }  // namespace
