@@ -72,7 +72,8 @@ struct Game {
         seconds(0.05f);
     }
 
-    // The hit boxes of what takes taps now, above the topmost backdrop that covers the screen.
+    // The hit boxes of what takes taps now, above the topmost backdrop that covers the screen
+    // (a picture that stops the pointer and does nothing with it).
     std::vector<Box> tappable() {
         ui->layout(world);
         const eng::InterfacePass& pass = ui->pass();
@@ -81,7 +82,7 @@ struct Game {
         for (size_t i = 0; i < items.size(); ++i) {
             const auto [lo, hi] = pass.hitBox(items[i]);
             const bool coversScreen = lo.x <= 0 && lo.y <= 0 && hi.x >= 1280 && hi.y >= 720;
-            if (items[i].catchesPointer() && coversScreen) from = i + 1;
+            if (items[i].catchesPointer() && !items[i].reacts() && coversScreen) from = i + 1;
         }
         std::vector<Box> boxes;
         for (size_t i = from; i < items.size(); ++i) {
