@@ -15,8 +15,9 @@ std::optional<bool> g_setForTests;
 #ifdef __EMSCRIPTEN__
 // The suite run under node has no window and no such wish.
 EM_JS(bool, pageWantsLessMotion, (), {
-    if (typeof window == = 'undefined' || !window.matchMedia) return false;
-    return window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    if (typeof window != 'undefined' && window.matchMedia)
+        return window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    return false;
 });
 #endif
 
