@@ -49,9 +49,9 @@ const HOLD_FRAMES = 30;  // the drag held half a second of the game's time befor
 // The settings panel's controls on the stage select, in CSS pixels (the 1280x720 design at half
 // size): the settings button at the top right, the save buttons in the panel's save row.
 const SETTINGS_AT = {x: 599, y: 37};
-const SAVE_EXPORT_AT = {x: 464, y: 251};
-const SAVE_IMPORT_AT = {x: 557, y: 251};
-const PANEL_CREAM_AT = {x: 150, y: 225};  // inside the open panel, below its rows
+const SAVE_EXPORT_AT = {x: 176, y: 268};
+const SAVE_IMPORT_AT = {x: 264, y: 268};
+const PANEL_CREAM_AT = {x: 40, y: 312};  // inside the open panel, below the left column's rows
 
 // The sound on a slow phone: Stage1 played by the bot for this long with the CPU this much
 // slower, counting the blocks (128 frames) the sound's worklet found too little for. A few may
