@@ -4,6 +4,7 @@
 #include "core/stage_manager.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "stage_objects/enemy.h"
 #include "stage_objects/stage_object_rules.h"
 
 void Enemy_SearchRange::start() {
@@ -22,6 +23,7 @@ void Enemy_SearchRange::start() {
     parentSpriteRenderer = body->getComponent<eng::SpriteRenderer>();
     parentSpriteRenderer->sprite = yellowEnemy;
     rigidbody = body->getComponent<eng::Rigidbody2D>();
+    if (auto enemy = body->getComponent<Enemy>().quiet(true)) respawnGrace = enemy->respawnGrace;
     rigidbody->setBodyType(eng::BodyType::Static);
 }
 
@@ -102,7 +104,6 @@ ENG_REGISTER(Enemy_SearchRange, t) {
         .field("yellowEnemy", &Enemy_SearchRange::yellowEnemy)
         .field("redEnemy1", &Enemy_SearchRange::redEnemy1)
         .field("redEnemy2", &Enemy_SearchRange::redEnemy2)
-        .field("flashTime", &Enemy_SearchRange::flashTime)
-        .field("respawnGrace", &Enemy_SearchRange::respawnGrace);
+        .field("flashTime", &Enemy_SearchRange::flashTime);
     t.op("GoToDefaultPosition", &Enemy_SearchRange::GoToDefaultPosition);
 }

@@ -5,7 +5,8 @@
 //
 // A chaser never homes in on a ball that cannot act yet: while play is closed (the stage's start,
 // a death and its respawn) and for `respawnGrace` seconds after the ball comes back, it waits
-// where it is, yellow, so a ball standing on its checkpoint has time to aim and go.
+// where it is, yellow, so a ball standing on its checkpoint has time to aim and go. The grace
+// is the body's (Enemy::respawnGrace), set by the stage on its chasers.
 //
 // The range drives its parent: it moves the parent's body, sets the parent's sprite and
 // remembers the parent's home.
@@ -33,7 +34,7 @@ class Enemy_SearchRange : public eng::Component {
     float flashTime = 0.2f;                // period of the red blinking, seconds of scaled time
     bool flash = false;                    // phase of the blinking
     float timer = 0;                       // blinking timer
-    float respawnGrace = 0;                // seconds of scaled time it waits after a respawn
+    float respawnGrace = 0;                // the body's Enemy's, taken on start
     float graceLeft = 0;                   // what is left of that wait
 
     // Puts the body back at home, leaving its state as it is. Public only so that the delayed

@@ -28,7 +28,8 @@ std::string enemyScene(float flashTime, float respawnGrace = 0) {
       - SpriteRenderer: {}
       - Rigidbody2D: {gravityScale: 0}
       - CircleCollider2D: {radius: 0.5}
-      - Enemy: {}
+      - Enemy: {respawnGrace: )" +
+           std::to_string(respawnGrace) + R"(}
     children:
       - name: SearchRange
         components:
@@ -36,7 +37,7 @@ std::string enemyScene(float flashTime, float respawnGrace = 0) {
           - CircleCollider2D: {radius: 5, isTrigger: true}
           - Enemy_SearchRange: {speed: 3, yellowEnemy: y.svg, redEnemy1: r1.svg,
                                 redEnemy2: r2.svg, flashTime: )" +
-           std::to_string(flashTime) + ", respawnGrace: " + std::to_string(respawnGrace) + "}\n";
+           std::to_string(flashTime) + "}\n";
 }
 
 struct EnemyStage : StageScene {
