@@ -36,7 +36,7 @@ TEST(NextRank, TheLineInBothLanguages) {
     EXPECT_EQ(NextRankText(420, line), "Next: A at 560");
     EXPECT_EQ(NextRankText(900, line), "") << "nothing above SS";
     texts.setLanguage("ja");
-    EXPECT_EQ(NextRankText(420, line), "\u3064\u304e\u306e A\u30e9\u30f3\u30af: 560");
+    EXPECT_EQ(NextRankText(420, line), "\u3064\u304e\u306f A: 560");
     texts.setLanguage(before);
 }
 
