@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/body_components.h"
+#include "engine/physics/physics_system.h"
 #include "engine/scene/registry.h"
 #include "player_world.h"
 
@@ -104,7 +105,8 @@ TEST_P(AimGuideSteps, EachFlightStepIsWhereThePreviewSaid) {
         o.transform.setPosition({at.x, at.y, 0});
         auto& box = o.addComponent<eng::BoxCollider2D>();
         box.size = size;
-        box.isTrigger = true;
+        box.setTrigger(true);
+        eng::PhysicsSystem::of(w.world).rebuildCollider(box);  // the shape takes the new size
     };
     switch (c.zone) {
         case Zone::Sea:
@@ -125,21 +127,23 @@ TEST_P(AimGuideSteps, EachFlightStepIsWhereThePreviewSaid) {
     if (c.onGround) {
         auto& floor = w.world.createObject("Floor");
         floor.transform.setPosition({0, -1, 0});
-        floor.addComponent<eng::BoxCollider2D>().size = {60, 1};
+        auto& box = floor.addComponent<eng::BoxCollider2D>();
+        box.size = {60, 1};
+        eng::PhysicsSystem::of(w.world).rebuildCollider(box);
     }
     auto& counter = w.player->addComponent<StepCount>();
     w.frames(c.onGround ? 60 : 2);  // settles on the floor; the zones report the ball inside
     w.charge(c.drag, c.heldFrames);
     const FlightPreview preview = w.world.find("AimGuide")->getComponent<AimGuide>()->Preview();
-    ASSERT_GE(preview.points.size(), 40u)
-        << "from " << w.player->transform.position().y << " sink " << w.mc->ChargeSinkVelocity().y;
+    // About a second of flight, or the flight up to where it first touches the floor.
+    ASSERT_TRUE(preview.points.size() >= 40u || preview.blocked) << preview.points.size();
     w.release();
     const int released = counter.steps;
     for (int frame = 0; frame < 60; ++frame) {
         w.frames(1);
         const int step = counter.steps - released;  // flight steps so far
         if (step < 1) continue;
-        ASSERT_LE(static_cast<size_t>(step), preview.points.size());
+        if (static_cast<size_t>(step) > preview.points.size()) break;  // the first contact
         const eng::Vec2 at = w.player->transform.position().xy();
         const eng::Vec2 want = preview.points[static_cast<size_t>(step - 1)];
         EXPECT_LE(std::hypot(at.x - want.x, at.y - want.y), 0.1f)
@@ -157,12 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"GroundShortHop", Zone::None, true, {100, 60}, 12},
                     StepCase{"GroundLevelish", Zone::None, true, {150, 10}, 30},
                     StepCase{"PastFullCharge", Zone::None, false, {90, 90}, 90},
+                    StepCase{"SeaUp", Zone::Sea, false, {80, 100}, 30},
                     StepCase{"SeaDown", Zone::Sea, false, {100, -60}, 40},
+                    StepCase{"SeaFromTheFloor", Zone::Sea, true, {60, 100}, 40},
                     StepCase{"IntoTheSea", Zone::SeaAhead, false, {150, 20}, 30},
                     StepCase{"SpaceUp", Zone::Space, false, {100, 40}, 30},
                     StepCase{"SpaceDown", Zone::Space, false, {-80, -60}, 40},
                     StepCase{"ThunderUp", Zone::Thunder, false, {100, 50}, 5},
-                    StepCase{"ThunderFull", Zone::Thunder, false, {-100, 70}, 8}),
+                    StepCase{"ThunderFull", Zone::Thunder, true, {60, 100}, 8}),
     [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 // A hold past full charge launches exactly as a full charge: the same velocity after the release.
