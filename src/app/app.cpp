@@ -149,6 +149,8 @@ class GameRun {
     bool openDisplay(const eng::ContentLibrary& content);
     std::optional<int> attachSystems(const std::string& first);
     void handle(const eng::platform::Event& e);
+    void ServeAd(eng::ads::Service& ads);
+    eng::Vec2 coverPointer_;  // where the pointer is on an advertisement
 
     Options opt_;
     std::shared_ptr<eng::Store> store_;
@@ -384,10 +386,29 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
     return std::nullopt;
 }
 
+void GameRun::ServeAd(eng::ads::Service& ads) {
+    using K = eng::PointerEvent::Kind;
+    const int w = draw_->screenWidth(), h = draw_->screenHeight();
+    for (const eng::PointerEvent& e : feed_->serveCovered()) {
+        if (!ads.showing()) break;  // what comes after the close waits for nothing
+        if (e.kind == K::Back) {
+            eng::log::debug("back: closes the advertisement at frame " + std::to_string(frames_));
+            ads.close();
+        } else if (e.kind == K::Down || e.kind == K::Move) {
+            coverPointer_ = {e.x, e.y};
+            if (e.kind == K::Down) ads.pointerDown(coverPointer_, w, h);
+        } else if (e.kind == K::Up) {
+            // A script's release names no place: it is where the pointer last was.
+            ads.pointerUp(coverPointer_, w, h);
+            if (!ads.showing())
+                eng::log::debug("ads: the close box closes the advertisement at frame " +
+                                std::to_string(frames_));
+        }
+    }
+}
+
 void GameRun::handle(const eng::platform::Event& e) {
     using K = eng::platform::Event::Kind;
-    eng::ads::Service& ads = *ads_;
-    const eng::Vec2 at{e.x, e.y};
     switch (e.kind) {
         case K::Quit:
             quit_ = true;
@@ -396,19 +417,13 @@ void GameRun::handle(const eng::platform::Event& e) {
             draw_->setScreenSize(static_cast<int>(e.x), static_cast<int>(e.y));
             break;
         case K::PointerDown:
-            if (ads.showing())
-                ads.pointerDown(at, draw_->screenWidth(), draw_->screenHeight());
-            else
-                feed_->push(eng::PointerEvent::Kind::Down, e.x, e.y);
+            feed_->push(eng::PointerEvent::Kind::Down, e.x, e.y);
             break;
         case K::PointerMove:
-            if (!ads.showing()) feed_->push(eng::PointerEvent::Kind::Move, e.x, e.y);
+            feed_->push(eng::PointerEvent::Kind::Move, e.x, e.y);
             break;
         case K::PointerUp:
-            if (ads.showing())
-                ads.pointerUp(at, draw_->screenWidth(), draw_->screenHeight());
-            else
-                feed_->push(eng::PointerEvent::Kind::Up, e.x, e.y);
+            feed_->push(eng::PointerEvent::Kind::Up, e.x, e.y);
             break;
         case K::PointerCancel:
             feed_->pushCancel();
@@ -439,10 +454,7 @@ void GameRun::handle(const eng::platform::Event& e) {
             break;
         case K::Back:
             // The topmost thing on screen is an advertisement: Back closes it, as on a phone.
-            if (ads.showing())
-                ads.close();
-            else
-                feed_->push(eng::PointerEvent::Kind::Back, 0, 0);
+            feed_->push(eng::PointerEvent::Kind::Back, 0, 0);
             break;
         case K::GraphicsLost:
             // The attempt goes on unseen; the pictures come back with the context.
@@ -484,7 +496,9 @@ bool GameRun::frame(bool late) {
     eng::ads::Service& ads = *ads_;
     const auto worldStarted = Clock::now();
     if (ads.showing()) {
-        // The game waits behind an advertisement, as on a phone; only the ad moves.
+        // The game waits behind an advertisement, as on a phone; only the ad moves. The frame's
+        // presses go to it, and a Back closes it, as on a phone.
+        ServeAd(ads);
         ads.tick(frameSeconds);
         if (drawing_) draw_->draw(world_);
     } else {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/next_rank.h"
 #include "core/rank_letter.h"
 #include "core/scene_names.h"
 #include "engine/base/log.h"
@@ -50,6 +51,10 @@ void ResultPanel::SetRaceText(float resultTime, int previousBestSeconds) {
     text->color = difference < 0   ? rgb255(30, 170, 70)
                   : difference > 0 ? rgb255(225, 50, 50)
                                    : rgb255(29, 42, 85);
+}
+
+void ResultPanel::SetNextRankText(int totalScore, int ss, int s, int a, int b) {
+    if (eng::Text* text = nextRankText.get()) text->text = NextRankText(totalScore, {ss, s, a, b});
 }
 
 void ResultPanel::SetScore(float resultTime, int timeScore, int jemNum, int jemScore,
@@ -128,7 +133,8 @@ ENG_REGISTER(ResultPanel, t) {
         .field("jemScoreText", &ResultPanel::jemScoreText)
         .field("scoreNumText", &ResultPanel::scoreNumText)
         .field("gradeText", &ResultPanel::gradeText)
-        .field("raceText", &ResultPanel::raceText);
+        .field("raceText", &ResultPanel::raceText)
+        .field("nextRankText", &ResultPanel::nextRankText);
     t.op("SetNumText", &ResultPanel::SetNumText)
         .op("SetScoreTextZero", &ResultPanel::SetScoreTextZero)
         .op("SetGradeText", &ResultPanel::SetGradeText)

@@ -21,6 +21,8 @@ class ResultPanel : public eng::Component {
     // The race against the best before this clear: "−0:03" in green when faster, "+0:02" in
     // red when slower; empty when there was no best. Optional: a panel without it shows none.
     eng::Ref<eng::Text> raceText;
+    // What the next rank up needs, "Next: A at 560"; empty at SS. Optional like the race.
+    eng::Ref<eng::Text> nextRankText;
 
     float _resultTime = 0;
     int _timeScore = 0;
@@ -37,6 +39,7 @@ class ResultPanel : public eng::Component {
     void SetGradeText(int evaluate);
     // The clear's whole seconds against `previousBestSeconds` (5999: none, nothing shown).
     void SetRaceText(float resultTime, int previousBestSeconds);
+    void SetNextRankText(int totalScore, int ss, int s, int a, int b);
     // "−0:03", "+0:02" or "±0:00" for a difference in whole seconds.
     static std::string RaceText(int differenceSeconds);
     // Starts the count-up and returns at once.

@@ -34,23 +34,21 @@ void RunReplay::update() {
     if (!playing() || leaving_) return;
     ++frame_;
     const bool tapped = eng::input().viewer().pressed;
-    const bool over = frame_ > runFrames_;
     if (mode_ == ReplayPlan::Mode::Demo) {
         const auto afterGoal = static_cast<uint64_t>(demoAfterGoalSeconds * 60);
         if (tapped || frame_ > runFrames_ + afterGoal) Leave();
         return;
     }
+    // The result's buttons would start or leave an attempt that is not the person's.
+    for (const auto& button : resultButtons)
+        if (eng::GameObject* b = button.get(); b && b->activeSelf()) b->setActive(false);
     if (tapped) {
-        if (offerLeft_ > 0 || over) {
+        if (offerLeft_ > 0) {
             Leave();
             return;
         }
         offerLeft_ = offerSeconds;
         showOffer(true);
-    }
-    if (over) {
-        showOffer(true);  // the run is over: the way out stays on screen
-        return;
     }
     if (offerLeft_ > 0) {
         offerLeft_ -= eng::time().unscaledDeltaTime;
@@ -79,6 +77,7 @@ ENG_REGISTER(RunReplay, t) {
     t.field("replayMark", &RunReplay::replayMark)
         .field("demoLine", &RunReplay::demoLine)
         .field("leaveOffer", &RunReplay::leaveOffer)
+        .field("resultButtons", &RunReplay::resultButtons)
         .field("offerSeconds", &RunReplay::offerSeconds)
         .field("demoAfterGoalSeconds", &RunReplay::demoAfterGoalSeconds);
     t.op("Leave", &RunReplay::Leave);

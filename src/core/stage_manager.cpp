@@ -289,6 +289,7 @@ eng::Sequence StageManager::EndSequence() {
         p->SetScoreTextZero();
         p->SetGradeText(evaluate);
         p->SetRaceText(resultTime, previousBestTime);
+        p->SetNextRankText(totalScore, score_rankSS, score_rankS, score_rankA, score_rankB);
     }
     co_await eng::wait(1.0f);
 

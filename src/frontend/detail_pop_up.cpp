@@ -3,6 +3,7 @@
 #include "core/assists.h"
 #include "core/best_runs.h"
 #include "core/game_manager.h"
+#include "core/next_rank.h"
 #include "core/play_sound.h"
 #include "core/replay_plan.h"
 #include "core/scene_names.h"
@@ -41,11 +42,14 @@ void DetailPopUp::SetUp(int stageNum) {
                         assists::RecordsAssisted(eng::store(), stageNum));
     auto records = GameManager::Instance()->stageRecord(stageNum);
     if (!records) return;
-    time->text = frontend::FormatBestTime(*records->time);
+    time->text =
+        StageNeverCleared(*records) ? kNoRecordText : frontend::FormatBestTime(*records->time);
     jem->text = std::to_string(*records->jem);
     score->text = std::to_string(*records->score);
     rank_S->text = std::to_string(*records->rankS);
     rank_A->text = std::to_string(*records->rankA);
+    if (eng::Text* t = rank_SS.get()) t->text = std::to_string(*records->rankSS);
+    if (eng::Text* t = rank_B.get()) t->text = std::to_string(*records->rankB);
 }
 
 void DetailPopUp::WatchBestRun() {
@@ -73,6 +77,8 @@ ENG_REGISTER(DetailPopUp, t) {
         .field("score", &DetailPopUp::score)
         .field("rank_S", &DetailPopUp::rank_S)
         .field("rank_A", &DetailPopUp::rank_A)
+        .field("rank_SS", &DetailPopUp::rank_SS)
+        .field("rank_B", &DetailPopUp::rank_B)
         .field("watchButton", &DetailPopUp::watchButton)
         .field("assistedMark", &DetailPopUp::assistedMark);
     t.op("ClosePopUp", &DetailPopUp::ClosePopUp)

@@ -1,5 +1,6 @@
 // The record details of one stage: its best time, most coins, best score, and the scores that
-// earn ranks S and A there; and, when the stage's best run is kept, a button to watch it.
+// earn ranks SS, S, A and B there; and, when the stage's best run is kept, a button to watch it.
+// A stage never cleared shows "–" for its best time.
 #pragma once
 
 #include <string>
@@ -18,8 +19,9 @@ std::string FormatBestTime(int seconds);
 class DetailPopUp : public PopUpAnimation {
   public:
     eng::Ref<eng::Text> title, time, jem, score, rank_S, rank_A;
-    eng::ObjectRef watchButton;   // shown when the stage has a best run to watch
-    eng::ObjectRef assistedMark;  // shown while the records hold an assisted clear (optional)
+    eng::Ref<eng::Text> rank_SS, rank_B;  // optional: a pop-up without them shows S and A
+    eng::ObjectRef watchButton;           // shown when the stage has a best run to watch
+    eng::ObjectRef assistedMark;          // shown while the records hold an assisted clear (optional)
 
     // Fills the texts for stage `stageNum`; outside 1 to 5 only the title changes.
     void SetUp(int stageNum);

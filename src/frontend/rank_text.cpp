@@ -1,12 +1,20 @@
 #include "frontend/rank_text.h"
 
 #include "core/game_manager.h"
+#include "core/next_rank.h"
 #include "core/rank_letter.h"
 #include "engine/scene/registry.h"
 
 void RankText::start() {
     rankText = getComponent<eng::Text>();
-    if (auto records = GameManager::Instance()->stageRecord(stageNum)) SetUp(*records->rank);
+    auto records = GameManager::Instance()->stageRecord(stageNum);
+    if (!records) return;
+    if (StageNeverCleared(*records)) {
+        rankText->color = color_C;
+        rankText->text = kNoRecordText;
+        return;
+    }
+    SetUp(*records->rank);
 }
 
 void RankText::SetUp(int rank) {

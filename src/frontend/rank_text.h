@@ -1,5 +1,5 @@
 // The best rank of one stage as a coloured letter: gold SS and S, pink A, green B, grey C
-// (C also for a stage never cleared).
+// ("–" in grey for a stage never cleared).
 #pragma once
 
 #include "engine/base/math.h"

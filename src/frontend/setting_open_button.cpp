@@ -2,6 +2,7 @@
 
 #include "core/play_sound.h"
 #include "core/scene_names.h"
+#include "engine/base/log.h"
 #include "engine/scene/registry.h"
 #include "frontend/start_scene_manager.h"
 
@@ -9,6 +10,7 @@ void SettingOpenButton::OnClick() {
     auto gate = StartSceneManager::Instance();
     if (!gate->buttonPlayable) return;
     PlaySound(names::sound::Decide, this);
+    eng::log::debug("settings: the panel opens");
     settingPanel->setActive(true);
     gate->buttonPlayable = false;
 }

@@ -32,10 +32,43 @@ void MoveController::start() {
     }
 }
 
+// Every physics step while play is open: a charge holds the ball, a flight has the gravity of
+// the zone the ball is in, so a zone entered between two frames pulls from the next step on.
+void MoveController::fixedUpdate() {
+    ++stepsSinceUpdate_;
+    if (!StageManager::Instance()->isPlayable) return;
+    if (isCharging)
+        HoldForCharge();
+    else
+        rigidbody->setGravityScale(FlightGravityScale());
+}
+
+void MoveController::HoldForCharge() {
+    if (inSpace) {
+        rigidbody->setVelocity({0, 0});
+        rigidbody->setGravityScale(0);
+    } else {
+        rigidbody->setVelocity({0, -gravity_inCharge});
+        rigidbody->setGravityScale(gravity_inCharge);
+    }
+}
+
+eng::Vec2 MoveController::ChargeSinkVelocity() const {
+    if (sinkKnown_) return sink_;
+    return inSpace ? eng::Vec2{} : eng::Vec2{0, -gravity_inCharge};
+}
+
 void MoveController::update() {
     if (!StageManager::Instance()->isPlayable) {
         Dead();
         return;
+    }
+    // What the steps since the last frame made of the charge's hold, before it is set again.
+    const bool stepped = stepsSinceUpdate_ > 0;
+    stepsSinceUpdate_ = 0;
+    if (isCharging && stepped) {
+        sink_ = rigidbody->velocity();
+        sinkKnown_ = true;
     }
     const eng::Input& in = eng::input();
     if (in.released()) Launch();
@@ -45,7 +78,7 @@ void MoveController::update() {
         EndCharge();
     }
     if (!in.held()) {
-        rigidbody->setGravityScale(inSpace ? gravity * spaceGravityRate : gravity);
+        rigidbody->setGravityScale(FlightGravityScale());
         return;
     }
     ChargeStep();
@@ -91,16 +124,11 @@ void MoveController::ChargeStep() {
         chargeStartPos = {pointer.x, pointer.y, 0};
         touchEffect->setActive(true);
         touchEffect->transform.setPosition({pointer.x, pointer.y, 0});
+        sinkKnown_ = false;
     }
-    // Repeated every held frame, so a charging ball hangs in place (in space) or sinks slowly,
-    // whatever its speed before the press: the press is the brake.
-    if (inSpace) {
-        rigidbody->setVelocity({0, 0});
-        rigidbody->setGravityScale(0);
-    } else {
-        rigidbody->setVelocity({0, -gravity_inCharge});
-        rigidbody->setGravityScale(gravity_inCharge);
-    }
+    // The press is the brake: a charging ball hangs in place (in space) or sinks slowly,
+    // whatever its speed before the press. Every physics step of the charge holds it again.
+    HoldForCharge();
     se_charge->setPitch(chargePitch_Low + chargePitch_Hight * GetChargeRate());
     mousePos = {pointer.x, pointer.y, 0};
     SetMoveDirection();

@@ -66,8 +66,12 @@ class MoveController : public eng::Component {
     void Stop();
     // Gives the player gravity again when the stage becomes playable.
     void MoveStart();
+    // The velocity the last charging step left the ball with: the slow sink in the air, nothing
+    // where the ground holds it. Until a charging step has run, the sink the hold sets.
+    eng::Vec2 ChargeSinkVelocity() const;
 
     void start() override;
+    void fixedUpdate() override;
     void update() override;
     void onTriggerEnter(const eng::Contact& c) override;
     void onTriggerStay(const eng::Contact& c) override;
@@ -79,6 +83,14 @@ class MoveController : public eng::Component {
     // What a release clears, launch or not.
     void EndCharge();
     void ChargeStep();
+    int stepsSinceUpdate_ = 0;  // physics steps since the last update
+    eng::Vec2 sink_;            // the velocity the last charging step left
+    bool sinkKnown_ = false;
+    // The hold of a charge, set anew before every physics step: the ball hangs still in space and
+    // sinks slowly elsewhere, whatever its speed before the press.
+    void HoldForCharge();
+    // Free flight's gravity for the zone the ball is in.
+    float FlightGravityScale() const { return inSpace ? gravity * spaceGravityRate : gravity; }
     void SetMoveDirection();
     void Move();
     void ArrowLookMoveDirection();

@@ -7,5 +7,5 @@ void Enemy::update() {
 }
 
 ENG_REGISTER(Enemy, t) {
-    (void)t;
+    t.field("respawnGrace", &Enemy::respawnGrace);
 }

@@ -20,6 +20,8 @@ using testing_support::savedValue;
 using testing_support::TempDir;
 
 const std::string kClear = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage1-clear.txt";
+// The recorded clear's time, as its header says.
+constexpr int kClearSeconds = 53;
 
 testing_support::RunResult playStage1Clear(const TempDir& save) {
     return runGame({"--headless", "--scene", "Stage1", "--input", kClear, "--frames", "3600",
@@ -65,7 +67,7 @@ TEST(SaveFolder, ASecondGameOnAHeldFolderPlaysOnAndWritesNothing) {
     first.store.close();
     ASSERT_EQ(playStage1Clear(save).status, 0);
     auto prefs = runGame({"--print-prefs", "--save-dir", save.path()});
-    EXPECT_EQ(savedValue(prefs.output, "Time_Stage1"), 51);
+    EXPECT_EQ(savedValue(prefs.output, "Time_Stage1"), kClearSeconds);
     EXPECT_TRUE(std::filesystem::exists(save.file("best-run-stage1.txt")));
 }
 
@@ -81,7 +83,8 @@ TEST(SaveFolder, TwoUnlockedGamesMergeTheirRecords) {
     first.store.setInt("BgmVolume", 2);
     ASSERT_TRUE(first.store.flush());
     auto prefs = runGame({"--print-prefs", "--save-dir", save.path()});
-    EXPECT_EQ(savedValue(prefs.output, "Time_Stage1"), 51) << "the second game's clear stays";
+    EXPECT_EQ(savedValue(prefs.output, "Time_Stage1"), kClearSeconds)
+        << "the second game's clear stays";
     EXPECT_EQ(savedValue(prefs.output, "Time_Stage2"), 70) << "and the first game's record";
     EXPECT_EQ(savedValue(prefs.output, "ClearStage"), 2);
     EXPECT_EQ(savedValue(prefs.output, "BgmVolume"), 2);
@@ -97,7 +100,8 @@ TEST(SaveFolder, ABestRunThatCannotBeWrittenEndsTheGameWithStatus1) {
     EXPECT_NE(r.output.find("cannot save " + save.file("best-run-stage1.txt")), std::string::npos)
         << r.output;
     auto prefs = runGame({"--print-prefs", "--save-dir", save.path()});
-    EXPECT_EQ(savedValue(prefs.output, "Time_Stage1"), 51) << "the records are kept all the same";
+    EXPECT_EQ(savedValue(prefs.output, "Time_Stage1"), kClearSeconds)
+        << "the records are kept all the same";
 }
 
 }  // namespace

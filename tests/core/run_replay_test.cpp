@@ -1,7 +1,8 @@
 // Watching a kept run: the game scene plays it from its recorded input exactly as it went (the
 // ball passes every recorded place), with the "replay" mark; the person's taps never reach the
-// run: a tap offers to leave (for 3 s; over once the run has ended), a tap on the offer leaves
-// for the stage select; and nothing of it
+// run: a tap offers to leave (for 3 s, the run's result included, where it shows only after a
+// tap and the result's own buttons are hidden), a tap on the offer leaves for the stage select;
+// and nothing of it
 // is saved, not at the goal either. `chargeball --replay FILE` does the same from the command
 // line and leaves the save folder's bytes as they were.
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
         s.run(1);
     }
     s.run(2);
-    EXPECT_TRUE(s.shown("LeaveOffer")) << "the run is over: the way out stays on screen";
+    EXPECT_FALSE(s.shown("LeaveOffer")) << "the run is over: no offer before a tap";
 
     // The run's goal: no record, no best run, no flush.
     s.flow->time = 5;
@@ -84,7 +85,17 @@ TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
     EXPECT_FALSE(s.store->dirty());
     EXPECT_EQ(folderBytes(s.dir.path()), before);
 
-    // A tap now leaves for the stage select.
+    s.runSeconds(4);  // the result's buttons have come up, and gone again
+    for (const char* button : {"ResultRestartButton", "ResultSelectButton", "ResultNextButton"})
+        EXPECT_FALSE(s.shown(button)) << button;
+    EXPECT_FALSE(s.shown("LeaveOffer"));
+
+    // A tap offers to leave, a second one leaves for the stage select.
+    s.world.input().pointerDown({200, 200});
+    s.run(1);
+    EXPECT_TRUE(s.shown("LeaveOffer"));
+    s.world.input().pointerUp({200, 200});
+    s.run(1);
     s.world.input().pointerDown({200, 200});
     s.run(1);
     EXPECT_TRUE(s.world.isSceneOpen("StartScene"));

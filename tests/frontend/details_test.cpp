@@ -1,5 +1,6 @@
-// The record details of a stage: best time as minutes:seconds, coins, score and the S and A
-// score lines, in a pop-up that springs open and closes with the input gate shut while it moves.
+// The record details of a stage: best time as minutes:seconds ("–" before any clear), coins,
+// score and the four rank lines, in a pop-up that springs open and closes with the input gate shut
+// while it moves.
 #include "front_support.h"
 #include "frontend/detail_pop_up.h"
 #include "frontend/start_scene_manager.h"
@@ -22,10 +23,14 @@ struct DetailsScene : FrontWorld {
         gm.score_stage2 = 318;
         // The rank lines are the keeper's configuration; fixed here so stage tuning leaves the
         // test alone.
+        gm.rankSS_stage2 = 350;
         gm.rankS_stage2 = 320;
         gm.rankA_stage2 = 270;
+        gm.rankB_stage2 = 200;
         gm.rankS_stage4 = 500;
         gm.rankA_stage4 = 430;
+        gm.rankSS_stage4 = 560;
+        gm.rankB_stage4 = 300;
         open("StartScene");
         seconds(2.1f);
     }
@@ -41,8 +46,11 @@ TEST(FrontendDetails, ThePopUpShowsTheStagesRecords) {
         const char* score;
         const char* rankS;
         const char* rankA;
-    } cases[] = {{2, "Stage2", "1:05", "42", "318", "320", "270"},
-                 {4, "Stage4", "99:59", "0", "0", "500", "430"}};  // locked, never cleared
+        const char* rankSS;
+        const char* rankB;
+    } cases[] = {{2, "Stage2", "1:05", "42", "318", "320", "270", "350", "200"},
+                 // locked, never cleared: no best time to show
+                 {4, "Stage4", "\u2013", "0", "0", "500", "430", "560", "300"}};
     for (const auto& c : cases) {
         DetailsScene f;
         f.tapOn("Detail" + std::to_string(c.stage));
@@ -54,6 +62,8 @@ TEST(FrontendDetails, ThePopUpShowsTheStagesRecords) {
         EXPECT_EQ(f.shown("DetailScore"), c.score);
         EXPECT_EQ(f.shown("DetailRankS"), c.rankS) << "the keeper's rank lines";
         EXPECT_EQ(f.shown("DetailRankA"), c.rankA);
+        EXPECT_EQ(f.shown("DetailRankSS"), c.rankSS);
+        EXPECT_EQ(f.shown("DetailRankB"), c.rankB);
     }
 }
 

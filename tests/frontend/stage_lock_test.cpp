@@ -86,14 +86,31 @@ TEST(FrontendStageLock, ALockedCardExplainsItselfAndReopensTheGate) {
     }
 }
 
+// A fresh save's cards: no letter earned yet, so "–" in grey rather than a "C" never won.
+TEST(FrontendRankText, AStageNeverClearedShowsADash) {
+    FrontWorld f;
+    GameManager& gm = f.keeper();
+    gm.clearStage = 1;
+    gm.time_stage1 = 80;  // cleared, rank C
+    f.open("StartScene");
+    f.frames(1);
+    const RankText defaults;
+    EXPECT_EQ(f.component<eng::Text>("Rank1").text, "C");
+    auto& unplayed = f.component<eng::Text>("Rank2");
+    EXPECT_EQ(unplayed.text, "\u2013");
+    EXPECT_EQ(unplayed.color, defaults.color_C);
+}
+
 TEST(FrontendRankText, LettersAndColoursByRank) {
     FrontWorld f;
     GameManager& gm = f.keeper();
     gm.clearStage = 4;
-    gm.rank_stage1 = 0;  // also a stage never cleared
+    gm.rank_stage1 = 0;
     gm.rank_stage2 = 1;
     gm.rank_stage3 = 2;
     gm.rank_stage4 = 4;
+    for (int* time : {&gm.time_stage1, &gm.time_stage2, &gm.time_stage3, &gm.time_stage4})
+        *time = 100;  // all four cleared
     f.open("StartScene");
     f.frames(1);
     const RankText defaults;

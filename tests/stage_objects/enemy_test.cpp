@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string enemyScene(float flashTime) {
+std::string enemyScene(float flashTime, float respawnGrace = 0) {
     return R"(objects:
   - name: Player
     tag: Player
@@ -28,7 +28,8 @@ std::string enemyScene(float flashTime) {
       - SpriteRenderer: {}
       - Rigidbody2D: {gravityScale: 0}
       - CircleCollider2D: {radius: 0.5}
-      - Enemy: {}
+      - Enemy: {respawnGrace: )" +
+           std::to_string(respawnGrace) + R"(}
     children:
       - name: SearchRange
         components:
@@ -42,7 +43,8 @@ std::string enemyScene(float flashTime) {
 struct EnemyStage : StageScene {
     eng::GameObject* enemy;
     eng::GameObject* player;
-    explicit EnemyStage(float flashTime = 0.2f) : StageScene(enemyScene(flashTime)) {
+    explicit EnemyStage(float flashTime = 0.2f, float respawnGrace = 0)
+        : StageScene(enemyScene(flashTime, respawnGrace)) {
         enemy = &obj("Enemy");
         player = &obj("Player");
         frames(1);
@@ -177,6 +179,29 @@ TEST(StageObjectsEnemy, APlayerDeathSendsItHomeASecondLaterAndTheChaseGoesOnFrom
     s.frames(30);
     EXPECT_TRUE(s.range().stoking);
     EXPECT_GT(s.enemy->transform.position().x, 1);
+}
+
+// A ball back from a death at a checkpoint within the range: the chaser waits, still and yellow,
+// for the grace time after the ball reappears, then chases as before.
+TEST(StageObjectsEnemy, LeavesARespawnedBallAloneForTheGraceTime) {
+    EnemyStage s(0.2f, /*respawnGrace=*/2);
+    s.putPlayer({4, 0, 0});
+    s.frames(20);
+    ASSERT_GT(s.enemy->transform.position().x, 0.5f) << "chasing before the death";
+    s.player->setActive(false);
+    s.frames(90);  // the death: the resets land and bring it home
+    ASSERT_EQ(s.enemy->transform.position(), eng::Vec3(0, 0, 0));
+    s.player->transform.setPosition({3, 0, 0});
+    s.player->setActive(true);
+    for (int frame = 0; frame < 115; ++frame) {
+        s.frames(1);
+        ASSERT_EQ(s.enemy->transform.position(), eng::Vec3(0, 0, 0)) << "frame " << frame;
+        ASSERT_EQ(s.sprite(), "y.svg") << "frame " << frame;
+    }
+    ASSERT_TRUE(s.range().stoking) << "the ball is in range all along";
+    s.frames(10);
+    EXPECT_GT(s.enemy->transform.position().x, 0.1f) << "the chase goes on after the grace";
+    EXPECT_NE(s.sprite(), "y.svg");
 }
 
 TEST(StageObjectsEnemy, IsShownUprightWhateverPhysicsTurnedIt) {

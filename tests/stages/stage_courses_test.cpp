@@ -24,7 +24,7 @@ struct Course {
     int timeLimit = 600;     // seconds; the extra stage gives a first clear longer
 };
 const Course kCourses[] = {
-    {1, 4, 82, 4, 3600},  {2, 5, 104, 4, 5500},      {3, 5, 136, 3, 3700},
+    {1, 4, 82, 4, 3600},  {2, 5, 106, 4, 5500},      {3, 5, 136, 3, 3700},
     {4, 5, 198, 6, 6300}, {5, 5, 147, 7, 5100, 900},
 };
 

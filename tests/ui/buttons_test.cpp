@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/body_components.h"
 #include "engine/render/camera.h"
+#include "player/move_controller.h"
 #include "support/in_game_scene.h"
 #include "ui/button_bounce.h"
 #include "ui/camera_button.h"
@@ -301,3 +302,28 @@ TEST(UiButtons, TheBounceShrinksWhilePressedAlsoInThePausedGame) {
 }
 
 }  // namespace
+
+// A tap on the pause button while the death screen shows, at any moment of it: once the ball is
+// back, the game takes input again (a press charges a launch) and nothing is left paused.
+TEST(UiButtons, APauseTapDuringTheDeathScreenNeverLeavesTheInputDead) {
+    for (int framesAfterDeath : {2, 30, 70, 120, 148, 155}) {
+        SCOPED_TRACE(framesAfterDeath);
+        InGameScene s;
+        s.startPlaying();
+        s.flow->Respawn();
+        s.run(framesAfterDeath);
+        s.tap("MenuButton");
+        s.runSeconds(3);                            // the respawn is over
+        if (s.flow->menuMode) s.tap("MenuButton");  // a pause it opened closes as usual
+        s.runSeconds(0.5f);
+        EXPECT_TRUE(s.flow->isPlayable);
+        EXPECT_EQ(timeScale(s), 1);
+        EXPECT_FALSE(s.shown("PausePanel"));
+        auto mc = s.world.find("Player")->getComponent<MoveController>();
+        s.world.input().pointerDown({400, 300});
+        s.run(2);
+        EXPECT_TRUE(mc->isCharging) << "a press charges again";
+        s.world.input().pointerUp({400, 300});
+        s.run(1);
+    }
+}

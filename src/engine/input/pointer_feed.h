@@ -1,6 +1,7 @@
 // Where the pointer's events come from each frame: a script (--input), the window, or both;
 // and where they are written when a session is recorded (--record). A recorded session replays
-// to the same result, since every frame lasts exactly 1/60 s.
+// to the same result, since every frame lasts exactly 1/60 s. Frames count from the first the
+// feed serves, those an advertisement covers included.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,10 @@ class PointerFeed : public InputSource {
     void pushCancel() { cancels_.push_back(live_.size()); }
 
     void feed(Input& input) override;
+    // A frame in which a screen covers the game (an advertisement) and the game waits: the
+    // frame counts like any other, and its events (the script's and the window's, recorded as
+    // usual) are handed to the covering screen instead of the game's input.
+    std::vector<PointerEvent> serveCovered();
     // A pointer event made this frame by the game's own player (the autoplay bot), after this
     // feed served the frame: it goes into the recording as if it had come from the window.
     void recordOwn(PointerEvent::Kind kind, Vec2 at);
@@ -37,6 +42,7 @@ class PointerFeed : public InputSource {
     std::vector<PointerEvent> live_;
     std::vector<size_t> cancels_;  // where among live_ the window lost the press
     uint64_t frames_ = 0;
+    bool coverHoldsPress_ = false;  // a press began on the covering screen and is not over
 };
 
 }  // namespace eng

@@ -281,6 +281,12 @@ void PhysicsSystem::syncBodiesToTransforms() {
     }
 }
 
+std::shared_ptr<GameObject> PhysicsSystem::objectOf(uint32_t shape) const {
+    auto it = shapes_.find(shape);
+    if (it == shapes_.end() || it->second.retired) return nullptr;
+    return it->second.object.lock();
+}
+
 void PhysicsSystem::physicsStep(World&, float stepSeconds) {
     const auto started = std::chrono::steady_clock::now();
     syncTransformsToBodies();

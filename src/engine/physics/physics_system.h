@@ -30,6 +30,9 @@ class PhysicsSystem : public WorldSystem {
     // timings take the difference across a frame.
     double stepWallSeconds() const { return stepWallSeconds_; }
 
+    // The object holding a shape's collider, or nothing for a shape that is gone.
+    std::shared_ptr<GameObject> objectOf(uint32_t shape) const;
+
     // Used by the components.
     void addBody(Rigidbody2D& rb);
     void removeBody(Rigidbody2D& rb);

@@ -68,6 +68,29 @@ class CircleQuery final : public b2QueryCallback {
     const b2Body* ignore_;
 };
 
+// Collects the enabled triggers a circle overlaps, tested as the library tests a trigger's
+// overlap with a body's shape.
+class TriggerQuery final : public b2QueryCallback {
+  public:
+    explicit TriggerQuery(const b2CircleShape& circle) : circle_(circle) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        if (!fixture->IsSensor() || !fixture->GetBody()->IsEnabled()) return true;
+        const b2Shape* shape = fixture->GetShape();
+        for (int child = 0; child < shape->GetChildCount(); ++child) {
+            if (b2TestOverlap(shape, child, &circle_, 0, fixture->GetBody()->GetTransform(),
+                              b2Transform(b2Vec2_zero, b2Rot(0)))) {
+                found.push_back(static_cast<ShapeId>(fixture->GetUserData().pointer));
+                break;
+            }
+        }
+        return true;
+    }
+    std::vector<ShapeId> found;
+
+  private:
+    const b2CircleShape& circle_;
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Vec2 gravity) {
@@ -273,6 +296,25 @@ bool PhysicsWorld::circleTouchesSolid(Vec2 centre, float radius, BodyId ignore) 
     box.upperBound = circle.m_p + b2Vec2(circle.m_radius, circle.m_radius);
     impl_->world.QueryAABB(&query, box);
     return query.found;
+}
+
+std::vector<ShapeId> PhysicsWorld::triggersTouching(Vec2 centre, float radius) const {
+    if (!finite(centre) || !std::isfinite(radius) || radius <= 0) return {};
+    b2CircleShape circle;
+    circle.m_p = toLib(centre);
+    circle.m_radius = radius * kMetresPerUnit;
+    TriggerQuery query(circle);
+    b2AABB box;
+    box.lowerBound = circle.m_p - b2Vec2(circle.m_radius, circle.m_radius);
+    box.upperBound = circle.m_p + b2Vec2(circle.m_radius, circle.m_radius);
+    impl_->world.QueryAABB(&query, box);
+    std::sort(query.found.begin(), query.found.end());
+    query.found.erase(std::unique(query.found.begin(), query.found.end()), query.found.end());
+    return query.found;
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    return fromLib(impl_->world.GetGravity());
 }
 
 size_t PhysicsWorld::bodyCount() const {

@@ -69,6 +69,9 @@ class PhysicsWorld {
     // Whether a circle at `centre` overlaps an enabled solid (not trigger) shape of any body but
     // `ignore` (0 ignores none): where a ball placed there would touch the ground or a wall.
     bool circleTouchesSolid(Vec2 centre, float radius, BodyId ignore = 0) const;
+    // The enabled triggers a circle at `centre` overlaps, by id: the zones a ball there is in.
+    std::vector<ShapeId> triggersTouching(Vec2 centre, float radius) const;
+    Vec2 gravity() const;
     size_t bodyCount() const;
     // With no body left (a scene load replaced them all), starts again as a new world with the
     // same gravity: the library's ids and the order it meets pairs in then repeat, so a stage
