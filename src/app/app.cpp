@@ -196,6 +196,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     if (!opt_.measureMix.empty()) return tools::measureMix(opt_.measureMix, opt_.onsetStep);
     if (!opt_.renderSound.empty())
         return tools::renderSound(*content, opt_.renderSound, opt_.renderTo);
+    if (!opt_.mapFrom.empty()) return tools::stageToTiled(*content, opt_.mapFrom, opt_.mapTo);
     return startGame(content);
 }
 

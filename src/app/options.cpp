@@ -187,6 +187,13 @@ const std::vector<OptionRow> kOptions = {
          return check(splitAtColon(v, o.renderSound, o.renderTo), "--render-sound", "SOUND:FILE", v,
                       error);
      }},
+    {"--stage-to-tiled", "IN:OUT",
+     "write the content's YAML layout IN (e.g. scenes/Stage1.yaml) as the\n"
+     "Tiled map OUT (a path in the same content folder, e.g.\n"
+     "scenes/Stage1.tmj), check that it reads back to the same layout, and exit",
+     [](const std::string& v, Options& o, std::string& error) {
+         return check(splitAtColon(v, o.mapFrom, o.mapTo), "--stage-to-tiled", "IN:OUT", v, error);
+     }},
     {"--measure-mix", "FILE",
      "measure a raw float stereo recording of the game's output (as SDL's\n"
      "disk audio driver writes it): loudness, peak, DC, samples over the\n"

@@ -38,6 +38,7 @@ struct Options {
     std::vector<Screenshot> screenshots;
     // --render-sound SOUND:FILE: a sound of the content folder written as a WAV file.
     std::string renderSound, renderTo;
+    std::string mapFrom, mapTo;  // --stage-to-tiled LAYOUT:MAP
     // --measure-mix FILE: a raw recording of the game's output (SDL's disk audio driver) measured.
     std::string measureMix;
     double onsetStep = 0.01;      // --onset-step: the jump out of silence counted as a click

@@ -15,6 +15,7 @@
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
 #include "engine/platform/save_file.h"
+#include "engine/scene/tiled_map.h"
 
 namespace chargeball::tools {
 
@@ -76,6 +77,44 @@ int renderSound(const eng::ContentLibrary& content, const std::string& sound,
         std::snprintf(line, sizeof line, "  under water (low-pass at 2000 Hz): -%.1f LU\n", drop);
         std::cout << line;
     }
+    return 0;
+}
+
+int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const std::string& map) {
+    std::vector<std::string> errors;
+    const eng::ContentValue* scene = content.document(layout, errors);
+    if (!scene) {
+        for (const auto& e : errors) eng::log::error(e);
+        return 1;
+    }
+    std::string json, error;
+    if (!eng::writeTiledMap(*scene, map, json, error)) {
+        eng::log::error(error);
+        return 1;
+    }
+    // Read back as the game will read the file, and held to the layout before it is written.
+    eng::ContentValue parsed, back;
+    if (!eng::parseContentText(json, map, parsed, error)) {
+        eng::log::error("the map written does not parse: " + error);
+        return 1;
+    }
+    if (!eng::readTiledMap(content, map, map, parsed, back, errors)) {
+        for (const auto& e : errors) eng::log::error(e);
+        return 1;
+    }
+    if (auto d = eng::layoutDifference(*scene, back); !d.empty()) {
+        eng::log::error(map + " would not read back as " + layout + ": " + d);
+        return 1;
+    }
+    std::string out = content.folder() + "/" + map;
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        eng::log::error("cannot write " + out);
+        return 1;
+    }
+    std::cout << out << ": " << json.size() << " bytes\n";
     return 0;
 }
 

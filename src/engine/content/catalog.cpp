@@ -276,6 +276,15 @@ bool readCatalogues(const std::string& folder,
 
 }  // namespace
 
+static std::vector<std::pair<std::string, ContentLibrary::DocumentReader>>& documentReaders() {
+    static std::vector<std::pair<std::string, ContentLibrary::DocumentReader>> readers;
+    return readers;
+}
+
+void ContentLibrary::addDocumentReader(std::string extension, DocumentReader read) {
+    documentReaders().emplace_back(std::move(extension), std::move(read));
+}
+
 void ContentLibrary::addOpenHook(OpenHook hook) {
     openHooks().push_back(std::move(hook));
 }
@@ -361,6 +370,13 @@ const ContentValue* ContentLibrary::document(const std::string& relative,
     if (!parseContentText(file.bytes, path, doc, error)) {
         errors.push_back(error);
         return nullptr;
+    }
+    for (const auto& [extension, read] : documentReaders()) {
+        if (!relative.ends_with(extension)) continue;
+        ContentValue made;
+        if (!read(*this, relative, path, doc, made, errors)) return nullptr;
+        doc = std::move(made);
+        break;
     }
     return &documents_.emplace(relative, std::move(doc)).first->second;
 }

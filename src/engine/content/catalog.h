@@ -90,6 +90,16 @@ class ContentLibrary {
     // The parsed document of a content file (cached).
     const ContentValue* document(const std::string& relative, std::vector<std::string>& errors);
 
+    // A reader of another file format that describes scenes (a level editor's maps): a file
+    // whose name ends in `extension` is parsed as text (YAML or JSON) and handed to `read`,
+    // which turns it into the document a YAML file would hold. A reader's errors fail the read.
+    using DocumentReader = std::function<bool(ContentLibrary&, const std::string& relative,
+                                              const std::string& path, const ContentValue& parsed,
+                                              ContentValue& out, std::vector<std::string>& errors)>;
+    static void addDocumentReader(std::string extension, DocumentReader read);
+    // Drops the cached document of `relative` so the next read sees the file as it is now.
+    void forget(const std::string& relative) { documents_.erase(relative); }
+
   private:
     std::string folder_;
     std::vector<std::string> addedFolders_;
