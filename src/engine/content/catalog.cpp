@@ -381,6 +381,12 @@ const ContentValue* ContentLibrary::document(const std::string& relative,
     return &documents_.emplace(relative, std::move(doc)).first->second;
 }
 
+std::vector<std::string> ContentLibrary::folders() const {
+    std::vector<std::string> all{folder_};
+    all.insert(all.end(), addedFolders_.begin(), addedFolders_.end());
+    return all;
+}
+
 std::string ContentLibrary::sceneFile(const std::string& name) const {
     auto it = scenes_.find(name);
     return it == scenes_.end() ? std::string() : resolve(it->second.file);

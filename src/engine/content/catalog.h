@@ -61,6 +61,8 @@ class ContentLibrary {
     static std::string findDefaultFolder(const std::string& executablePath);
 
     const std::string& folder() const { return folder_; }
+    // The first folder and every added one, in the order they were added.
+    std::vector<std::string> folders() const;
     bool hasScene(const std::string& name) const { return scenes_.count(name) > 0; }
     bool hasTemplate(const std::string& name) const { return templates_.count(name) > 0; }
     std::vector<std::string> sceneNames() const;

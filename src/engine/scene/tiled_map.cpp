@@ -94,7 +94,9 @@ double number(const ContentValue* v, double fallback = 0) {
     return n ? *n : fallback;
 }
 
-std::string text(const ContentValue* v) { return v && v->isScalar() ? v->scalar : std::string(); }
+std::string text(const ContentValue* v) {
+    return v && v->isScalar() ? v->scalar : std::string();
+}
 
 // A point rotated clockwise on Tiled's screen (y down) by `degrees`.
 void turn(double degrees, double& x, double& y) {
@@ -182,7 +184,9 @@ class MapReader {
     std::vector<MapObject> objects_;
     std::map<int, size_t> index_;
 
-    std::string whereMap(const ContentValue& v) const { return path_ + ":" + std::to_string(v.line); }
+    std::string whereMap(const ContentValue& v) const {
+        return path_ + ":" + std::to_string(v.line);
+    }
     bool fail(const std::string& where, const std::string& message) {
         errors_.push_back(where + ": " + message);
         return false;
@@ -195,7 +199,8 @@ class MapReader {
         const ContentValue* props = owner.get("properties");
         if (!props || !props->isList()) return std::nullopt;
         for (const auto& p : props->items)
-            if (text(p.get("name")) == name) return p.get("value") ? p.get("value")->asNumber() : std::nullopt;
+            if (text(p.get("name")) == name)
+                return p.get("value") ? p.get("value")->asNumber() : std::nullopt;
         return std::nullopt;
     }
 
@@ -213,7 +218,7 @@ class MapReader {
                 std::string image = text(tile.get("image"));
                 long long id = tile.get("id") ? tile.get("id")->asInt().value_or(-1) : -1;
                 if (id < 0 || image.empty()) continue;
-                auto path = toContent(relative_, image);
+                auto path = picturePath(image);
                 if (!path || !std::filesystem::exists(content_.resolve(*path)))
                     fail(whereMap(tile), "missing image '" + image + "' in tileset '" +
                                              text(set.get("name")) + "'");
@@ -222,6 +227,25 @@ class MapReader {
             }
         }
         return errors_.empty();
+    }
+
+    // A tileset's picture as a content path: seen from the map's place in the content, or, for
+    // a map saved elsewhere, from the map's own folder into one of the content folders.
+    std::optional<std::string> picturePath(const std::string& image) {
+        if (auto p = toContent(relative_, image);
+            p && std::filesystem::exists(content_.resolve(*p)))
+            return p;
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path file =
+            fs::path(image).is_absolute() ? fs::path(image) : fs::path(path_).parent_path() / image;
+        fs::path real = fs::weakly_canonical(file, ec);
+        for (const std::string& folder : content_.folders()) {
+            fs::path root = fs::weakly_canonical(folder, ec);
+            auto rel = real.lexically_relative(root).generic_string();
+            if (!rel.empty() && rel.rfind("..", 0) != 0) return rel;
+        }
+        return std::nullopt;
     }
 
     void collect(const ContentValue& layers, const std::string& group = "") {
@@ -386,8 +410,7 @@ class MapReader {
             } else {
                 comp = type.empty() ? std::string() : templateComponent(type, p.name);
                 field = p.name;
-                if (comp.empty())
-                    return fault(o, "unknown property '" + p.name + "' on " + owner);
+                if (comp.empty()) return fault(o, "unknown property '" + p.name + "' on " + owner);
             }
             const TypeInfo* info = Registry::instance().find(comp);
             if (!info)
@@ -395,8 +418,9 @@ class MapReader {
             const FieldInfo* fi = info->field(field);
             if (!fi) return fault(o, "unknown property '" + p.name + "' on " + owner);
             if (!fits(p.type, fi->typeLabel))
-                return fault(o, "property '" + p.name + "' is a " + (p.type.empty() ? "string" : p.type) +
-                                    ", " + comp + "." + field + " takes a " + fi->typeLabel);
+                return fault(o, "property '" + p.name + "' is a " +
+                                    (p.type.empty() ? "string" : p.type) + ", " + comp + "." +
+                                    field + " takes a " + fi->typeLabel);
             setField(comp, field, std::move(v));
         }
 
@@ -415,15 +439,16 @@ class MapReader {
         auto points = [&](const ContentValue& list, double baseX, double baseY) {
             std::vector<ContentValue> items;
             for (const auto& pt : list.items)
-                items.push_back(pair(baseX + number(pt.get("x")) / kPx,
-                                     baseY - number(pt.get("y")) / kPx));
+                items.push_back(
+                    pair(baseX + number(pt.get("x")) / kPx, baseY - number(pt.get("y")) / kPx));
             return listOf(std::move(items), o.at);
         };
         double cx = x, cy = y;
         bool placed = true;
         if (j.get("ellipse") || j.get("text")) {
-            return fault(o, "ellipses and texts mean nothing to the game; use a rectangle, a "
-                            "polygon, a tile or a point");
+            return fault(o,
+                         "ellipses and texts mean nothing to the game; use a rectangle, a "
+                         "polygon, a tile or a point");
         } else if (polygon) {
             if (!polygon->isList() || polygon->items.size() < 3)
                 return fault(o, "a polygon needs at least 3 points, this one has " +
@@ -527,7 +552,8 @@ bool jsonNumber(const std::string& s, bool& integer) {
     size_t i = 0, n = s.size();
     if (i < n && s[i] == '-') ++i;
     if (i == n || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    if (s[i] == '0' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1]))) return false;
+    if (s[i] == '0' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))
+        return false;
     while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
     integer = true;
     if (i < n && s[i] == '.') {
@@ -567,8 +593,8 @@ struct Written {
     std::string json;  // the properties so far, each "{...}"
     void add(const std::string& name, const std::string& type, const std::string& value) {
         if (!json.empty()) json += ",\n        ";
-        json += "{\"name\": " + jsonText(name) + ", \"type\": \"" + type + "\", \"value\": " + value +
-                "}";
+        json += "{\"name\": " + jsonText(name) + ", \"type\": \"" + type +
+                "\", \"value\": " + value + "}";
     }
 };
 
@@ -687,9 +713,9 @@ class MapWriter {
     }
 
     bool emitOne(const ContentValue& o, int parent, size_t layer, bool head, std::string& error) {
-        static const std::set<std::string> keys = {"name",     "template", "tag",
-                                                   "active",   "position", "rotation",
-                                                   "scale",    "components", "children"};
+        static const std::set<std::string> keys = {"name",   "template",   "tag",
+                                                   "active", "position",   "rotation",
+                                                   "scale",  "components", "children"};
         for (const auto& [k, v] : o.entries)
             if (!keys.count(k)) return fail(v, "a map cannot hold '" + k + "'", error);
         const Placed& pl = placed_.at(&o);
@@ -741,15 +767,16 @@ class MapWriter {
         }
         auto skip = [&](const std::string& c, const std::string& f) {
             return (shape == Shape::Rect && c == "BoxCollider2D" && f == "size") ||
-                   (shape == Shape::Tile && c == "SpriteRenderer" && (f == "sprite" || f == "size")) ||
+                   (shape == Shape::Tile && c == "SpriteRenderer" &&
+                    (f == "sprite" || f == "size")) ||
                    (shape == Shape::Polygon && c == "PolygonCollider2D" && f == "points") ||
                    (shape == Shape::Route && c == "BotRoute" && f == "points");
         };
         std::vector<std::string> order;
         if (comps && comps->isList()) {
             for (const auto& one : comps->items) {
-                std::string c = one.isMap() && !one.entries.empty() ? one.entries[0].first
-                                                                     : one.scalar;
+                std::string c =
+                    one.isMap() && !one.entries.empty() ? one.entries[0].first : one.scalar;
                 if (c.empty()) return fail(one, "a component is a name and its fields", error);
                 order.push_back(c);
                 const ContentValue* f = one.isMap() ? &one.entries[0].second : nullptr;
@@ -812,7 +839,8 @@ class MapWriter {
         } else if (shape == Shape::Route) {
             const ContentValue& pts = *route->get("points");
             double a = 0, b = 0;
-            if (!pairOf(&pts.items[0], a, b)) return fail(pts, "a route's points are [x, y]", error);
+            if (!pairOf(&pts.items[0], a, b))
+                return fail(pts, "a route's points are [x, y]", error);
             // The polyline starts at the route's first point, seen from the map.
             ax = pxX(x + a);
             ay = pxY(y + b);
@@ -850,8 +878,9 @@ class MapWriter {
         s += " \"nextlayerid\": " + std::to_string(layers_.size() + 1) +
              ", \"nextobjectid\": " + std::to_string(nextId_) + ",\n";
         s += " \"properties\": [\n  {\"name\": \"originX\", \"type\": \"float\", \"value\": " +
-             decimal(originX()) + "},\n  {\"name\": \"originY\", \"type\": \"float\", \"value\": " +
-             decimal(originY()) + "}],\n";
+             decimal(originX()) +
+             "},\n  {\"name\": \"originY\", \"type\": \"float\", \"value\": " + decimal(originY()) +
+             "}],\n";
         s += " \"tilesets\": [";
         if (!pictureList_.empty()) {
             s += "\n  {\"firstgid\": 1, \"name\": \"pictures\", \"columns\": 0, \"margin\": 0, "
@@ -877,8 +906,9 @@ class MapWriter {
         for (size_t i = 1; i < layers_.size(); ++i) orderOut.push_back(i);
         for (size_t n = 0; n < orderOut.size(); ++n) {
             const Layer& l = layers_[orderOut[n]];
-            s += std::string(n ? "," : "") + "\n  {\"type\": \"objectgroup\", \"id\": " +
-                 std::to_string(layerId++) + ", \"name\": " + jsonText(l.name) +
+            s += std::string(n ? "," : "") +
+                 "\n  {\"type\": \"objectgroup\", \"id\": " + std::to_string(layerId++) +
+                 ", \"name\": " + jsonText(l.name) +
                  ", \"draworder\": \"index\", \"opacity\": 1, \"visible\": true, \"x\": 0, "
                  "\"y\": 0,\n   \"objects\": [";
             for (size_t i = 0; i < l.objects.size(); ++i)
@@ -892,8 +922,9 @@ class MapWriter {
 
 [[maybe_unused]] const bool registered = [] {
     ContentLibrary::addDocumentReader(
-        ".tmj", [](ContentLibrary& content, const std::string& relative, const std::string& path,
-                   const ContentValue& parsed, ContentValue& out, std::vector<std::string>& errors) {
+        ".tmj",
+        [](ContentLibrary& content, const std::string& relative, const std::string& path,
+           const ContentValue& parsed, ContentValue& out, std::vector<std::string>& errors) {
             return readTiledMap(content, relative, path, parsed, out, errors);
         });
     return true;
@@ -901,10 +932,13 @@ class MapWriter {
 
 // --- Comparing layouts ------------------------------------------------------------------------
 
+double tolerance_ = 0;  // layoutDifference's, for the comparison under way
+
 bool sameValue(const ContentValue* a, const ContentValue* b) {
     if (!a || !b) return !a && !b;
     if (a->isScalar() && b->isScalar()) {
         auto x = a->asNumber(), y = b->asNumber();
+        if (x && y && tolerance_ > 0) return std::fabs(*x - *y) <= tolerance_;
         if (x && y) return static_cast<float>(*x) == static_cast<float>(*y);
         return a->scalar == b->scalar;
     }
@@ -921,7 +955,9 @@ bool sameValue(const ContentValue* a, const ContentValue* b) {
     return true;
 }
 
-std::string show(const ContentValue* v) { return v ? flow(*v) : std::string("nothing"); }
+std::string show(const ContentValue* v) {
+    return v ? flow(*v) : std::string("nothing");
+}
 
 // The object's position with its defaults: [x, y, z].
 ContentValue placeOf(const ContentValue& o) {
@@ -956,8 +992,7 @@ std::string componentsDifference(const ContentValue* a, const ContentValue* b) {
         return out;
     };
     auto x = list(a), y = list(b);
-    if (x.size() != y.size())
-        return "components " + show(a) + " against " + show(b);
+    if (x.size() != y.size()) return "components " + show(a) + " against " + show(b);
     for (size_t i = 0; i < x.size(); ++i) {
         if (x[i].first != y[i].first) return "component " + x[i].first + " against " + y[i].first;
         if (!sameValue(&x[i].second, &y[i].second))
@@ -971,8 +1006,8 @@ std::string objectDifference(const ContentValue& a, const ContentValue& b, const
     for (const char* k : {"name", "template", "tag"})
         if (text(a.get(k)) != text(b.get(k)))
             return here + ": " + k + " " + show(a.get(k)) + " against " + show(b.get(k));
-    std::pair<const char*, const char*> defaults[] = {{"active", "true"}, {"rotation", "0"},
-                                                      {"scale", "1"}};
+    std::pair<const char*, const char*> defaults[] = {
+        {"active", "true"}, {"rotation", "0"}, {"scale", "1"}};
     for (auto [k, d] : defaults) {
         ContentValue x = withDefault(a.get(k), d), y = withDefault(b.get(k), d);
         if (!sameValue(&x, &y)) return here + ": " + k + " " + flow(x) + " against " + flow(y);
@@ -994,7 +1029,8 @@ std::string objectDifference(const ContentValue& a, const ContentValue& b, const
 
 }  // namespace
 
-std::string layoutDifference(const ContentValue& a, const ContentValue& b) {
+std::string layoutDifference(const ContentValue& a, const ContentValue& b, double tolerance) {
+    tolerance_ = tolerance;
     const ContentValue* x = a.get("objects");
     const ContentValue* y = b.get("objects");
     if (!x || !y || !x->isList() || !y->isList()) return "no objects";

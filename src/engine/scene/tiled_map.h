@@ -49,7 +49,8 @@ bool writeTiledMap(const ContentValue& scene, const std::string& relative, std::
 
 // Whether two scene descriptions hold the same objects with the same fields, as the game reads
 // them (numbers as the floats they become, a missing position as the origin). Empty when they
-// do; else the first difference, with the objects' path.
-std::string layoutDifference(const ContentValue& a, const ContentValue& b);
+// do; else the first difference, with the objects' path. With a `tolerance`, numbers that close
+// count as the same.
+std::string layoutDifference(const ContentValue& a, const ContentValue& b, double tolerance = 0);
 
 }  // namespace eng
