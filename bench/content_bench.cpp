@@ -4,7 +4,10 @@
 // - BM_TitleSceneBuild: the title's objects built from its file (and the templates it uses),
 //   the files read afresh each time;
 // - BM_ParseContentFile: the text of one file turned into content values, for the files the
-//   title needs.
+//   title needs;
+// - BM_StageLayoutRead: a stage's description read from its file, the YAML layout (range 1 = 0)
+//   or the level editor's map the game plays (range 1 = 1): read, parsed and, for the map,
+//   turned into the layout's description.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -75,5 +78,30 @@ void BM_ParseContentFile(benchmark::State& state) {
 BENCHMARK(BM_ParseContentFile)
     ->DenseRange(0, std::size(kTitleFiles) - 1)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_StageLayoutRead(benchmark::State& state) {
+    const std::string relative =
+        "scenes/Stage" + std::to_string(state.range(0)) + (state.range(1) ? ".tmj" : ".yaml");
+    std::string err;
+    auto content = eng::ContentLibrary::open(contentFolder(), err);
+    if (!content) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        content->forget(relative);
+        std::vector<std::string> errors;
+        const eng::ContentValue* doc = content->document(relative, errors);
+        if (!doc) {
+            state.SkipWithError(errors.empty() ? relative.c_str() : errors[0].c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetLabel(relative);
+}
+BENCHMARK(BM_StageLayoutRead)
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

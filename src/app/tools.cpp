@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
+#include "engine/content/json_text.h"
 #include "engine/platform/save_file.h"
 #include "engine/scene/tiled_map.h"
 
@@ -94,7 +95,7 @@ int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const 
     }
     // Read back as the game will read the file, and held to the layout before it is written.
     eng::ContentValue parsed, back;
-    if (!eng::parseContentText(json, map, parsed, error)) {
+    if (!eng::parseJsonText(json, map, parsed, error)) {
         eng::log::error("the map written does not parse: " + error);
         return 1;
     }

@@ -23,8 +23,9 @@ void yamlContent(const testing_support::TempDir& dir) {
         std::ifstream in(e.path());
         std::stringstream text;
         text << in.rdbuf();
-        dir.write("catalog.d/" + e.path().filename().string(),
-                  std::regex_replace(text.str(), std::regex(R"((scenes/Stage\d)\.tmj)"), "$1.yaml"));
+        dir.write(
+            "catalog.d/" + e.path().filename().string(),
+            std::regex_replace(text.str(), std::regex(R"((scenes/Stage\d)\.tmj)"), "$1.yaml"));
     }
 }
 
@@ -32,9 +33,9 @@ std::string recordsAfter(int stage, const std::vector<std::string>& contentArgs)
     testing_support::TempDir save;
     const std::string input = std::string(CHARGEBALL_SOURCE_DIR) + "/tests/replays/stage" +
                               std::to_string(stage) + "-clear.txt";
-    std::vector<std::string> args = {"--headless", "--scene", "Stage" + std::to_string(stage),
-                                     "--input", input, "--frames", "7000", "--save-dir",
-                                     save.path()};
+    std::vector<std::string> args = {"--headless", "--scene",    "Stage" + std::to_string(stage),
+                                     "--input",    input,        "--frames",
+                                     "7000",       "--save-dir", save.path()};
     args.insert(args.end(), contentArgs.begin(), contentArgs.end());
     auto run = testing_support::runGame(args);
     EXPECT_EQ(run.status, 0) << run.output;

@@ -9,6 +9,7 @@
 
 #include "engine/base/file_read.h"
 #include "engine/base/log.h"
+#include "engine/content/json_text.h"
 
 namespace eng {
 
@@ -367,7 +368,9 @@ const ContentValue* ContentLibrary::document(const std::string& relative,
     }
     ContentValue doc;
     std::string error;
-    if (!parseContentText(file.bytes, path, doc, error)) {
+    const bool json = relative.ends_with(".tmj") || relative.ends_with(".json");
+    if (!(json ? parseJsonText(file.bytes, path, doc, error)
+               : parseContentText(file.bytes, path, doc, error))) {
         errors.push_back(error);
         return nullptr;
     }

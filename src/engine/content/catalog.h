@@ -93,8 +93,9 @@ class ContentLibrary {
     const ContentValue* document(const std::string& relative, std::vector<std::string>& errors);
 
     // A reader of another file format that describes scenes (a level editor's maps): a file
-    // whose name ends in `extension` is parsed as text (YAML or JSON) and handed to `read`,
-    // which turns it into the document a YAML file would hold. A reader's errors fail the read.
+    // whose name ends in `extension` is parsed (as JSON for `.tmj` and `.json`, else YAML)
+    // and handed to `read`, which turns it into the document a YAML file would hold. A
+    // reader's errors fail the read.
     using DocumentReader = std::function<bool(ContentLibrary&, const std::string& relative,
                                               const std::string& path, const ContentValue& parsed,
                                               ContentValue& out, std::vector<std::string>& errors)>;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/content/catalog.h"
+#include "engine/content/json_text.h"
 #include "engine/content/value.h"
 #include "engine/scene/registry.h"
 
@@ -299,8 +300,11 @@ class MapReader {
     bool valueOf(const MapObject& o, const Property& p, ContentValue& out) {
         std::string t = text(p.value);
         if (p.type == "string" && !t.empty() && (t[0] == '[' || t[0] == '{')) {
+            // Most are plain JSON ("[8, 38]"), read by the quick reader; YAML's flow style
+            // ("{key: sign.a}") goes to the YAML one.
             std::string err;
-            if (!parseContentText(t, *o.at.file, out, err)) {
+            if (!parseJsonText(t, *o.at.file, out, err) &&
+                !parseContentText(t, *o.at.file, out, err)) {
                 fault(o, "property '" + p.name + "': '" + t + "' is not a list or map");
                 return false;
             }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/content/catalog.h"
+#include "engine/content/json_text.h"
 #include "engine/content/value.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/world.h"
@@ -62,8 +63,7 @@ TEST(TiledMaps, TheComparisonSeesAMovedCoinAndAMissingField) {
         " {name: Zone, components: [BoxCollider2D: {size: [6, 1.2]}]}]");
     EXPECT_EQ(eng::layoutDifference(base, same), "");
     EXPECT_NE(eng::layoutDifference(base, moved).find("/Coins/C1: position"), std::string::npos);
-    EXPECT_NE(eng::layoutDifference(base, lacking).find("/Zone: BoxCollider2D"),
-              std::string::npos);
+    EXPECT_NE(eng::layoutDifference(base, lacking).find("/Zone: BoxCollider2D"), std::string::npos);
 }
 
 // A small content folder with one template, one picture and the map under test.
@@ -91,8 +91,8 @@ std::string mapWith(const std::string& objects, const std::string& image = "../a
                  {"name": "originY", "type": "float", "value": 10}],
   "tilesets": [{"firstgid": 1, "name": "pictures", "tiles": [{"id": 0, "image": ")" +
            image + R"("}]}],
-  "layers": [{"type": "objectgroup", "id": 1, "name": "hazards", "objects": [)" + objects +
-           "]}]}";
+  "layers": [{"type": "objectgroup", "id": 1, "name": "hazards", "objects": [)" +
+           objects + "]}]}";
 }
 
 struct Loaded {
@@ -131,32 +131,31 @@ TEST(TiledMaps, EachMistakeInAMapIsToldInTheMapsTerms) {
         {"an unknown type",
          mapWith(R"({"id": 3, "name": "Gold", "type": "Coinn", "x": 0, "y": 0, "point": true})"),
          R"(Stage2.tmj: layer "hazards", object 3 "Gold": unknown type 'Coinn')"},
-        {"an unknown property",
-         mapWith("{" + spikes + R"(, "type": "DeadZone",
+        {"an unknown property", mapWith("{" + spikes + R"(, "type": "DeadZone",
            "properties": [{"name": "spead", "type": "float", "value": 2}]})"),
          R"(Stage2.tmj: layer "hazards", object 57 "Spikes": unknown property 'spead' on DeadZone)"},
-        {"an unknown field of a named component",
-         mapWith("{" + spikes + R"(, "type": "DeadZone",
+        {"an unknown field of a named component", mapWith("{" + spikes + R"(, "type": "DeadZone",
            "properties": [{"name": "BoxCollider2D.sise", "type": "string", "value": "[1, 2]"}]})"),
          R"(object 57 "Spikes": unknown property 'BoxCollider2D.sise' on DeadZone)"},
-        {"a property of the wrong type",
-         mapWith("{" + spikes + R"(, "type": "DeadZone",
+        {"a property of the wrong type", mapWith("{" + spikes + R"(, "type": "DeadZone",
            "properties": [{"name": "isTrigger", "type": "string", "value": "yes"}]})"),
          R"(object 57 "Spikes": property 'isTrigger' is a string, BoxCollider2D.isTrigger takes a bool)"},
-        {"a polygon of two points",
-         mapWith(R"({"id": 9, "name": "Ramp", "x": 0, "y": 0,
+        {"a polygon of two points", mapWith(R"({"id": 9, "name": "Ramp", "x": 0, "y": 0,
            "polygon": [{"x": 0, "y": 0}, {"x": 32, "y": 0}]})"),
          R"(layer "hazards", object 9 "Ramp": a polygon needs at least 3 points, this one has 2)"},
         {"a missing picture",
-         mapWith(R"({"id": 4, "name": "Rock", "gid": 1, "x": 0, "y": 32, "width": 32, "height": 32})",
-                 "../art/missing.svg"),
+         mapWith(
+             R"({"id": 4, "name": "Rock", "gid": 1, "x": 0, "y": 32, "width": 32, "height": 32})",
+             "../art/missing.svg"),
          R"(missing image '../art/missing.svg' in tileset 'pictures')"},
         {"a tile of no tileset",
-         mapWith(R"({"id": 4, "name": "Rock", "gid": 7, "x": 0, "y": 32, "width": 32, "height": 32})"),
+         mapWith(
+             R"({"id": 4, "name": "Rock", "gid": 7, "x": 0, "y": 32, "width": 32, "height": 32})"),
          R"(object 4 "Rock": missing image: tile 7 is in none of the map's tilesets)"},
         {"a newer editor's class that names no template",
-         mapWith(R"({"id": 5, "name": "Spikes", "class": "DeadZon", "x": 0, "y": 0, "point": true})",
-                 "../art/rock.svg", "1.10"),
+         mapWith(
+             R"({"id": 5, "name": "Spikes", "class": "DeadZon", "x": 0, "y": 0, "point": true})",
+             "../art/rock.svg", "1.10"),
          R"(object 5 "Spikes": unknown type 'DeadZon')"},
         {"a parent that is not above",
          mapWith(R"({"id": 6, "name": "A", "x": 0, "y": 0, "point": true,
@@ -236,13 +235,12 @@ TEST(TiledMaps, AMapSavedByTheEditorLoads) {
     const eng::ContentValue* yaml = load(*content, "scenes/Stage1.yaml", errors);
     ASSERT_TRUE(yaml);
     // Tiled's XML keeps six significant digits of a position: a hundredth of a pixel at most.
-    for (auto [file, tolerance] : {std::pair{dir.file("again.tmj"), 0.0},
-                                   std::pair{dir.file("fromxml.tmj"), 0.01}}) {
+    for (auto [file, tolerance] :
+         {std::pair{dir.file("again.tmj"), 0.0}, std::pair{dir.file("fromxml.tmj"), 0.01}}) {
         SCOPED_TRACE(file);
         eng::ContentValue parsed, scene;
         std::string err;
-        ASSERT_TRUE(eng::parseContentText(testing_support::fileBytes(file), file, parsed, err))
-            << err;
+        ASSERT_TRUE(eng::parseJsonText(testing_support::fileBytes(file), file, parsed, err)) << err;
         ASSERT_TRUE(eng::readTiledMap(*content, "scenes/Stage1.tmj", file, parsed, scene, errors))
             << ::testing::PrintToString(errors);
         EXPECT_EQ(eng::layoutDifference(*yaml, scene, tolerance), "");
