@@ -21,6 +21,7 @@
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/page_saves.h"
+#include "app/stage_watch.h"
 #include "app/tools.h"
 #include "core/best_runs.h"
 #include "core/language.h"
@@ -150,6 +151,7 @@ class GameRun {
     std::shared_ptr<TimedDrawSystem> draw_;
     std::shared_ptr<eng::SoundSystem> sound_;
     std::shared_ptr<Autoplay> bot_;
+    std::unique_ptr<StageWatch> watch_;
     eng::ads::Service* ads_ = nullptr;
     bool window_ = false, drawing_ = false, quit_ = false;
     bool minimised_ = false;    // the window is out of sight: no frames, no sound
@@ -374,6 +376,15 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
     draw_->overlays.push_back([this](eng::render::Renderer& r) {
         ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
     });
+    if (opt_.watch) {
+        watch_ = std::make_unique<StageWatch>(*world_.content());
+        draw_->overlays.push_back([this](eng::render::Renderer& r) {
+            if (watch_->problem().empty()) return;
+            const float h = static_cast<float>(draw_->screenHeight());
+            r.drawText(watch_->problem(), h / 36, draw_->screenWidth() / 2.0f, h / 2,
+                       eng::Rgba(1, 0.35f, 0.3f, 1), {0.5f, 0.5f}, h / 300, eng::Rgba::black());
+        });
+    }
     return std::nullopt;
 }
 
@@ -481,6 +492,7 @@ bool GameRun::frame(bool late) {
         ads.tick(frameSeconds);
         if (drawing_) draw_->draw(world_);
     } else {
+        if (watch_) watch_->frame(world_);
         world_.frame(frameSeconds);
         ads.tick(frameSeconds);
     }

@@ -221,6 +221,11 @@ const std::vector<OptionRow> kOptions = {
          return true;
      }},
     {"--verbose", "", "also show developer log lines", setFlag<&Options::verbose>},
+    {"--watch", "",
+     "load the open stage again whenever its file changes (the ball back at\n"
+     "its start or its checkpoint); a file that does not load is shown and\n"
+     "logged, and the stage plays on as it was",
+     setFlag<&Options::watch>},
     {"--version", "", "print the version and exit", setFlag<&Options::version>},
     {"--help", "", "print this help and exit", setFlag<&Options::help>},
 };

@@ -35,6 +35,7 @@ struct Options {
     bool version = false;
     bool help = false;
     bool verbose = false;
+    bool watch = false;  // the open stage follows its file (--watch)
     std::vector<Screenshot> screenshots;
     // --render-sound SOUND:FILE: a sound of the content folder written as a WAV file.
     std::string renderSound, renderTo;

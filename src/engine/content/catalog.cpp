@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "engine/base/file_read.h"
@@ -382,6 +383,20 @@ const ContentValue* ContentLibrary::document(const std::string& relative,
         break;
     }
     return &documents_.emplace(relative, std::move(doc)).first->second;
+}
+
+bool ContentLibrary::reload(const std::string& relative, std::vector<std::string>& errors,
+                            const std::function<bool(std::vector<std::string>&)>& check) {
+    std::optional<ContentValue> before;
+    if (auto it = documents_.find(relative); it != documents_.end()) {
+        before = std::move(it->second);
+        documents_.erase(it);
+    }
+    size_t errorsBefore = errors.size();
+    bool ok = document(relative, errors) != nullptr && (!check || check(errors)) &&
+              errors.size() == errorsBefore;
+    if (!ok && before) documents_.insert_or_assign(relative, std::move(*before));
+    return ok;
 }
 
 std::vector<std::string> ContentLibrary::folders() const {

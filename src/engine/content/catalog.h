@@ -102,6 +102,11 @@ class ContentLibrary {
     static void addDocumentReader(std::string extension, DocumentReader read);
     // Drops the cached document of `relative` so the next read sees the file as it is now.
     void forget(const std::string& relative) { documents_.erase(relative); }
+    // Reads `relative` again (a file changed on disk). When it cannot be read, or `check`
+    // (given the errors to fill) turns the new document down, the one read before stays in
+    // use and false comes back with the errors.
+    bool reload(const std::string& relative, std::vector<std::string>& errors,
+                const std::function<bool(std::vector<std::string>&)>& check = {});
 
   private:
     std::string folder_;

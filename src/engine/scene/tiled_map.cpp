@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "engine/content/catalog.h"
 #include "engine/content/json_text.h"
@@ -107,6 +108,46 @@ void turn(double degrees, double& x, double& y) {
     y = ny;
 }
 
+// Where a parent puts its children: the world point of a point of its own (y up, in units),
+// through its position, rotation (counter-clockwise) and scale, and its parents'.
+struct Frame {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    std::pair<double, double> apply(double x, double y) const {
+        return {a * x + c * y + tx, b * x + d * y + ty};
+    }
+    std::pair<double, double> local(double wx, double wy) const {
+        double det = a * d - b * c, x = wx - tx, y = wy - ty;
+        if (det == 0) return {x, y};
+        return {(d * x - c * y) / det, (a * y - b * x) / det};
+    }
+    Frame child(double x, double y, double degrees, double sx, double sy) const {
+        double r = degrees * kPi / 180, cs = std::cos(r), sn = std::sin(r);
+        Frame f;
+        std::tie(f.tx, f.ty) = apply(x, y);
+        // This frame's linear part, times the rotation, times the scale.
+        f.a = (a * cs + c * sn) * sx;
+        f.b = (b * cs + d * sn) * sx;
+        f.c = (a * -sn + c * cs) * sy;
+        f.d = (b * -sn + d * cs) * sy;
+        return f;
+    }
+};
+
+// An object's own rotation (degrees about z) and scale, as its description gives them.
+double rotationOf(const ContentValue& o) {
+    const ContentValue* r = o.get("rotation");
+    if (r && r->isList()) return r->items.size() == 3 ? number(&r->items[2]) : 0;
+    return number(r);
+}
+std::pair<double, double> scaleOf(const ContentValue& o) {
+    const ContentValue* s = o.get("scale");
+    if (s && s->isList() && s->items.size() >= 2)
+        return {number(&s->items[0], 1), number(&s->items[1], 1)};
+    double k = number(s, 1);
+    return {k, k};
+}
+
 // A content path ("art/stage/x.svg") as seen from the folder of `relative` ("scenes/a.tmj"),
 // and back.
 std::string fromMap(const std::string& relative, const std::string& path) {
@@ -129,10 +170,10 @@ struct MapObject {
     const ContentValue* json = nullptr;
     int id = 0;
     std::string layer;
-    bool layerHead = false;         // first object of a layer of its own name
-    int layerHeadId = 0;            // the head of its layer, 0 when none
-    Origin at;                      // "file: layer "L", object N "Name"", and its line
-    double worldX = 0, worldY = 0;  // in units
+    bool layerHead = false;  // first object of a layer of its own name
+    int layerHeadId = 0;     // the head of its layer, 0 when none
+    Origin at;               // "file: layer "L", object N "Name"", and its line
+    Frame frame;             // where its children go
     ContentValue description;
     int parent = 0;
 };
@@ -482,31 +523,37 @@ class MapReader {
             setField("BoxCollider2D", "size", pair(w / kPx, h / kPx));
         }
         auto [wx, wy] = units(cx, cy);
-        o.worldX = wx;
-        o.worldY = wy;
-        double px = 0, py = 0;
+        Frame parent;
         if (o.parent) {
             auto it = index_.find(o.parent);
             if (it == index_.end() || &objects_[it->second] >= &o)
                 return fault(o, "parent " + std::to_string(o.parent) +
                                     " is no object above this one in the map");
-            px = objects_[it->second].worldX;
-            py = objects_[it->second].worldY;
+            parent = objects_[it->second].frame;
         }
+        o.frame = parent;
         if (polyline) {
             auto [ox, oy] = units(x, y);
-            setField("BotRoute", "points", points(*polyline, ox - px, oy - py));
-            o.worldX = px;
-            o.worldY = py;
+            std::vector<ContentValue> items;
+            for (const auto& pt : polyline->items) {
+                auto [lx, ly] =
+                    parent.local(ox + number(pt.get("x")) / kPx, oy - number(pt.get("y")) / kPx);
+                items.push_back(pair(lx, ly));
+            }
+            setField("BotRoute", "points", listOf(std::move(items), o.at));
         }
         if (placed) {
-            double lx = wx - px, ly = wy - py;
-            if (std::fabs(lx) > kRoundTrip || std::fabs(ly) > kRoundTrip || z) {
-                ContentValue pos = pair(lx, ly);
+            auto [lx, ly] = parent.local(wx, wy);
+            std::string tx = decimal(lx), ty = decimal(ly);
+            if (tx != "0" || ty != "0" || z) {
+                ContentValue pos = listOf({scalar(tx, o.at), scalar(ty, o.at)}, o.at);
                 if (z) pos.items.push_back(scalar(*z, o.at));
                 put(d, "position", std::move(pos));
             }
             if (rot != 0 && !d.get("rotation")) put(d, "rotation", scalar(decimal(-rot), o.at));
+            auto [sx, sy] = scaleOf(d);
+            o.frame = parent.child(std::strtod(tx.c_str(), nullptr),
+                                   std::strtod(ty.c_str(), nullptr), rotationOf(d), sx, sy);
         }
 
         if (!comps.empty()) {
@@ -639,7 +686,7 @@ class MapWriter {
         Layer top{"scene", {}};
         layers_.push_back(top);
         for (const auto& root : objects->items)
-            if (!place(root, 0, 0, error)) return false;
+            if (!place(root, Frame{}, error)) return false;
         for (const auto& root : objects->items) {
             int id = idOf_.at(&root);
             if (const ContentValue* children = root.get("children"))
@@ -662,6 +709,7 @@ class MapWriter {
     struct Placed {
         double x = 0, y = 0;  // world, units
         int id = 0;
+        Frame parent;  // its parent's
     };
     const std::string& relative_;
     std::vector<Layer> layers_;
@@ -680,7 +728,7 @@ class MapWriter {
     }
 
     // Every object's world position and id, before anything is written.
-    bool place(const ContentValue& o, double px, double py, std::string& error) {
+    bool place(const ContentValue& o, const Frame& parent, std::string& error) {
         if (!o.isMap()) return fail(o, "an object is a map", error);
         double lx = 0, ly = 0;
         if (const ContentValue* p = o.get("position")) {
@@ -689,7 +737,8 @@ class MapWriter {
             lx = number(&p->items[0]);
             ly = number(&p->items[1]);
         }
-        Placed pl{px + lx, py + ly, nextId_++};
+        auto [wx, wy] = parent.apply(lx, ly);
+        Placed pl{wx, wy, nextId_++, parent};
         placed_[&o] = pl;
         idOf_[&o] = pl.id;
         if (!any_ || pl.x < minX_) minX_ = pl.x;
@@ -698,12 +747,10 @@ class MapWriter {
         if (!any_ || pl.y > maxY_) maxY_ = pl.y;
         any_ = true;
         if (const ContentValue* children = o.get("children")) {
-            bool turned = (o.get("rotation") && number(o.get("rotation"), 1) != 0) ||
-                          (o.get("scale") && number(o.get("scale"), 0) != 1);
-            if (turned && !children->items.empty())
-                return fail(o, "a map cannot hold children of a rotated or scaled object", error);
+            auto [sx, sy] = scaleOf(o);
+            Frame mine = parent.child(lx, ly, rotationOf(o), sx, sy);
             for (const auto& c : children->items)
-                if (!place(c, pl.x, pl.y, error)) return false;
+                if (!place(c, mine, error)) return false;
         }
         return true;
     }
@@ -845,10 +892,21 @@ class MapWriter {
             double a = 0, b = 0;
             if (!pairOf(&pts.items[0], a, b))
                 return fail(pts, "a route's points are [x, y]", error);
-            // The polyline starts at the route's first point, seen from the map.
-            ax = pxX(x + a);
-            ay = pxY(y + b);
-            extra += ", \"polyline\": " + pointList(pts, a, b);
+            // The polyline starts at the route's first point, seen from the map; its points
+            // are where the route runs.
+            auto [fx, fy] = pl.parent.apply(a, b);
+            ax = pxX(fx);
+            ay = pxY(fy);
+            std::string list = "[";
+            for (size_t i = 0; i < pts.items.size(); ++i) {
+                double px = 0, py = 0;
+                if (!pairOf(&pts.items[i], px, py))
+                    return fail(pts, "a route's points are [x, y]", error);
+                auto [qx, qy] = pl.parent.apply(px, py);
+                list += std::string(i ? ", " : "") + "{\"x\": " + decimal((qx - fx) * kPx, 1e-9) +
+                        ", \"y\": " + decimal(-(qy - fy) * kPx, 1e-9) + "}";
+            }
+            extra += ", \"polyline\": " + list + "]";
         }
         s += ", \"x\": " + decimal(ax, 1e-9) + ", \"y\": " + decimal(ay, 1e-9) + extra +
              ", \"rotation\": " + decimal(-rot, 0) + ", \"visible\": true";

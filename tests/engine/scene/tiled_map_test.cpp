@@ -177,7 +177,8 @@ TEST(TiledMaps, EachMistakeInAMapIsToldInTheMapsTerms) {
 
 TEST(TiledMaps, ShapesAndPropertiesBecomeTheObjectsFields) {
     // A rectangle 64 x 32 px turned 90 degrees clockwise about its top-left corner at (32, 64):
-    // its centre is at (16, 96) px, which is (0.5, 7) in units from the origin (0, 10).
+    // its centre is at (16, 96) px, which is (0.5, 7) in units from the origin (0, 10). The rock
+    // under it, centred at (2.5, 0.25), is (2, -6.75) away: (6.75, 2) in the turned frame.
     Loaded l = loadMap(mapWith(
         R"({"id": 1, "name": "Spikes", "type": "DeadZone", "x": 32, "y": 64, "width": 64,
             "height": 32, "rotation": 90,
@@ -201,7 +202,7 @@ TEST(TiledMaps, ShapesAndPropertiesBecomeTheObjectsFields) {
       - DeadPoint: {}
     children:
       - name: Rock
-        position: [2, -6.75]
+        position: [6.75, 2]
         components: [SpriteRenderer: {sprite: art/rock.svg, size: [1, 0.5]}]
   - name: Ramp
     position: [0, 10]
