@@ -70,9 +70,12 @@ std::string executablePath(const char* argv0) {
     return ec ? std::string(argv0) : p.string();
 }
 
+// The scene name of a stage named by its file (--stage FILE).
+constexpr const char* kCustomStage = "StageCustom";
+
 // "Stage3" opens the game scene with that stage beside it, as the stage select does.
 bool isStageName(const std::string& name) {
-    return std::regex_match(name, std::regex("Stage[1-5]"));
+    return std::regex_match(name, std::regex("Stage[1-5]")) || name == kCustomStage;
 }
 
 // The world's drawing system, timed for --frame-stats: the wall time of every draw pass so far.
@@ -224,6 +227,14 @@ std::shared_ptr<eng::ContentLibrary> GameRun::openContent(const char* argv0) {
             eng::log::error(error);
             return nullptr;
         }
+    if (!opt_.stageFile.empty()) {
+        eng::followLinksUnder(opt_.stageFile);
+        if (!content->addSceneFile(kCustomStage, opt_.stageFile, error)) {
+            eng::log::error(error);
+            return nullptr;
+        }
+        if (opt_.scene.empty()) opt_.scene = kCustomStage;
+    }
     return content;
 }
 

@@ -25,7 +25,7 @@ int measureMix(const std::string& file, double onsetStep);
 int renderSound(const eng::ContentLibrary& content, const std::string& sound,
                 const std::string& wavFile);
 
-// --stage-to-tiled IN:OUT: a YAML layout of the content written as a Tiled map beside it, read
+// --to-tiled IN:OUT: a YAML layout of the content written as a Tiled map beside it, read
 // back and compared object by object before the file is written.
 int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const std::string& map);
 

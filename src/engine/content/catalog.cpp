@@ -308,6 +308,24 @@ bool ContentLibrary::addFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
+bool ContentLibrary::addSceneFile(const std::string& name, const std::string& file,
+                                  std::string& error) {
+    std::error_code ec;
+    fs::path path = fs::absolute(file, ec);
+    if (ec || !fs::is_regular_file(path, ec)) {
+        error = file + ": no such file";
+        return false;
+    }
+    if (scenes_.count(name)) {
+        error = file + ": the scene name '" + name + "' is taken";
+        return false;
+    }
+    addedFolders_.push_back(path.parent_path().string());
+    scenes_[name] = Entry{path.filename().string(), file};
+    documents_.clear();
+    return true;
+}
+
 std::string ContentLibrary::findDefaultFolder(const std::string& executablePath) {
     std::vector<fs::path> candidates;
 #ifdef CHARGEBALL_SOURCE_CONTENT

@@ -51,6 +51,10 @@ class ContentLibrary {
     // names join this one's (a name listed in both is an error), and a relative path is looked
     // for in the added folders first. False with `error` when its catalogue cannot be read.
     bool addFolder(const std::string& folder, std::string& error);
+    // A scene file from anywhere (a player's own stage, named on the command line) listed as
+    // `name`; its folder is looked in for the paths it names, before the content's own. False
+    // with `error` when the name is taken or the file is not there.
+    bool addSceneFile(const std::string& name, const std::string& file, std::string& error);
 
     // What an engine module reads from a content folder as it opens, besides scenes and
     // templates (the mixers, say). A hook's error fails the open.

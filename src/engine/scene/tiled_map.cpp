@@ -285,8 +285,14 @@ class MapReader {
         for (const std::string& folder : content_.folders()) {
             fs::path root = fs::weakly_canonical(folder, ec);
             auto rel = real.lexically_relative(root).generic_string();
-            if (!rel.empty() && rel.rfind("..", 0) != 0) return rel;
+            if (!rel.empty() && rel.rfind("..", 0) != 0 && fs::exists(content_.resolve(rel)))
+                return rel;
         }
+        // A copy of a stage's map saved somewhere else still names the game's pictures as seen
+        // from the stages' folder ("../art/stage/x.svg").
+        std::string rest = image;
+        while (rest.rfind("../", 0) == 0) rest.erase(0, 3);
+        if (rest != image && fs::exists(content_.resolve(rest))) return rest;
         return std::nullopt;
     }
 
