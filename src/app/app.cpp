@@ -202,6 +202,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     if (!opt_.renderSound.empty())
         return tools::renderSound(*content, opt_.renderSound, opt_.renderTo);
     if (!opt_.mapFrom.empty()) return tools::stageToTiled(*content, opt_.mapFrom, opt_.mapTo);
+    if (!opt_.tiledTypes.empty()) return tools::writeTiledTypes(*content, opt_.tiledTypes);
     return startGame(content);
 }
 

@@ -194,6 +194,10 @@ const std::vector<OptionRow> kOptions = {
      [](const std::string& v, Options& o, std::string& error) {
          return check(splitAtColon(v, o.mapFrom, o.mapTo), "--to-tiled", "IN:OUT", v, error);
      }},
+    {"--tiled-types", "FILE",
+     "write the templates as the Tiled editor's object types (their fields,\n"
+     "typed, with the templates' values) to FILE, and exit",
+     keep<&Options::tiledTypes>},
     {"--measure-mix", "FILE",
      "measure a raw float stereo recording of the game's output (as SDL's\n"
      "disk audio driver writes it): loudness, peak, DC, samples over the\n"

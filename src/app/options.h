@@ -41,6 +41,7 @@ struct Options {
     // --render-sound SOUND:FILE: a sound of the content folder written as a WAV file.
     std::string renderSound, renderTo;
     std::string mapFrom, mapTo;  // --to-tiled LAYOUT:MAP
+    std::string tiledTypes;      // --tiled-types FILE
     // --measure-mix FILE: a raw recording of the game's output (SDL's disk audio driver) measured.
     std::string measureMix;
     double onsetStep = 0.01;      // --onset-step: the jump out of silence counted as a click

@@ -81,6 +81,19 @@ int renderSound(const eng::ContentLibrary& content, const std::string& sound,
     return 0;
 }
 
+// Writes `text` to `out`, and says so with its size; 1 with the reason when it cannot.
+static int writeOut(const std::string& out, const std::string& text) {
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        eng::log::error("cannot write " + out);
+        return 1;
+    }
+    std::cout << out << ": " << text.size() << " bytes\n";
+    return 0;
+}
+
 int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const std::string& map) {
     std::vector<std::string> errors;
     const eng::ContentValue* scene = content.document(layout, errors);
@@ -107,16 +120,11 @@ int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const 
         eng::log::error(map + " would not read back as " + layout + ": " + d);
         return 1;
     }
-    std::string out = content.folder() + "/" + map;
-    std::FILE* f = std::fopen(out.c_str(), "wb");
-    bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        eng::log::error("cannot write " + out);
-        return 1;
-    }
-    std::cout << out << ": " << json.size() << " bytes\n";
-    return 0;
+    return writeOut(content.folder() + "/" + map, json);
+}
+
+int writeTiledTypes(eng::ContentLibrary& content, const std::string& file) {
+    return writeOut(file, eng::tiledObjectTypes(content));
 }
 
 }  // namespace chargeball::tools

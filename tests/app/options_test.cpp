@@ -71,6 +71,7 @@ const std::vector<Good>& goodCases() {
         {{"--solo", "music"}, [](const Options& o) { return o.solo == "music"; }},
         {{"--verbose"}, [](const Options& o) { return o.verbose; }},
         {{"--watch"}, [](const Options& o) { return o.watch; }},
+        {{"--tiled-types", "t.json"}, [](const Options& o) { return o.tiledTypes == "t.json"; }},
         {{"--stage", "my.tmj"}, [](const Options& o) { return o.stageFile == "my.tmj"; }},
         {{"--to-tiled", "scenes/a.yaml:scenes/a.tmj"},
          [](const Options& o) {

@@ -1120,6 +1120,57 @@ bool readTiledMap(ContentLibrary& content, const std::string& relative, const st
     return ok && errors.size() == before;
 }
 
+std::string tiledObjectTypes(ContentLibrary& content) {
+    static const char* const kColours[] = {"#ffe0a020", "#ff40a0e0", "#ffe04040",
+                                           "#ff40c060", "#ffa060e0", "#ff808080"};
+    std::string out = "[";
+    size_t n = 0;
+    for (const std::string& name : content.templateNames()) {
+        const ContentLibrary::Entry* e = content.templateEntry(name);
+        std::vector<std::string> errors;
+        const ContentValue* doc = e ? content.document(e->file, errors) : nullptr;
+        const ContentValue* objects = doc ? doc->get("objects") : nullptr;
+        if (!objects || !objects->isList() || objects->items.empty()) continue;
+        const ContentValue* comps = objects->items[0].get("components");
+        // A field's bare name where no other component of the template has it.
+        std::map<std::string, int> uses;
+        if (comps && comps->isList())
+            for (const auto& c : comps->items)
+                if (c.isMap() && !c.entries.empty())
+                    if (const TypeInfo* info = Registry::instance().find(c.entries[0].first))
+                        for (const auto& f : info->fields) ++uses[f.name];
+        Written props;
+        if (comps && comps->isList())
+            for (const auto& c : comps->items) {
+                if (!c.isMap() || c.entries.empty() || !c.entries[0].second.isMap()) continue;
+                const std::string& comp = c.entries[0].first;
+                const TypeInfo* info = Registry::instance().find(comp);
+                if (!info) continue;
+                for (const auto& [field, value] : c.entries[0].second.entries) {
+                    const FieldInfo* f = info->field(field);
+                    if (!f) continue;
+                    std::string prop = uses[field] > 1 ? comp + "." + field : field;
+                    const std::string& label = f->typeLabel;
+                    bool integer = false;
+                    if (value.isScalar() && (label == "float" || label == "int") &&
+                        jsonNumber(value.scalar, integer))
+                        props.add(prop, label, value.scalar);
+                    else if (value.isScalar() && label == "bool" &&
+                             (value.scalar == "true" || value.scalar == "false"))
+                        props.add(prop, "bool", value.scalar);
+                    else
+                        props.add(prop, "string",
+                                  jsonText(value.isScalar() ? value.scalar : flow(value)));
+                }
+            }
+        out += std::string(n ? "," : "") + "\n {\"name\": " + jsonText(name) + ", \"color\": \"" +
+               kColours[n % std::size(kColours)] + "\", \"properties\": [" +
+               (props.json.empty() ? "" : "\n        " + props.json) + "]}";
+        ++n;
+    }
+    return out + "\n]\n";
+}
+
 bool writeTiledMap(const ContentValue& scene, const std::string& relative, std::string& json,
                    std::string& error) {
     MapWriter writer(relative);

@@ -47,6 +47,11 @@ bool readTiledMap(ContentLibrary& content, const std::string& relative, const st
 bool writeTiledMap(const ContentValue& scene, const std::string& relative, std::string& json,
                    std::string& error);
 
+// The templates of the catalogue as the editor's object types (Tiled 1.8's object types file,
+// JSON): each with the fields its own components set, under the names a map's properties use
+// for them, typed, with the template's values as their defaults.
+std::string tiledObjectTypes(ContentLibrary& content);
+
 // Whether two scene descriptions hold the same objects with the same fields, as the game reads
 // them (numbers as the floats they become, a missing position as the origin). Empty when they
 // do; else the first difference, with the objects' path. With a `tolerance`, numbers that close
