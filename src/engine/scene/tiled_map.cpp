@@ -210,6 +210,7 @@ class MapReader {
         }
         for (auto& o : objects_)
             if (!o.parent) roots.push_back(std::move(o.description));
+        if (!stageData(map, roots)) return false;
         scene = emptyMap({file_, 1});
         put(scene, "objects", listOf(std::move(roots), {file_, 1}));
         return true;
@@ -225,6 +226,52 @@ class MapReader {
     std::map<long long, std::string> pictures_;  // gid -> content path
     std::vector<MapObject> objects_;
     std::map<int, size_t> index_;
+
+    // The map's `StageData.field` properties: the stage's own data, the StageData object first
+    // under the root named "Stage".
+    bool stageData(const ContentValue& map, std::vector<ContentValue>& roots) {
+        const ContentValue* props = map.get("properties");
+        if (!props || !props->isList()) return true;
+        MapObject owner;
+        owner.at = {std::make_shared<const std::string>(path_ + ": the map's properties"), 0};
+        ContentValue fields = emptyMap(owner.at);
+        const TypeInfo* info = Registry::instance().find("StageData");
+        const std::string prefix = "StageData.";
+        for (const auto& p : props->items) {
+            Property prop{text(p.get("name")), text(p.get("type")), p.get("value")};
+            if (prop.name.rfind(prefix, 0) != 0) continue;
+            owner.at.line = p.line;
+            const std::string field = prop.name.substr(prefix.size());
+            const FieldInfo* fi = info ? info->field(field) : nullptr;
+            if (!fi) {
+                fault(owner, "unknown property '" + prop.name + "'");
+                continue;
+            }
+            if (!fits(prop.type, fi->typeLabel)) {
+                fault(owner, "property '" + prop.name + "' is a " + prop.type + ", it takes a " +
+                                 fi->typeLabel);
+                continue;
+            }
+            ContentValue v;
+            if (valueOf(owner, prop, v)) put(fields, field, std::move(v));
+        }
+        if (!errors_.empty()) return false;
+        if (fields.entries.empty()) return true;
+        ContentValue object = emptyMap(owner.at);
+        put(object, "name", scalar("StageData", owner.at));
+        ContentValue one = emptyMap(owner.at);
+        one.entries.emplace_back("StageData", std::move(fields));
+        put(object, "components", listOf({std::move(one)}, owner.at));
+        for (auto& r : roots)
+            if (text(r.get("name")) == "Stage") {
+                if (!entry(r, "children")) put(r, "children", listOf({}, owner.at));
+                ContentValue* children = entry(r, "children");
+                children->items.insert(children->items.begin(), std::move(object));
+                return true;
+            }
+        roots.insert(roots.begin(), std::move(object));
+        return true;
+    }
 
     std::string whereMap(const ContentValue& v) const {
         return path_ + ":" + std::to_string(v.line);
@@ -695,8 +742,12 @@ class MapWriter {
             if (!place(root, Frame{}, error)) return false;
         for (const auto& root : objects->items) {
             int id = idOf_.at(&root);
-            if (const ContentValue* children = root.get("children"))
+            const ContentValue* children = root.get("children");
+            if (children && text(root.get("name")) == "Stage" && !children->items.empty())
+                takeStageData(children->items.front());
+            if (children)
                 for (const auto& child : children->items) {
+                    if (&child == stageData_) continue;
                     layers_.push_back({text(child.get("name")), {}});
                     if (!emit(child, id, layers_.size() - 1, true, error)) return false;
                 }
@@ -923,6 +974,22 @@ class MapWriter {
         return true;
     }
 
+    // The stage's data, when the StageData object is plain: written as the map's properties.
+    const ContentValue* stageData_ = nullptr;
+    Written mapProperties_;
+    void takeStageData(const ContentValue& o) {
+        if (text(o.get("name")) != "StageData" || o.entries.size() != 2) return;
+        const ContentValue* comps = o.get("components");
+        if (!comps || !comps->isList() || comps->items.size() != 1) return;
+        const ContentValue& one = comps->items[0];
+        if (!one.isMap() || one.entries.size() != 1 || one.entries[0].first != "StageData" ||
+            !one.entries[0].second.isMap() || one.entries[0].second.entries.empty())
+            return;
+        for (const auto& [field, value] : one.entries[0].second.entries)
+            addValue(mapProperties_, "StageData." + field, value);
+        stageData_ = &o;
+    }
+
     std::map<size_t, std::pair<std::string, int>> heads_;
     std::string firstName(size_t layer) const {
         auto it = heads_.find(layer);
@@ -948,7 +1015,7 @@ class MapWriter {
         s += " \"properties\": [\n  {\"name\": \"originX\", \"type\": \"float\", \"value\": " +
              decimal(originX()) +
              "},\n  {\"name\": \"originY\", \"type\": \"float\", \"value\": " + decimal(originY()) +
-             "}],\n";
+             "}" + (mapProperties_.json.empty() ? "" : ",\n  " + mapProperties_.json) + "],\n";
         s += " \"tilesets\": [";
         if (!pictureList_.empty()) {
             s += "\n  {\"firstgid\": 1, \"name\": \"pictures\", \"columns\": 0, \"margin\": 0, "

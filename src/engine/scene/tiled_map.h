@@ -23,6 +23,8 @@
 //     size; the object at the image's centre); a polygon is a PolygonCollider2D (its points);
 //     a polyline named `BotRoute` is the bot's route (its points, as the BotRoute component's).
 //     Any other object is a point.
+//   - The map's properties `StageData.field` are the stage's data: the StageData object, first
+//     under the root object named "Stage".
 #pragma once
 
 #include <string>

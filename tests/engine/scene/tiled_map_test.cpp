@@ -163,7 +163,13 @@ TEST(TiledMaps, EachMistakeInAMapIsToldInTheMapsTerms) {
            {"id": 8, "name": "B", "x": 0, "y": 0, "point": true})"),
          R"(object 6 "A": parent 8 is no object above this one in the map)"},
     };
-    for (const Case& c : cases) {
+    std::string stageData = mapWith("");
+    stageData.replace(stageData.find("{\"name\": \"originX\""), 0,
+                      R"({"name": "StageData.stageNumm", "type": "int", "value": 2}, )");
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"a stage data property that names nothing", stageData,
+                   R"(Stage2.tmj: the map's properties: unknown property 'StageData.stageNumm')"});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         Loaded l = loadMap(c.map);
         EXPECT_FALSE(l.ok);
