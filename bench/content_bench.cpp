@@ -7,7 +7,8 @@
 //   title needs;
 // - BM_StageLayoutRead: a stage's description read from its file, the YAML layout (range 1 = 0)
 //   or the level editor's map the game plays (range 1 = 1): read, parsed and, for the map,
-//   turned into the layout's description.
+//   turned into the layout's description;
+// - BM_StageBuild: the same stage's objects built from either file, read afresh each time.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -103,5 +104,35 @@ void BM_StageLayoutRead(benchmark::State& state) {
 BENCHMARK(BM_StageLayoutRead)
     ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+void BM_StageBuild(benchmark::State& state) {
+    const std::string stage = "Stage" + std::to_string(state.range(0));
+    std::string err;
+    auto content = eng::ContentLibrary::open(contentFolder(), err);
+    // The YAML layout under a name of its own, beside the map the catalogue names.
+    const std::string name = state.range(1) ? stage : "YamlLayout";
+    if (!content ||
+        (!state.range(1) &&
+         !content->addSceneFile(name, contentFolder() + "/scenes/" + stage + ".yaml", err))) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    const std::string file = content->sceneEntry(name)->file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        content->forget(file);
+        eng::World world;
+        state.ResumeTiming();
+        std::vector<std::shared_ptr<eng::GameObject>> roots;
+        std::vector<std::string> errors;
+        if (!eng::buildScene(world, *content, name, roots, errors)) {
+            state.SkipWithError(errors.empty() ? name.c_str() : errors[0].c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(roots.data());
+    }
+    state.SetLabel(stage + (state.range(1) ? ".tmj" : ".yaml"));
+}
+BENCHMARK(BM_StageBuild)->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -55,4 +55,20 @@ TEST(MapReplays, EachRecordedClearSavesTheSameRecordsOnTheMapAsOnItsLayout) {
     }
 }
 
+// A player's own map, anywhere on disk (here a copy of the first stage's): the bot follows its
+// BotRoute polyline to the goal, which proves the map clearable.
+TEST(MapReplays, TheBotClearsAMapNamedByItsFile) {
+    NEEDS_PROCESSES_AND_THREADS();
+    testing_support::TempDir dir, save;
+    fs::copy_file(testing_support::sourceContentFolder() + "/scenes/Stage1.tmj",
+                  dir.file("MyStage.tmj"));
+    auto run =
+        testing_support::runGame({"--headless", "--autoplay", "--stage", dir.file("MyStage.tmj"),
+                                  "--frames", "6000", "--save-dir", save.path()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
+    EXPECT_EQ(testing_support::savedValue(prefs.output, "ClearStage"), 1) << prefs.output;
+}
+
 }  // namespace
