@@ -777,7 +777,6 @@ class MapWriter {
     int nextId_ = 1;
     double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
     bool any_ = false;
-    std::vector<std::string> rootsJson_;
 
     static bool fail(const ContentValue& at, const std::string& message, std::string& error) {
         error = at.where() + ": " + message;
@@ -932,18 +931,19 @@ class MapWriter {
             extra += ", \"width\": 0, \"height\": 0";
             if (shape == Shape::Point) extra += ", \"point\": true";
         }
-        auto pointList = [&](const ContentValue& pts, double bx, double by) {
+        // A polygon's points, from its object, in the map's pixels.
+        auto pointList = [&](const ContentValue& pts) {
             std::string list = "[";
             for (size_t i = 0; i < pts.items.size(); ++i) {
                 double a = 0, b = 0;
                 pairOf(&pts.items[i], a, b);
-                list += std::string(i ? ", " : "") + "{\"x\": " + decimal((a - bx) * kPx, 1e-9) +
-                        ", \"y\": " + decimal(-(b - by) * kPx, 1e-9) + "}";
+                list += std::string(i ? ", " : "") + "{\"x\": " + decimal(a * kPx, 1e-9) +
+                        ", \"y\": " + decimal(-b * kPx, 1e-9) + "}";
             }
             return list + "]";
         };
         if (shape == Shape::Polygon) {
-            extra += ", \"polygon\": " + pointList(*poly->get("points"), 0, 0);
+            extra += ", \"polygon\": " + pointList(*poly->get("points"));
         } else if (shape == Shape::Route) {
             const ContentValue& pts = *route->get("points");
             double a = 0, b = 0;

@@ -219,6 +219,56 @@ TEST(TiledMaps, ShapesAndPropertiesBecomeTheObjectsFields) {
     EXPECT_EQ(eng::layoutDifference(expected, l.scene), "");
 }
 
+// What the stages hold not, the tool still writes exactly: turned and scaled parents, a turned
+// picture, a polygon, a route under a moved parent, the stage's data, a list rotation, z.
+TEST(TiledMaps, ALayoutOfEveryShapeReadsBackFromItsMap) {
+    eng::ContentValue layout;
+    std::string err;
+    ASSERT_TRUE(eng::parseContentText(R"(objects:
+  - name: Stage
+    position: [3.5, -2, 1]
+    children:
+      - name: StageData
+        components: [StageData: {stageNum: 4, timeLimit: 300, coinScoreRate: 1.5}]
+      - name: Turned
+        position: [10.25, 4]
+        rotation: 33
+        scale: [2, 0.5]
+        components: [BoxCollider2D: {size: [3, 1.5], isTrigger: true}]
+        children:
+          - name: Picture
+            position: [1.1, -0.7]
+            rotation: 180
+            components: [SpriteRenderer: {sprite: art/stage/hills.svg, size: [4.4, 3], flipX: true}]
+          - name: Ground
+            position: [-2, 0.3]
+            components: [PolygonCollider2D: {points: [[0, 0], [5, 0.5], [2.5, 3]]}]
+      - name: Odd
+        rotation: [0, 180, 10]
+        active: false
+        tag: Coin
+      - name: BotRoute
+        components:
+          - BotRoute: {points: [[1, 0], [7.5, 2.25], [12, -1]], brakeAt: [1]}
+)",
+                                      "every.yaml", layout, err))
+        << err;
+    std::string json;
+    ASSERT_TRUE(eng::writeTiledMap(layout, "scenes/Every.tmj", json, err)) << err;
+    // The stage's data are the map's; the route a polyline; the picture a tile.
+    EXPECT_NE(json.find(R"("name": "StageData.timeLimit", "type": "int", "value": 300)"),
+              std::string::npos);
+    EXPECT_NE(json.find(R"("polyline")"), std::string::npos);
+    EXPECT_NE(json.find(R"("image": "../art/stage/hills.svg")"), std::string::npos);
+    eng::ContentValue parsed, back;
+    ASSERT_TRUE(eng::parseJsonText(json, "Every.tmj", parsed, err)) << err;
+    auto content = testing_support::sourceContent();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(eng::readTiledMap(*content, "scenes/Every.tmj", "Every.tmj", parsed, back, errors))
+        << ::testing::PrintToString(errors);
+    EXPECT_EQ(eng::layoutDifference(layout, back), "");
+}
+
 // The editor itself: a stage's map saved again by Tiled as JSON loads to the stage's layout;
 // saved as XML and that again as JSON, it loads too.
 TEST(TiledMaps, AMapSavedByTheEditorLoads) {
