@@ -196,7 +196,8 @@ const std::vector<OptionRow> kOptions = {
      }},
     {"--tiled-types", "FILE",
      "write the templates as the Tiled editor's object types (their fields,\n"
-     "typed, with the templates' values) to FILE, and exit",
+     "typed, with the templates' values) to FILE, and a palette map of one\n"
+     "copy of each (scenes/Palette.tmj), and exit",
      keep<&Options::tiledTypes>},
     {"--measure-mix", "FILE",
      "measure a raw float stereo recording of the game's output (as SDL's\n"

@@ -124,7 +124,35 @@ int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const 
 }
 
 int writeTiledTypes(eng::ContentLibrary& content, const std::string& file) {
-    return writeOut(file, eng::tiledObjectTypes(content));
+    if (writeOut(file, eng::tiledObjectTypes(content)) != 0) return 1;
+    // Beside the types, a palette: one copy of every template in rows, to copy into a stage.
+    const std::string palette = "scenes/Palette.tmj";
+    eng::ContentValue scene, objects, root, children;
+    scene.kind = root.kind = eng::ContentValue::Kind::Map;
+    objects.kind = children.kind = eng::ContentValue::Kind::List;
+    int n = 0;
+    for (const std::string& name : content.templateNames()) {
+        eng::ContentValue copy, position;
+        copy.kind = eng::ContentValue::Kind::Map;
+        position.kind = eng::ContentValue::Kind::List;
+        position.items.push_back(eng::ContentValue::makeScalar(std::to_string(n % 8 * 6)));
+        position.items.push_back(eng::ContentValue::makeScalar(std::to_string(-(n / 8) * 6)));
+        copy.entries.emplace_back("template", eng::ContentValue::makeScalar(name));
+        copy.entries.emplace_back("name", eng::ContentValue::makeScalar(name));
+        copy.entries.emplace_back("position", position);
+        children.items.push_back(copy);
+        ++n;
+    }
+    root.entries.emplace_back("name", eng::ContentValue::makeScalar("Palette"));
+    root.entries.emplace_back("children", children);
+    objects.items.push_back(root);
+    scene.entries.emplace_back("objects", objects);
+    std::string json, error;
+    if (!eng::writeTiledMap(scene, palette, json, error)) {
+        eng::log::error(error);
+        return 1;
+    }
+    return writeOut(content.folder() + "/" + palette, json);
 }
 
 }  // namespace chargeball::tools

@@ -29,7 +29,8 @@ int renderSound(const eng::ContentLibrary& content, const std::string& sound,
 // back and compared object by object before the file is written.
 int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const std::string& map);
 
-// --tiled-types FILE: the templates as the level editor's object types.
+// --tiled-types FILE: the templates as the level editor's object types, and a palette map of
+// one copy of each beside the stages' maps.
 int writeTiledTypes(eng::ContentLibrary& content, const std::string& file);
 
 }  // namespace chargeball::tools

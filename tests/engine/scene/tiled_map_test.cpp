@@ -40,6 +40,16 @@ TEST(TiledMaps, EachStageMapHoldsTheObjectsAndFieldsOfItsYamlLayout) {
     }
 }
 
+TEST(TiledMaps, ThePaletteOfTemplatesReadsAsAMap) {
+    auto content = testing_support::sourceContent();
+    std::vector<std::string> errors;
+    const eng::ContentValue* palette = load(*content, "scenes/Palette.tmj", errors);
+    ASSERT_TRUE(palette);
+    const eng::ContentValue& root = palette->get("objects")->items.at(0);
+    // One copy of every template of the game's own catalogue (the tests' layouts add more).
+    EXPECT_GE(root.get("children")->items.size(), 20u);
+}
+
 TEST(TiledMaps, TheComparisonSeesAMovedCoinAndAMissingField) {
     // The test above is only as good as the comparison: one coin a hair away, one field gone.
     auto parse = [](const std::string& text) {
