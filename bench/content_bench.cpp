@@ -4,7 +4,11 @@
 // - BM_TitleSceneBuild: the title's objects built from its file (and the templates it uses),
 //   the files read afresh each time;
 // - BM_ParseContentFile: the text of one file turned into content values, for the files the
-//   title needs.
+//   title needs;
+// - BM_StageLayoutRead: a stage's description read from its file, the YAML layout (range 1 = 0)
+//   or the level editor's map the game plays (range 1 = 1): read, parsed and, for the map,
+//   turned into the layout's description;
+// - BM_StageBuild: the same stage's objects built from either file, read afresh each time.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -75,5 +79,60 @@ void BM_ParseContentFile(benchmark::State& state) {
 BENCHMARK(BM_ParseContentFile)
     ->DenseRange(0, std::size(kTitleFiles) - 1)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_StageLayoutRead(benchmark::State& state) {
+    const std::string relative =
+        "scenes/Stage" + std::to_string(state.range(0)) + (state.range(1) ? ".tmj" : ".yaml");
+    std::string err;
+    auto content = eng::ContentLibrary::open(contentFolder(), err);
+    if (!content) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        content->forget(relative);
+        std::vector<std::string> errors;
+        const eng::ContentValue* doc = content->document(relative, errors);
+        if (!doc) {
+            state.SkipWithError(errors.empty() ? relative.c_str() : errors[0].c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetLabel(relative);
+}
+BENCHMARK(BM_StageLayoutRead)
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StageBuild(benchmark::State& state) {
+    const std::string stage = "Stage" + std::to_string(state.range(0));
+    std::string err;
+    auto content = eng::ContentLibrary::open(contentFolder(), err);
+    // The YAML layout under a name of its own, beside the map the catalogue names.
+    const std::string name = state.range(1) ? stage : "YamlLayout";
+    if (!content ||
+        (!state.range(1) &&
+         !content->addSceneFile(name, contentFolder() + "/scenes/" + stage + ".yaml", err))) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    const std::string file = content->sceneEntry(name)->file;
+    for (auto _ : state) {
+        state.PauseTiming();
+        content->forget(file);
+        eng::World world;
+        state.ResumeTiming();
+        std::vector<std::shared_ptr<eng::GameObject>> roots;
+        std::vector<std::string> errors;
+        if (!eng::buildScene(world, *content, name, roots, errors)) {
+            state.SkipWithError(errors.empty() ? name.c_str() : errors[0].c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(roots.data());
+    }
+    state.SetLabel(stage + (state.range(1) ? ".tmj" : ".yaml"));
+}
+BENCHMARK(BM_StageBuild)->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

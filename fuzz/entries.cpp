@@ -18,6 +18,7 @@
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
+#include "engine/content/json_text.h"
 #include "engine/content/text_table.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/save_file.h"
@@ -78,7 +79,8 @@ const Scratch& contentFolder() {
         fs::create_directories(folder.path() / "scenes");
         fs::create_directories(folder.path() / "templates");
         writeFile(folder.path() / "catalog.yaml",
-                  "scenes:\n  Fuzz: scenes/fuzz.yaml\ntemplates:\n  Coin: templates/coin.yaml\n"
+                  "scenes:\n  Fuzz: scenes/fuzz.yaml\n  FuzzMap: scenes/fuzz.tmj\n"
+                  "templates:\n  Coin: templates/coin.yaml\n"
                   "  Ring: templates/ring.yaml\n");
         writeFile(folder.path() / "templates/coin.yaml",
                   "objects:\n  - name: Coin\n    tag: Coin\n    children:\n      - name: Shine\n"
@@ -106,6 +108,21 @@ int fuzzContent(const uint8_t* data, size_t size) {
     eng::World world;
     world.setContent(content);
     world.loadSceneNow("Fuzz");
+    return 0;
+}
+
+int fuzzTiledMap(const uint8_t* data, size_t size) {
+    quiet();
+    eng::ContentValue doc;
+    std::string error;
+    if (!eng::parseJsonText(std::string(text(data, size)), "fuzz.tmj", doc, error)) return 0;
+    const Scratch& folder = contentFolder();
+    writeFile(folder.path() / "scenes/fuzz.tmj", text(data, size));
+    auto content = eng::ContentLibrary::open(folder.path().string(), error);
+    if (!content) std::abort();  // the fixed catalogue always opens
+    eng::World world;
+    world.setContent(content);
+    world.loadSceneNow("FuzzMap");
     return 0;
 }
 
@@ -287,6 +304,7 @@ int fuzzMixers(const uint8_t* data, size_t size) {
 
 Entry entryNamed(const std::string& target) {
     if (target == "content") return fuzzContent;
+    if (target == "tiled_map") return fuzzTiledMap;
     if (target == "store") return fuzzStore;
     if (target == "input_script") return fuzzInputScript;
     if (target == "sound") return fuzzSound;

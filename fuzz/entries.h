@@ -13,6 +13,8 @@ namespace fuzzing {
 
 // A scene file: parsed, then built (and loaded into a world) over a small fixed catalogue.
 int fuzzContent(const uint8_t* data, size_t size);
+// A stage map of the level editor (.tmj): parsed, then built and loaded over the same catalogue.
+int fuzzTiledMap(const uint8_t* data, size_t size);
 // The save file, prefs.txt, opened by the store from a scratch folder.
 int fuzzStore(const uint8_t* data, size_t size);
 // A pointer input script.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang in build-fuzz/ and runs each for SECONDS
-# (default 60), seeded from the game's own files: content/ (scenes and templates, .sfx and
+# (default 60), seeded from the game's own files: content/ (scenes, stage maps and templates, .sfx and
 # .music, the demos' runs, the text tables, the mixers) and tests/replays (input scripts). Prints
 # each target's executions per second and
 # corpus size. A crash is copied into tests/fuzz_regressions/<target>/, which the test suite
@@ -22,13 +22,13 @@ CHARGEBALL_FUZZ_DEPS=1 "$root/tools/install-deps.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHARGEBALL_FUZZ=ON -DCHARGEBALL_TESTS=OFF -DCHARGEBALL_BENCH=OFF >/dev/null
-targets=(content store input_script sound run_file import text_table mixers)
+targets=(content tiled_map store input_script sound run_file import text_table mixers)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 # Seeds: copies of the game's own files, made afresh each run (never committed).
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{content,store,input_script,sound,run_file,import,text_table,mixers}
+mkdir -p "$seeds"/{content,tiled_map,store,input_script,sound,run_file,import,text_table,mixers}
 seed() {  # seed TARGET FILES...: each file under its path from the root, so names never clash
   local target=$1 f rel
   shift
@@ -39,6 +39,8 @@ seed() {  # seed TARGET FILES...: each file under its path from the root, so nam
 }
 mapfile -t files < <(find "$root/content" "$root/tests/content" -name '*.yaml')
 seed content "${files[@]}"
+mapfile -t files < <(find "$root/content" -name '*.tmj')
+seed tiled_map "${files[@]}"
 mapfile -t files < <(find "$root/content" -name '*.sfx' -o -name '*.music')
 seed sound "${files[@]}"
 mapfile -t files < <(find "$root/tests/replays" -name '*.txt')

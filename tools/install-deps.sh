@@ -7,6 +7,9 @@ packages=(
   libbox2d-dev libyaml-cpp-dev
   libgtest-dev libbenchmark-dev clang-format
   fonts-vlgothic
+  # The level editor the stages are made in: the test that loads a map it saved
+  # (TiledMaps.AMapSavedByTheEditorLoads), and the maps' editing.
+  tiled
 )
 # Window tests and screenshots under a virtual display, and the validators of the install's
 # menu entry and metainfo.

@@ -21,6 +21,7 @@
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/page_saves.h"
+#include "app/stage_watch.h"
 #include "app/tools.h"
 #include "core/best_runs.h"
 #include "core/language.h"
@@ -76,9 +77,12 @@ std::string executablePath(const char* argv0) {
     return ec ? std::string(argv0) : p.string();
 }
 
+// The scene name of a stage named by its file (--stage FILE).
+constexpr const char* kCustomStage = "StageCustom";
+
 // "Stage3" opens the game scene with that stage beside it, as the stage select does.
 bool isStageName(const std::string& name) {
-    return std::regex_match(name, std::regex("Stage[1-5]"));
+    return std::regex_match(name, std::regex("Stage[1-5]")) || name == kCustomStage;
 }
 
 // The world's drawing system, timed for --frame-stats: the wall time of every draw pass so far.
@@ -160,6 +164,7 @@ class GameRun {
     std::shared_ptr<TimedDrawSystem> draw_;
     std::shared_ptr<eng::SoundSystem> sound_;
     std::shared_ptr<Autoplay> bot_;
+    std::unique_ptr<StageWatch> watch_;
     eng::ads::Service* ads_ = nullptr;
     bool window_ = false, drawing_ = false, quit_ = false;
     bool minimised_ = false;    // the window is out of sight: no frames, no sound
@@ -206,6 +211,8 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
     if (!opt_.measureMix.empty()) return tools::measureMix(opt_.measureMix, opt_.onsetStep);
     if (!opt_.renderSound.empty())
         return tools::renderSound(*content, opt_.renderSound, opt_.renderTo);
+    if (!opt_.mapFrom.empty()) return tools::stageToTiled(*content, opt_.mapFrom, opt_.mapTo);
+    if (!opt_.tiledTypes.empty()) return tools::writeTiledTypes(*content, opt_.tiledTypes);
     return startGame(content);
 }
 
@@ -231,6 +238,14 @@ std::shared_ptr<eng::ContentLibrary> GameRun::openContent(const char* argv0) {
             eng::log::error(error);
             return nullptr;
         }
+    if (!opt_.stageFile.empty()) {
+        eng::followLinksUnder(opt_.stageFile);
+        if (!content->addSceneFile(kCustomStage, opt_.stageFile, error)) {
+            eng::log::error(error);
+            return nullptr;
+        }
+        if (opt_.scene.empty()) opt_.scene = kCustomStage;
+    }
     return content;
 }
 
@@ -383,6 +398,15 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
     draw_->overlays.push_back([this](eng::render::Renderer& r) {
         ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
     });
+    if (opt_.watch) {
+        watch_ = std::make_unique<StageWatch>(*world_.content());
+        draw_->overlays.push_back([this](eng::render::Renderer& r) {
+            if (watch_->problem().empty()) return;
+            const float h = static_cast<float>(draw_->screenHeight());
+            r.drawText(watch_->problem(), h / 36, draw_->screenWidth() / 2.0f, h / 2,
+                       eng::Rgba(1, 0.35f, 0.3f, 1), {0.5f, 0.5f}, h / 300, eng::Rgba::black());
+        });
+    }
     return std::nullopt;
 }
 
@@ -502,6 +526,7 @@ bool GameRun::frame(bool late) {
         ads.tick(frameSeconds);
         if (drawing_) draw_->draw(world_);
     } else {
+        if (watch_) watch_->frame(world_);
         world_.frame(frameSeconds);
         ads.tick(frameSeconds);
     }

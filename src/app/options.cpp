@@ -187,6 +187,18 @@ const std::vector<OptionRow> kOptions = {
          return check(splitAtColon(v, o.renderSound, o.renderTo), "--render-sound", "SOUND:FILE", v,
                       error);
      }},
+    {"--to-tiled", "IN:OUT",
+     "write the content's YAML layout IN (e.g. scenes/Stage1.yaml) as the\n"
+     "Tiled map OUT (a path in the same content folder, e.g.\n"
+     "scenes/Stage1.tmj), check that it reads back to the same layout, and exit",
+     [](const std::string& v, Options& o, std::string& error) {
+         return check(splitAtColon(v, o.mapFrom, o.mapTo), "--to-tiled", "IN:OUT", v, error);
+     }},
+    {"--tiled-types", "FILE",
+     "write the templates as the Tiled editor's object types (their fields,\n"
+     "typed, with the templates' values) to FILE, and a palette map of one\n"
+     "copy of each (scenes/Palette.tmj), and exit",
+     keep<&Options::tiledTypes>},
     {"--measure-mix", "FILE",
      "measure a raw float stereo recording of the game's output (as SDL's\n"
      "disk audio driver writes it): loudness, peak, DC, samples over the\n"
@@ -214,6 +226,15 @@ const std::vector<OptionRow> kOptions = {
          return true;
      }},
     {"--verbose", "", "also show developer log lines", setFlag<&Options::verbose>},
+    {"--stage", "FILE",
+     "play the stage in FILE (a Tiled map, .tmj, or a YAML layout) as the\n"
+     "scene StageCustom; with --autoplay the bot follows its BotRoute",
+     keep<&Options::stageFile>},
+    {"--watch", "",
+     "load the open stage again whenever its file changes (the ball back at\n"
+     "its start or its checkpoint); a file that does not load is shown and\n"
+     "logged, and the stage plays on as it was",
+     setFlag<&Options::watch>},
     {"--version", "", "print the version and exit", setFlag<&Options::version>},
     {"--help", "", "print this help and exit", setFlag<&Options::help>},
 };

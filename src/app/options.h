@@ -35,9 +35,13 @@ struct Options {
     bool version = false;
     bool help = false;
     bool verbose = false;
+    bool watch = false;     // the open stage follows its file (--watch)
+    std::string stageFile;  // a stage of the player's own (--stage FILE)
     std::vector<Screenshot> screenshots;
     // --render-sound SOUND:FILE: a sound of the content folder written as a WAV file.
     std::string renderSound, renderTo;
+    std::string mapFrom, mapTo;  // --to-tiled LAYOUT:MAP
+    std::string tiledTypes;      // --tiled-types FILE
     // --measure-mix FILE: a raw recording of the game's output (SDL's disk audio driver) measured.
     std::string measureMix;
     double onsetStep = 0.01;      // --onset-step: the jump out of silence counted as a click

@@ -14,7 +14,9 @@
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
+#include "engine/content/json_text.h"
 #include "engine/platform/save_file.h"
+#include "engine/scene/tiled_map.h"
 
 namespace chargeball::tools {
 
@@ -77,6 +79,80 @@ int renderSound(const eng::ContentLibrary& content, const std::string& sound,
         std::cout << line;
     }
     return 0;
+}
+
+// Writes `text` to `out`, and says so with its size; 1 with the reason when it cannot.
+static int writeOut(const std::string& out, const std::string& text) {
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        eng::log::error("cannot write " + out);
+        return 1;
+    }
+    std::cout << out << ": " << text.size() << " bytes\n";
+    return 0;
+}
+
+int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const std::string& map) {
+    std::vector<std::string> errors;
+    const eng::ContentValue* scene = content.document(layout, errors);
+    if (!scene) {
+        for (const auto& e : errors) eng::log::error(e);
+        return 1;
+    }
+    std::string json, error;
+    if (!eng::writeTiledMap(*scene, map, json, error)) {
+        eng::log::error(error);
+        return 1;
+    }
+    // Read back as the game will read the file, and held to the layout before it is written.
+    eng::ContentValue parsed, back;
+    if (!eng::parseJsonText(json, map, parsed, error)) {
+        eng::log::error("the map written does not parse: " + error);
+        return 1;
+    }
+    if (!eng::readTiledMap(content, map, map, parsed, back, errors)) {
+        for (const auto& e : errors) eng::log::error(e);
+        return 1;
+    }
+    if (auto d = eng::layoutDifference(*scene, back); !d.empty()) {
+        eng::log::error(map + " would not read back as " + layout + ": " + d);
+        return 1;
+    }
+    return writeOut(content.folder() + "/" + map, json);
+}
+
+int writeTiledTypes(eng::ContentLibrary& content, const std::string& file) {
+    if (writeOut(file, eng::tiledObjectTypes(content)) != 0) return 1;
+    // Beside the types, a palette: one copy of every template in rows, to copy into a stage.
+    const std::string palette = "scenes/Palette.tmj";
+    eng::ContentValue scene, objects, root, children;
+    scene.kind = root.kind = eng::ContentValue::Kind::Map;
+    objects.kind = children.kind = eng::ContentValue::Kind::List;
+    int n = 0;
+    for (const std::string& name : content.templateNames()) {
+        eng::ContentValue copy, position;
+        copy.kind = eng::ContentValue::Kind::Map;
+        position.kind = eng::ContentValue::Kind::List;
+        position.items.push_back(eng::ContentValue::makeScalar(std::to_string(n % 8 * 6)));
+        position.items.push_back(eng::ContentValue::makeScalar(std::to_string(-(n / 8) * 6)));
+        copy.entries.emplace_back("template", eng::ContentValue::makeScalar(name));
+        copy.entries.emplace_back("name", eng::ContentValue::makeScalar(name));
+        copy.entries.emplace_back("position", position);
+        children.items.push_back(copy);
+        ++n;
+    }
+    root.entries.emplace_back("name", eng::ContentValue::makeScalar("Palette"));
+    root.entries.emplace_back("children", children);
+    objects.items.push_back(root);
+    scene.entries.emplace_back("objects", objects);
+    std::string json, error;
+    if (!eng::writeTiledMap(scene, palette, json, error)) {
+        eng::log::error(error);
+        return 1;
+    }
+    return writeOut(content.folder() + "/" + palette, json);
 }
 
 }  // namespace chargeball::tools

@@ -25,4 +25,12 @@ int measureMix(const std::string& file, double onsetStep);
 int renderSound(const eng::ContentLibrary& content, const std::string& sound,
                 const std::string& wavFile);
 
+// --to-tiled IN:OUT: a YAML layout of the content written as a Tiled map beside it, read
+// back and compared object by object before the file is written.
+int stageToTiled(eng::ContentLibrary& content, const std::string& layout, const std::string& map);
+
+// --tiled-types FILE: the templates as the level editor's object types, and a palette map of
+// one copy of each beside the stages' maps.
+int writeTiledTypes(eng::ContentLibrary& content, const std::string& file);
+
 }  // namespace chargeball::tools

@@ -70,6 +70,13 @@ const std::vector<Good>& goodCases() {
         {{"--onset-step", "2"}, [](const Options& o) { return o.onsetStep == 2; }},
         {{"--solo", "music"}, [](const Options& o) { return o.solo == "music"; }},
         {{"--verbose"}, [](const Options& o) { return o.verbose; }},
+        {{"--watch"}, [](const Options& o) { return o.watch; }},
+        {{"--tiled-types", "t.json"}, [](const Options& o) { return o.tiledTypes == "t.json"; }},
+        {{"--stage", "my.tmj"}, [](const Options& o) { return o.stageFile == "my.tmj"; }},
+        {{"--to-tiled", "scenes/a.yaml:scenes/a.tmj"},
+         [](const Options& o) {
+             return o.mapFrom == "scenes/a.yaml" && o.mapTo == "scenes/a.tmj";
+         }},
         {{"--version"}, [](const Options& o) { return o.version; }},
         {{"--help"}, [](const Options& o) { return o.help; }},
         {{"-h"}, [](const Options& o) { return o.help; }},
@@ -123,6 +130,7 @@ TEST(OptionTable, AMalformedCommandLineIsRefusedWithOneLine) {
         {{"--screenshot", "4:"}, "--screenshot needs FRAME:FILE"},
         {{"--screenshot", "4"}, "--screenshot needs FRAME:FILE"},
         {{"--render-sound", "coin.wav"}, "--render-sound needs SOUND:FILE, not 'coin.wav'"},
+        {{"--to-tiled", "a.yaml"}, "--to-tiled needs IN:OUT, not 'a.yaml'"},
         {{"--render-sound", ":coin.wav"}, "--render-sound needs SOUND:FILE"},
         {{"--onset-step", "0"}, "--onset-step needs a number above 0 and at most 2, not '0'"},
         {{"--onset-step", "3"}, "--onset-step needs a number above 0 and at most 2"},

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "engine/base/file_read.h"
 #include "engine/base/log.h"
+#include "engine/content/json_text.h"
 
 namespace eng {
 
@@ -276,6 +278,15 @@ bool readCatalogues(const std::string& folder,
 
 }  // namespace
 
+static std::vector<std::pair<std::string, ContentLibrary::DocumentReader>>& documentReaders() {
+    static std::vector<std::pair<std::string, ContentLibrary::DocumentReader>> readers;
+    return readers;
+}
+
+void ContentLibrary::addDocumentReader(std::string extension, DocumentReader read) {
+    documentReaders().emplace_back(std::move(extension), std::move(read));
+}
+
 void ContentLibrary::addOpenHook(OpenHook hook) {
     openHooks().push_back(std::move(hook));
 }
@@ -294,6 +305,24 @@ bool ContentLibrary::addFolder(const std::string& folder, std::string& error) {
     if (!readCatalogues(folder, scenes_, templates_, error)) return false;
     addedFolders_.push_back(folder);
     documents_.clear();  // a relative path may now name another file
+    return true;
+}
+
+bool ContentLibrary::addSceneFile(const std::string& name, const std::string& file,
+                                  std::string& error) {
+    std::error_code ec;
+    fs::path path = fs::absolute(file, ec);
+    if (ec || !fs::is_regular_file(path, ec)) {
+        error = file + ": no such file";
+        return false;
+    }
+    if (scenes_.count(name)) {
+        error = file + ": the scene name '" + name + "' is taken";
+        return false;
+    }
+    addedFolders_.push_back(path.parent_path().string());
+    scenes_[name] = Entry{path.filename().string(), file};
+    documents_.clear();
     return true;
 }
 
@@ -358,11 +387,40 @@ const ContentValue* ContentLibrary::document(const std::string& relative,
     }
     ContentValue doc;
     std::string error;
-    if (!parseContentText(file.bytes, path, doc, error)) {
+    const bool json = relative.ends_with(".tmj") || relative.ends_with(".json");
+    if (!(json ? parseJsonText(file.bytes, path, doc, error)
+               : parseContentText(file.bytes, path, doc, error))) {
         errors.push_back(error);
         return nullptr;
     }
+    for (const auto& [extension, read] : documentReaders()) {
+        if (!relative.ends_with(extension)) continue;
+        ContentValue made;
+        if (!read(*this, relative, path, doc, made, errors)) return nullptr;
+        doc = std::move(made);
+        break;
+    }
     return &documents_.emplace(relative, std::move(doc)).first->second;
+}
+
+bool ContentLibrary::reload(const std::string& relative, std::vector<std::string>& errors,
+                            const std::function<bool(std::vector<std::string>&)>& check) {
+    std::optional<ContentValue> before;
+    if (auto it = documents_.find(relative); it != documents_.end()) {
+        before = std::move(it->second);
+        documents_.erase(it);
+    }
+    size_t errorsBefore = errors.size();
+    bool ok = document(relative, errors) != nullptr && (!check || check(errors)) &&
+              errors.size() == errorsBefore;
+    if (!ok && before) documents_.insert_or_assign(relative, std::move(*before));
+    return ok;
+}
+
+std::vector<std::string> ContentLibrary::folders() const {
+    std::vector<std::string> all{folder_};
+    all.insert(all.end(), addedFolders_.begin(), addedFolders_.end());
+    return all;
 }
 
 std::string ContentLibrary::sceneFile(const std::string& name) const {

@@ -51,6 +51,10 @@ class ContentLibrary {
     // names join this one's (a name listed in both is an error), and a relative path is looked
     // for in the added folders first. False with `error` when its catalogue cannot be read.
     bool addFolder(const std::string& folder, std::string& error);
+    // A scene file from anywhere (a player's own stage, named on the command line) listed as
+    // `name`; its folder is looked in for the paths it names, before the content's own. False
+    // with `error` when the name is taken or the file is not there.
+    bool addSceneFile(const std::string& name, const std::string& file, std::string& error);
 
     // What an engine module reads from a content folder as it opens, besides scenes and
     // templates (the mixers, say). A hook's error fails the open.
@@ -61,6 +65,8 @@ class ContentLibrary {
     static std::string findDefaultFolder(const std::string& executablePath);
 
     const std::string& folder() const { return folder_; }
+    // The first folder and every added one, in the order they were added.
+    std::vector<std::string> folders() const;
     bool hasScene(const std::string& name) const { return scenes_.count(name) > 0; }
     bool hasTemplate(const std::string& name) const { return templates_.count(name) > 0; }
     std::vector<std::string> sceneNames() const;
@@ -89,6 +95,22 @@ class ContentLibrary {
 
     // The parsed document of a content file (cached).
     const ContentValue* document(const std::string& relative, std::vector<std::string>& errors);
+
+    // A reader of another file format that describes scenes (a level editor's maps): a file
+    // whose name ends in `extension` is parsed (as JSON for `.tmj` and `.json`, else YAML)
+    // and handed to `read`, which turns it into the document a YAML file would hold. A
+    // reader's errors fail the read.
+    using DocumentReader = std::function<bool(ContentLibrary&, const std::string& relative,
+                                              const std::string& path, const ContentValue& parsed,
+                                              ContentValue& out, std::vector<std::string>& errors)>;
+    static void addDocumentReader(std::string extension, DocumentReader read);
+    // Drops the cached document of `relative` so the next read sees the file as it is now.
+    void forget(const std::string& relative) { documents_.erase(relative); }
+    // Reads `relative` again (a file changed on disk). When it cannot be read, or `check`
+    // (given the errors to fill) turns the new document down, the one read before stays in
+    // use and false comes back with the errors.
+    bool reload(const std::string& relative, std::vector<std::string>& errors,
+                const std::function<bool(std::vector<std::string>&)>& check = {});
 
   private:
     std::string folder_;
