@@ -1,12 +1,14 @@
 #include "core/best_runs.h"
 
 #include <cmath>
+#include <map>
 
 #include "core/scene_names.h"
 #include "engine/base/float_chars.h"
 #include "engine/base/log.h"
 #include "engine/base/store.h"
 #include "engine/content/catalog.h"
+#include "engine/scene/tiled_map.h"
 
 namespace {
 
@@ -39,6 +41,36 @@ uint64_t StageContentHash(const eng::ContentLibrary& content, int stage) {
     return text ? fnv1a(*text, 0xcbf29ce484222325ull) : 0;
 }
 
+namespace {
+
+// The hash of Stage `stage`'s YAML layout when the stage is read from a map made from it and the
+// two still hold the same objects; 0 otherwise. Worked out once a process for each stage.
+uint64_t SameLayoutYamlHash(const eng::ContentLibrary& content, int stage) {
+    static std::map<std::pair<const eng::ContentLibrary*, int>, uint64_t> known;
+    auto [it, fresh] = known.try_emplace({&content, stage}, 0);
+    if (!fresh) return it->second;
+    const eng::ContentLibrary::Entry* entry =
+        content.sceneEntry(names::scene::StagePrefix + std::to_string(stage));
+    if (!entry || !entry->file.ends_with(".tmj")) return 0;
+    const std::string yaml = entry->file.substr(0, entry->file.size() - 4) + ".yaml";
+    std::optional<std::string> text = ReadWholeFile(content.resolve(yaml), eng::FileKind::Content);
+    if (!text) return 0;
+    // The documents are cached as they are read; reading one changes nothing a caller sees.
+    auto& library = const_cast<eng::ContentLibrary&>(content);
+    std::vector<std::string> errors;
+    const eng::ContentValue* map = library.document(entry->file, errors);
+    const eng::ContentValue* layout = library.document(yaml, errors);
+    if (!map || !layout || !eng::layoutDifference(*layout, *map).empty()) return 0;
+    return it->second = fnv1a(*text, 0xcbf29ce484222325ull);
+}
+
+}  // namespace
+
+bool RecordedOnThisStage(const eng::ContentLibrary& content, int stage, uint64_t hash) {
+    if (hash == StageContentHash(content, stage)) return true;
+    return hash != 0 && hash == SameLayoutYamlHash(content, stage);
+}
+
 std::optional<RunFile> CheckedRun(const std::string& text, const std::string& where,
                                   const eng::ContentLibrary& content) {
     RunFile run;
@@ -47,7 +79,7 @@ std::optional<RunFile> CheckedRun(const std::string& text, const std::string& wh
         eng::log::error(error);
         return std::nullopt;
     }
-    if (run.contentHash != StageContentHash(content, run.stage)) {
+    if (!RecordedOnThisStage(content, run.stage, run.contentHash)) {
         eng::log::info(where + ": recorded on other content of Stage" + std::to_string(run.stage) +
                        ", so it would not replay the same; not used");
         return std::nullopt;
@@ -66,7 +98,7 @@ std::optional<RunFile> ReadBestRun(eng::Store& store, const eng::ContentLibrary&
         eng::log::error(error + "; the best run was " + SetAside(store, name, "corrupt"));
         return std::nullopt;
     }
-    if (run.stage != stage || run.contentHash != StageContentHash(content, stage)) {
+    if (run.stage != stage || !RecordedOnThisStage(content, stage, run.contentHash)) {
         eng::log::info(name + ": Stage" + std::to_string(stage) +
                        " has changed since this run was recorded, so it would not replay the "
                        "same; " +

@@ -20,6 +20,12 @@ class ContentLibrary;
 // read. (The game scene around it holds the interface, which a run does not depend on.)
 uint64_t StageContentHash(const eng::ContentLibrary& content, int stage);
 
+// Whether a run recorded with content hash `hash` plays the same on this build's Stage `stage`:
+// its hash is the stage's, or it was kept while the stage was read from its YAML layout (the
+// hash of that layout's text) and the map the stage is read from now holds the same objects and
+// fields as that layout, as tools/stage-to-tiled makes it.
+bool RecordedOnThisStage(const eng::ContentLibrary& content, int stage, uint64_t hash);
+
 // A file's whole bytes, read as a file of its kind (eng::readFile); nullopt when the path is
 // empty or there is no file, and nullopt with a log line when it cannot be read or is refused.
 std::optional<std::string> ReadWholeFile(const std::string& path, eng::FileKind kind);

@@ -21,7 +21,7 @@ class DetailPopUp : public PopUpAnimation {
     eng::Ref<eng::Text> title, time, jem, score, rank_S, rank_A;
     eng::Ref<eng::Text> rank_SS, rank_B;  // optional: a pop-up without them shows S and A
     eng::ObjectRef watchButton;           // shown when the stage has a best run to watch
-    eng::ObjectRef assistedMark;          // shown while the records hold an assisted clear (optional)
+    eng::ObjectRef assistedMark;  // shown while the records hold an assisted clear (optional)
 
     // Fills the texts for stage `stageNum`; outside 1 to 5 only the title changes.
     void SetUp(int stageNum);
