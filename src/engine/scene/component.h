@@ -99,6 +99,7 @@ class Component : public std::enable_shared_from_this<Component> {
     friend class World;
     friend class SceneBuilder;
     friend class Registry;
+    friend class ObjectIndex;
     GameObject* object_ = nullptr;
     // A detached component's own stand-in object, which transform() answers from (made on first
     // use, never shared with another component).
@@ -109,6 +110,8 @@ class Component : public std::enable_shared_from_this<Component> {
     bool started_ = false;
     bool enableNotified_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyRequested_ = false;
+    bool indexed_ = false;  // in the world's index by type, at typeSlot_
+    size_t typeSlot_ = 0;
 };
 
 }  // namespace eng
