@@ -9,8 +9,7 @@ namespace {
 const std::vector<GameObject*> kNone;
 }  // namespace
 
-void ObjectIndex::insert(Buckets& buckets, const std::string& key, GameObject& obj,
-                         size_t& slot) {
+void ObjectIndex::insert(Buckets& buckets, const std::string& key, GameObject& obj, size_t& slot) {
     auto it = buckets.find(std::string_view(key));
     if (it == buckets.end()) it = buckets.emplace(key, std::vector<GameObject*>()).first;
     slot = it->second.size();

@@ -518,6 +518,7 @@ void World::endDetachBatch() {
         return true;
     };
     // Parents first (what leaves is kept alive by the list of roots or children it is in).
+    if (parentsToCompact_.empty() && scenesToCompact_.empty()) return;
     auto parents = std::move(parentsToCompact_);
     parentsToCompact_.clear();
     for (const auto& p : parents) {
