@@ -121,7 +121,7 @@ void World::frame(float unscaledSeconds) {
     runPendingStarts();
 
     // 4. Per-frame callbacks.
-    forEachActiveComponent(&Component::update);
+    forEachActiveComponent(&Component::update, Component::kNoUpdate);
 
     // 5. Sequences whose wait is over, then delayed calls whose time has come.
     resumeSequences();
@@ -131,7 +131,7 @@ void World::frame(float unscaledSeconds) {
     tweens_.advance(time_.frameDeltaTime, unscaledSeconds, time_.frameCount);
 
     // 7. After-update callbacks.
-    forEachActiveComponent(&Component::lateUpdate);
+    forEachActiveComponent(&Component::lateUpdate, Component::kNoLateUpdate);
 
     // 8. End of frame: destruction, then scene loads.
     endOfFrame();
@@ -156,7 +156,7 @@ void World::runPhysicsSteps() {
         ++steps;
         runPendingStarts();
         time_.inFixedStep = true;
-        forEachActiveComponent(&Component::fixedUpdate);
+        forEachActiveComponent(&Component::fixedUpdate, Component::kNoFixedUpdate);
         for (const auto& s : systems_) s->physicsStep(*this, Time::kFixedStep);
         time_.inFixedStep = false;
     }
@@ -291,14 +291,14 @@ void World::runPendingStarts() {
     }
 }
 
-void World::forEachActiveComponent(void (Component::*callback)()) {
+void World::forEachActiveComponent(void (Component::*callback)(), uint8_t leftAsIs) {
     // The list as it is now: what a callback switches on or adds waits for the next pass, what
     // it switches off or destroys is skipped when its turn comes.
     auto list = activeComponents();
     const uint64_t version = activeVersion_;
     ++iterating_;
     for (Component* c : *list) {
-        if (!c->started_) continue;
+        if (!c->started_ || (c->leftAsIs_ & leftAsIs)) continue;
         if (!snapshotUnchanged(version) && !c->isActiveAndEnabled()) continue;
         (c->*callback)();
     }

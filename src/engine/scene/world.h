@@ -204,7 +204,8 @@ class World {
     // destroys while a list is being gone through is kept until that is over (graveyard_).
     using ComponentList = std::vector<Component*>;
     void runPendingStarts();
-    void forEachActiveComponent(void (Component::*callback)());
+    // `leftAsIs`: the mark of components whose type has no such callback (Component::leftAsIs_).
+    void forEachActiveComponent(void (Component::*callback)(), uint8_t leftAsIs);
     // The active components in scene order, as they are now: kept between calls and made again
     // only after something changed which components are active (see noteActivityChange).
     std::shared_ptr<const ComponentList> activeComponents();
