@@ -63,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineFindByName,
     testing::Values(
         FindCase{"a parent before its children", [](Tree&) {}, [](Tree& t) { return t.left; }},
-        FindCase{"renamed: its first child is next",
-                 [](Tree& t) { t.left->name = "Y"; }, [](Tree& t) { return t.l1; }},
-        FindCase{"a hidden parent hides its children",
-                 [](Tree& t) { t.left->setActive(false); }, [](Tree& t) { return t.right; }},
+        FindCase{"renamed: its first child is next", [](Tree& t) { t.left->name = "Y"; },
+                 [](Tree& t) { return t.l1; }},
+        FindCase{"a hidden parent hides its children", [](Tree& t) { t.left->setActive(false); },
+                 [](Tree& t) { return t.right; }},
         FindCase{"renamed away, the next in order",
                  [](Tree& t) {
                      t.left->name = "Y";
@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t.far->setActive(false);
                  },
                  [](Tree& t) { return t.left; }},
-        FindCase{"none active", [](Tree& t) {
+        FindCase{"none active",
+                 [](Tree& t) {
                      for (auto* o : {t.left, t.right, t.far}) o->setActive(false);
                  },
                  [](Tree&) { return static_cast<eng::GameObject*>(nullptr); }}));
