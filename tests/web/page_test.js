@@ -1442,6 +1442,33 @@ async function main() {
   plain.close();
 
   // n. Nothing went wrong in the page all along.
+  // The drawing resolution follows the frames: made slow on purpose, they lower it step by step
+  //    to half the design frame across and no further; quick again, they bring it back.
+  await check('resolution-follows-slow-frames', async () => {
+    await open([]);
+    await waitForTitle('the title');
+    const size = () => page.evaluate(() => [canvas.width, canvas.height]);
+    expect((await size()).join() === '1280,720', 'the canvas starts at ' + (await size()).join(','));
+    await page.evaluate(() => {
+      window.slowFramesForCheck = true;
+      (function slow() {
+        const until = performance.now() + 30;
+        while (performance.now() < until) {}
+        if (window.slowFramesForCheck) requestAnimationFrame(slow);
+      })();
+    });
+    try {
+      await page.waitForFunction(() => canvas.width < 1280, {timeout: LOAD_MS, polling: 100});
+      await page.waitForFunction(() => canvas.width <= 640, {timeout: LOAD_MS, polling: 100});
+      const floor = await size();
+      expect(floor.join() === '640,360', 'slow frames left the canvas at ' + floor.join(','));
+    } finally {
+      await page.evaluate(() => { window.slowFramesForCheck = false; });
+    }
+    await page.waitForFunction(() => canvas.width === 1280, {timeout: LOAD_MS, polling: 100});
+    expect((await size()).join() === '1280,720', 'quick frames brought back ' + (await size()).join(','));
+  });
+
   await check('no-page-errors', async () => {
     expect(problems.length === 0, problems.slice(0, 5).join(' / '));
   });
