@@ -51,8 +51,9 @@
     hold = 1;
   }
 
+  let pretended = null;  // a spacing the page checks stand in for the measured one
   function frame(now) {
-    if (last) spacings.push(now - last);
+    if (last) spacings.push(pretended === null ? now - last : pretended);
     last = now;
     if (spacings.length >= judged) {
       judge(spacings.reduce((a, b) => a + b, 0) / spacings.length);
@@ -66,6 +67,13 @@
     spacings = [];
   });
   requestAnimationFrame(frame);
-  // For the page checks: the share of pixels drawn now.
-  window.chargeballResolution = {scale: () => layout.drawScale()};
+  // For the page checks: the share of pixels drawn now, and frames taken as spaced by `ms`
+  // whatever they measure (null: as measured again), so that a check on a busy machine can
+  // show quick frames.
+  window.chargeballResolution = {
+    scale: () => layout.drawScale(),
+    pretend(ms) {
+      pretended = ms;
+    },
+  };
 })();

@@ -1443,7 +1443,8 @@ async function main() {
 
   // n. Nothing went wrong in the page all along.
   // The drawing resolution follows the frames: made slow on purpose, they lower it step by step
-  //    to half the design frame across and no further; quick again, they bring it back.
+  //    to half the design frame across and no further; quick again, they bring it back (taken
+  //    as quick whatever they measure, since a busy machine may have none).
   await check('resolution-follows-slow-frames', async () => {
     await open([]);
     await waitForTitle('the title');
@@ -1457,15 +1458,29 @@ async function main() {
         if (window.slowFramesForCheck) requestAnimationFrame(slow);
       })();
     });
+    const state = () => page.evaluate(() => `scale ${window.chargeballResolution && chargeballResolution.scale()}, ` +
+                                             `canvas ${canvas.width}x${canvas.height}, ratio ${devicePixelRatio}`);
+    const waitFor = async (test, what) => {
+      try {
+        await page.waitForFunction(test, {timeout: LOAD_MS, polling: 100});
+      } catch (e) {
+        throw new Error(`${what}: ${await state()}`);
+      }
+    };
     try {
-      await page.waitForFunction(() => canvas.width < 1280, {timeout: LOAD_MS, polling: 100});
-      await page.waitForFunction(() => canvas.width <= 640, {timeout: LOAD_MS, polling: 100});
+      await waitFor(() => canvas.width < 1280, 'slow frames left the resolution as it was');
+      await waitFor(() => canvas.width <= 640, 'slow frames did not reach the floor');
       const floor = await size();
       expect(floor.join() === '640,360', 'slow frames left the canvas at ' + floor.join(','));
     } finally {
       await page.evaluate(() => { window.slowFramesForCheck = false; });
     }
-    await page.waitForFunction(() => canvas.width === 1280, {timeout: LOAD_MS, polling: 100});
+    await page.evaluate(() => chargeballResolution.pretend(10));
+    try {
+      await waitFor(() => canvas.width === 1280, 'quick frames did not bring the resolution back');
+    } finally {
+      await page.evaluate(() => chargeballResolution.pretend(null));
+    }
     expect((await size()).join() === '1280,720', 'quick frames brought back ' + (await size()).join(','));
   });
 
