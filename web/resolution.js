@@ -1,9 +1,9 @@
 // The canvas's drawing resolution follows what the phone keeps up with: lower while the page's
 // frames run long, back up when there is room, never below half of the game's 1280 x 720 design
 // frame across. It watches the page's own frames (every task of the page's main thread shows in
-// their spacing), judges them a second-half at a time, and waits between steps; a step up that
-// turned out too slow is tried again only after twice as long each time, so the resolution
-// settles instead of swinging.
+// their spacing), judges them half a second (or 30 frames) at a time, and waits between steps;
+// a step up that turned out too slow is tried again only after twice as long each time, so the
+// resolution settles instead of swinging.
 (function () {
   'use strict';
   const layout = window.chargeballLayout;
@@ -11,11 +11,12 @@
   const floorWidth = 640;  // half of the design frame's width
   const slowMs = 20;       // frames spaced wider than this on average: too slow
   const roomMs = 17.5;     // closer than this: room for more pixels
-  const judged = 30;       // frames to a judgement
+  const judged = 30;       // frames to a judgement, or judgedMs of them if that comes first
+  const judgedMs = 500;
   const step = 0.8;        // the share of pixels per side, down (and its inverse, up)
   let spacings = [];
   let last = 0;
-  let hold = 4;            // judgements to let pass (the start-up's own long frames)
+  let hold = 4;            // judgements to let pass (the game's first frames, its set-up)
   let roomy = 0;           // judgements in a row with room
   let tooSlowAt = Infinity;  // the scale found too slow most recently
   let patience = 2;        // judgements with room it takes to step up to tooSlowAt
@@ -53,13 +54,17 @@
 
   let pretended = null;  // a spacing the page checks stand in for the measured one
   function frame(now) {
+    requestAnimationFrame(frame);
+    // The page's loading frames are not the game's: watching starts once the game runs.
+    if (!(window.Module && Module.chargeballMainReturned)) return;
     if (last) spacings.push(pretended === null ? now - last : pretended);
     last = now;
-    if (spacings.length >= judged) {
-      judge(spacings.reduce((a, b) => a + b, 0) / spacings.length);
+    let spanned = 0;
+    for (const t of spacings) spanned += t;
+    if (spacings.length >= judged || (spacings.length >= 3 && spanned >= judgedMs)) {
+      judge(spanned / spacings.length);
       spacings = [];
     }
-    requestAnimationFrame(frame);
   }
   // A hidden page has no frames: the gap is not a slow frame.
   document.addEventListener('visibilitychange', () => {
