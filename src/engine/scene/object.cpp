@@ -108,8 +108,8 @@ std::string nameOf(const Component* c) {
 
 ObjectLabel& ObjectLabel::operator=(std::string text) {
     if (text == text_) return *this;
-    std::string before = std::exchange(text_, std::move(text));
-    if (owner_.indexed_ && owner_.world_) owner_.world_->relabelled(owner_, isTag_, before);
+    text_ = std::move(text);
+    if (owner_.indexed_ && owner_.world_) owner_.world_->relabelled(owner_, isTag_);
     return *this;
 }
 

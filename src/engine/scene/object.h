@@ -159,6 +159,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool indexed_ = false;
     size_t nameSlot_ = 0;
     size_t tagSlot_ = 0;
+    std::vector<GameObject*>* nameBucket_ = nullptr;
+    std::vector<GameObject*>* tagBucket_ = nullptr;
     mutable size_t sceneOrder_ = 0;
     bool detachPending_ = false;   // destroyed; its parent's list drops it at the batch's end
     bool compactPending_ = false;  // a child of it was destroyed in the batch under way  //

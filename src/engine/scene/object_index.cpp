@@ -1,5 +1,7 @@
 #include "engine/scene/object_index.h"
 
+#include <utility>
+
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
@@ -9,54 +11,63 @@ namespace {
 const std::vector<GameObject*> kNone;
 }  // namespace
 
-void ObjectIndex::insert(Buckets& buckets, const std::string& key, GameObject& obj, size_t& slot) {
-    auto it = buckets.find(std::string_view(key));
-    if (it == buckets.end()) it = buckets.emplace(key, std::vector<GameObject*>()).first;
-    slot = it->second.size();
-    it->second.push_back(&obj);
+void ObjectIndex::insert(Buckets& buckets, const std::string& key, GameObject& obj, size_t& slot,
+                         std::vector<GameObject*>*& bucket) {
+    auto it = buckets.map.find(std::string_view(key));
+    if (it == buckets.map.end())
+        it = buckets.map.emplace(key, std::vector<GameObject*>()).first;
+    else if (it->second.empty())
+        --buckets.empty;
+    bucket = &it->second;
+    slot = bucket->size();
+    bucket->push_back(&obj);
 }
 
 // Swaps the last member into the leaving one's place, so that leaving costs the same however
 // many share the key.
-void ObjectIndex::erase(Buckets& buckets, const std::string& key, size_t& slot, bool tag) {
-    auto it = buckets.find(std::string_view(key));
-    if (it == buckets.end()) return;
-    auto& v = it->second;
-    if (slot < v.size()) {
-        GameObject* last = v.back();
-        v[slot] = last;
-        (tag ? last->tagSlot_ : last->nameSlot_) = slot;
-        v.pop_back();
+void ObjectIndex::erase(Buckets& buckets, size_t& slot, std::vector<GameObject*>*& bucket,
+                        bool tag) {
+    std::vector<GameObject*>* v = std::exchange(bucket, nullptr);
+    if (!v || slot >= v->size()) return;
+    GameObject* last = v->back();
+    (*v)[slot] = last;
+    (tag ? last->tagSlot_ : last->nameSlot_) = slot;
+    v->pop_back();
+    if (!v->empty()) return;
+    // Empty buckets go together once they are most of them (names used once, many times over).
+    constexpr size_t kFewEmpty = 256;
+    if (++buckets.empty > kFewEmpty && buckets.empty * 2 > buckets.map.size()) {
+        std::erase_if(buckets.map, [](const auto& kv) { return kv.second.empty(); });
+        buckets.empty = 0;
     }
-    if (v.empty()) buckets.erase(it);
 }
 
 void ObjectIndex::add(GameObject& obj) {
     if (obj.indexed_) return;
     obj.indexed_ = true;
-    insert(names_, obj.name, obj, obj.nameSlot_);
-    insert(tags_, obj.tag, obj, obj.tagSlot_);
+    insert(names_, obj.name, obj, obj.nameSlot_, obj.nameBucket_);
+    insert(tags_, obj.tag, obj, obj.tagSlot_, obj.tagBucket_);
     for (const auto& c : obj.components_) addComponent(*c);
 }
 
 void ObjectIndex::remove(GameObject& obj) {
     if (!obj.indexed_) return;
     obj.indexed_ = false;
-    erase(names_, obj.name, obj.nameSlot_, false);
-    erase(tags_, obj.tag, obj.tagSlot_, true);
+    erase(names_, obj.nameSlot_, obj.nameBucket_, false);
+    erase(tags_, obj.tagSlot_, obj.tagBucket_, true);
     for (const auto& c : obj.components_) removeComponent(*c);
 }
 
-void ObjectIndex::renamed(GameObject& obj, const std::string& before) {
+void ObjectIndex::renamed(GameObject& obj) {
     if (!obj.indexed_) return;
-    erase(names_, before, obj.nameSlot_, false);
-    insert(names_, obj.name, obj, obj.nameSlot_);
+    erase(names_, obj.nameSlot_, obj.nameBucket_, false);
+    insert(names_, obj.name, obj, obj.nameSlot_, obj.nameBucket_);
 }
 
-void ObjectIndex::retagged(GameObject& obj, const std::string& before) {
+void ObjectIndex::retagged(GameObject& obj) {
     if (!obj.indexed_) return;
-    erase(tags_, before, obj.tagSlot_, true);
-    insert(tags_, obj.tag, obj, obj.tagSlot_);
+    erase(tags_, obj.tagSlot_, obj.tagBucket_, true);
+    insert(tags_, obj.tag, obj, obj.tagSlot_, obj.tagBucket_);
 }
 
 void ObjectIndex::addComponent(Component& c) {
@@ -85,13 +96,13 @@ void ObjectIndex::removeComponent(Component& c) {
 }
 
 const std::vector<GameObject*>& ObjectIndex::named(std::string_view name) const {
-    auto it = names_.find(name);
-    return it == names_.end() ? kNone : it->second;
+    auto it = names_.map.find(name);
+    return it == names_.map.end() ? kNone : it->second;
 }
 
 const std::vector<GameObject*>& ObjectIndex::tagged(std::string_view tag) const {
-    auto it = tags_.find(tag);
-    return it == tags_.end() ? kNone : it->second;
+    auto it = tags_.map.find(tag);
+    return it == tags_.map.end() ? kNone : it->second;
 }
 
 ObjectIndex::TypeQuery& ObjectIndex::queryFor(std::type_index query, TypeTest test) {

@@ -28,9 +28,9 @@ class ObjectIndex {
     void remove(GameObject& obj);
     void addComponent(Component& c);
     void removeComponent(Component& c);
-    // The object's name or tag changed from `before` (it is indexed under the new one now).
-    void renamed(GameObject& obj, const std::string& before);
-    void retagged(GameObject& obj, const std::string& before);
+    // The object's name or tag changed: it moves to the bucket of the new one.
+    void renamed(GameObject& obj);
+    void retagged(GameObject& obj);
 
     // The objects with this name or tag, in no particular order; empty when there are none.
     const std::vector<GameObject*>& named(std::string_view name) const;
@@ -45,8 +45,12 @@ class ObjectIndex {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using Buckets =
-        std::unordered_map<std::string, std::vector<GameObject*>, Hash, std::equal_to<>>;
+    // The objects of each name (or tag). A bucket left empty stays until empty ones are many,
+    // so that an object leaving costs no lookup of its name; its object knows its bucket.
+    struct Buckets {
+        std::unordered_map<std::string, std::vector<GameObject*>, Hash, std::equal_to<>> map;
+        size_t empty = 0;
+    };
     struct TypeBucket {
         std::vector<Component*> members;
     };
@@ -58,8 +62,9 @@ class ObjectIndex {
         size_t looked = 0;
     };
 
-    static void insert(Buckets& buckets, const std::string& key, GameObject& obj, size_t& slot);
-    static void erase(Buckets& buckets, const std::string& key, size_t& slot, bool tag);
+    static void insert(Buckets& buckets, const std::string& key, GameObject& obj, size_t& slot,
+                       std::vector<GameObject*>*& bucket);
+    static void erase(Buckets& buckets, size_t& slot, std::vector<GameObject*>*& bucket, bool tag);
     TypeQuery& queryFor(std::type_index query, TypeTest test);
 
     Buckets names_;

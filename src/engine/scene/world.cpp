@@ -556,11 +556,11 @@ void World::unindexSubtree(GameObject& root) {
     }
 }
 
-void World::relabelled(GameObject& obj, bool isTag, const std::string& before) {
+void World::relabelled(GameObject& obj, bool isTag) {
     if (isTag)
-        index_.retagged(obj, before);
+        index_.retagged(obj);
     else
-        index_.renamed(obj, before);
+        index_.renamed(obj);
 }
 
 namespace {

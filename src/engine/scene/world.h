@@ -251,7 +251,7 @@ class World {
     // The index of objects by name and tag and of components by type.
     void indexSubtree(GameObject& root);
     void unindexSubtree(GameObject& root);
-    void relabelled(GameObject& obj, bool isTag, const std::string& before);
+    void relabelled(GameObject& obj, bool isTag);
     bool findable(const GameObject& obj) const {
         return obj.world_ == this && !obj.destroyRequested_ && obj.activeInHierarchy();
     }
