@@ -109,10 +109,13 @@ void BM_BodyTeardown(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
+// Linear: 64k bodies cost at most ten times what 8k do.
 BENCHMARK(BM_BodyTeardown)
     ->Arg(1000)
     ->Arg(4000)
+    ->Arg(8000)
     ->Arg(16000)
+    ->Arg(64000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 

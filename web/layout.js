@@ -10,6 +10,8 @@
   const aspect = 16 / 9;
   const maxPixelRatio = 2;
   const stage = document.getElementById('stage');
+  // A share of those pixels, which resolution.js lowers while frames run long.
+  let drawScale = 1;
   const canvas = document.getElementById('canvas');
 
   // The screen's own ratio stays readable; everything else (SDL too) sees the capped one.
@@ -18,7 +20,7 @@
   if (screenRatio && screenRatio.get) {
     Object.defineProperty(window, 'devicePixelRatio', {
       configurable: true,
-      get: () => Math.min(screenRatio.get.call(window) || 1, maxPixelRatio),
+      get: () => Math.min(screenRatio.get.call(window) || 1, maxPixelRatio) * drawScale,
     });
   }
 
@@ -66,4 +68,17 @@
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layOutSoon);
   if (window.ResizeObserver) new ResizeObserver(layOutSoon).observe(stage);
   layOut();  // before the game starts: SDL opens its window at the canvas's size
+
+  window.chargeballLayout = {
+    // The full ratio's pixels across the canvas, before any share is taken.
+    fullWidth: () => canvas.clientWidth * Math.min((screenRatio && screenRatio.get ?
+        screenRatio.get.call(window) : window.devicePixelRatio) || 1, maxPixelRatio),
+    drawScale: () => drawScale,
+    setDrawScale(scale) {
+      if (scale === drawScale) return;
+      drawScale = scale;
+      layOut();
+      window.dispatchEvent(new Event('resize'));  // SDL sizes its drawing pixels again
+    },
+  };
 })();

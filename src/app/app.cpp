@@ -29,6 +29,7 @@
 #include "core/scene_names.h"
 #include "engine/audio/sound_system.h"
 #include "engine/base/file_read.h"
+#include "engine/base/heap_trim.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/store.h"
@@ -172,6 +173,7 @@ class GameRun {
     uint64_t frames_ = 0;
     FrameStatsFile frameStats_;
     std::vector<eng::platform::Event> events_;
+    uint64_t loadsTrimmed_ = 0;  // the scene loads the heap was trimmed after
     std::chrono::steady_clock::time_point nextFrameAt_ = std::chrono::steady_clock::now();
 };
 
@@ -529,6 +531,11 @@ bool GameRun::frame(bool late) {
         if (watch_) watch_->frame(world_);
         world_.frame(frameSeconds);
         ads.tick(frameSeconds);
+    }
+    if (world_.sceneLoads() != loadsTrimmed_) {
+        // What the last scene held is free now: the heap gives it back.
+        loadsTrimmed_ = world_.sceneLoads();
+        eng::trimHeap();
     }
     const double worldMicros = microsSince(worldStarted);
     if (drawing_) {

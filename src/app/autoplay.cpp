@@ -125,10 +125,10 @@ void Autoplay::pollInput(eng::World& world) {
         menuTapHeld_ = false;
         return;
     }
-    eng::ObjectRef player = world.find("Player");
+    eng::ObjectRef player = player_.get(world);
     auto mc = player ? player->getComponent<MoveController>() : eng::Ref<MoveController>{};
     auto rb = player ? player->getComponent<eng::Rigidbody2D>() : eng::Ref<eng::Rigidbody2D>{};
-    auto stage = world.findObjectOfType<StageManager>();
+    auto stage = stage_.get(world);
     const bool playable = stage && stage->isPlayable && mc && rb;
     if (!playable) {
         // Play is closed (lead-in, death, goal, pause, another screen): let go and wait.
@@ -157,7 +157,7 @@ void Autoplay::pollInput(eng::World& world) {
     const eng::Vec2 pos = flat(player->transform.position());
     const eng::Vec2 vel = rb->velocity();
     lastPos_ = pos;
-    auto route = world.findObjectOfType<BotRoute>();
+    auto route = stageRoute_.get(world);
     if (!route_ || route_.get() != route.get()) startRoute(route);
     if (fightBoss(world, *mc, pos, vel)) return;
     if (!route || route->points.empty()) {

@@ -21,6 +21,7 @@ class GameObject;
 }
 class BotRoute;
 class MoveController;
+class StageManager;
 
 namespace chargeball {
 
@@ -125,6 +126,11 @@ class Autoplay : public eng::WorldSystem {
     uint64_t frame_ = 0;
     bool menuTapHeld_ = false;
     eng::Ref<BotRoute> route_;  // the route being followed; a new stage brings a new one
+    // What the bot reads every frame, kept between frames (looked up again after a scene load
+    // or when what was kept is hidden or gone).
+    eng::KeptObject player_{"Player"};
+    eng::KeptComponent<StageManager> stage_;
+    eng::KeptComponent<BotRoute> stageRoute_;
     Phase phase_ = Phase::Watching;
     int next_ = 0;
     int restCount_ = 0;

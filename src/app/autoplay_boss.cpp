@@ -92,7 +92,7 @@ bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng:
 
 bool BossTactic::fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                        const Hands& hands) {
-    auto boss = world.findObjectOfType<Enemy_Boss>();
+    auto boss = boss_.get(world);
     if (boss && boss->bossTr) {
         home_ = flat(boss->defaultPos);
         knowsHome_ = true;

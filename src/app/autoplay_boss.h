@@ -10,9 +10,11 @@
 #include <functional>
 
 #include "engine/base/math.h"
+#include "engine/scene/kept_ref.h"
 #include "engine/scene/world.h"
 
 class MoveController;
+class Enemy_Boss;
 
 namespace chargeball {
 
@@ -67,6 +69,7 @@ class BossTactic {
     Aim lastAim_ = Aim::None;  // what the last held frame's drag aimed for
     bool playedLast_ = false;  // the fight had the pointer last frame
     int rams_ = 0;
+    eng::KeptComponent<Enemy_Boss> boss_;
 };
 
 }  // namespace chargeball

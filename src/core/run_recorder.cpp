@@ -37,7 +37,7 @@ void RunRecorder::lateUpdate() {
     auto flow = StageManager::Instance();
     if (!flow || flow->playFrames == 0) return;
     if (flow->playFrames == 1) positions_.clear();  // play opened (again, after a restart)
-    eng::ObjectRef player = find(names::object::Player);
+    eng::ObjectRef player = player_.get(eng::world());
     if (eng::GameObject* ball = player.get()) {
         const eng::Vec3 at = ball->transform.position();
         positions_.push_back({at.x, at.y});

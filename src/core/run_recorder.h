@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/run_file.h"
+#include "core/scene_names.h"
 #include "engine/scene/component.h"
+#include "engine/scene/kept_ref.h"
 
 class RunRecorder : public eng::Component {
   public:
@@ -33,8 +35,10 @@ class RunRecorder : public eng::Component {
   private:
     std::vector<eng::PointerEvent> events_;
     std::vector<eng::Vec2> positions_;
-    uint64_t frame_ = 0;    // frames recorded so far
-    eng::Vec2 lastAt_{};    // where the pointer was last recorded
-    bool wasDown_ = false;  // the recorded pointer is pressed
-    bool lost_ = false;     // a press ended without a release: the run cannot be replayed
+    eng::KeptObject player_{
+        names::object::Player};  // the ball, whose place is recorded every frame
+    uint64_t frame_ = 0;         // frames recorded so far
+    eng::Vec2 lastAt_{};         // where the pointer was last recorded
+    bool wasDown_ = false;       // the recorded pointer is pressed
+    bool lost_ = false;          // a press ended without a release: the run cannot be replayed
 };

@@ -43,7 +43,7 @@ class SingletonComponent : public eng::Component {
             T* survivor = inst.get();
             eng::log::error(singleton_detail::duplicateLine(
                 eng::typeLabel(typeid(T)),
-                survivor && survivor->gameObject() ? survivor->gameObject()->name : ""));
+                survivor && survivor->gameObject() ? survivor->gameObject()->name.str() : ""));
             return;
         }
         if (dontDestroyOnLoad) eng::world().dontDestroyOnLoad(*gameObject());

@@ -27,7 +27,7 @@ void PopUpAnimation::onEnable() {
     tweens.delayedCall(*this, kOpenGrow, [self, rest] {
         if (eng::GameObject* p = self.get()) eng::world().tweens().scaleTo(*p, rest, kOpenSettle);
     });
-    tweens.delayedCall(*this, kOpenGrow + kOpenSettle, [name = popUp.name] {
+    tweens.delayedCall(*this, kOpenGrow + kOpenSettle, [name = popUp.name.str()] {
         StartSceneManager::Instance()->buttonPlayable = true;
         eng::log::debug("pop-up: " + name + " open");
     });

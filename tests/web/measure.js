@@ -229,14 +229,16 @@ async function main() {
           `${name} ${median(column(k)).toFixed(1)}/${percentile(column(k), 99).toFixed(1)}`).join(', '),
       pageFps: 1000 / median(intervals),
       meanFps: intervals.length / wallSeconds,
+      p95: percentile(intervals, 95),
       p99: percentile(intervals, 99),
+      drawn: await page.evaluate(() => `${canvas.width}x${canvas.height}`),
       longest: Math.max(...intervals),
       gamePerSecond: frameBefore >= 0 && frameAfter >= 0 ? (frameAfter - frameBefore) / wallSeconds : NaN,
     };
   }
   const printPlay = (what, f) => console.log(
       `${what}: page ${f.pageFps.toFixed(1)} fps median (${f.meanFps.toFixed(1)} frames/s on average), ` +
-      `p99 frame interval ${ms(f.p99)}, longest ${ms(f.longest)}; ` +
+      `p95/p99 frame interval ${ms(f.p95)}/${ms(f.p99)}, longest ${ms(f.longest)}, drawn at ${f.drawn}; ` +
       `game ${f.gamePerSecond.toFixed(1)} frames per wall second\n` +
       `  a game frame's work in ms, median/p99: ${f.game}`);
   const playAddress = `?scene=Stage1&autoplay&frame-stats=${encodeURIComponent(STATS_FILE)}`;

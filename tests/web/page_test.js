@@ -1457,6 +1457,48 @@ async function main() {
   plain.close();
 
   // n. Nothing went wrong in the page all along.
+  // The drawing resolution follows the frames: made slow on purpose, they lower it step by step
+  //    to half the design frame across and no further; quick again, they bring it back (taken
+  //    as quick whatever they measure, since a busy machine may have none).
+  await check('resolution-follows-slow-frames', async () => {
+    await open([]);
+    await waitForTitle('the title');
+    const size = () => page.evaluate(() => [canvas.width, canvas.height]);
+    expect((await size()).join() === '1280,720', 'the canvas starts at ' + (await size()).join(','));
+    await page.evaluate(() => {
+      window.slowFramesForCheck = true;
+      (function slow() {
+        const until = performance.now() + 30;
+        while (performance.now() < until) {}
+        if (window.slowFramesForCheck) requestAnimationFrame(slow);
+      })();
+    });
+    const state = () => page.evaluate(() => `scale ${window.chargeballResolution && chargeballResolution.scale()}, ` +
+                                             `canvas ${canvas.width}x${canvas.height}, ratio ${devicePixelRatio}`);
+    const waitFor = async (test, what) => {
+      try {
+        await page.waitForFunction(test, {timeout: LOAD_MS, polling: 100});
+      } catch (e) {
+        throw new Error(`${what}: ${await state()}`);
+      }
+    };
+    try {
+      await waitFor(() => canvas.width < 1280, 'slow frames left the resolution as it was');
+      await waitFor(() => canvas.width <= 640, 'slow frames did not reach the floor');
+      const floor = await size();
+      expect(floor.join() === '640,360', 'slow frames left the canvas at ' + floor.join(','));
+    } finally {
+      await page.evaluate(() => { window.slowFramesForCheck = false; });
+    }
+    await page.evaluate(() => chargeballResolution.pretend(10));
+    try {
+      await waitFor(() => canvas.width === 1280, 'quick frames did not bring the resolution back');
+    } finally {
+      await page.evaluate(() => chargeballResolution.pretend(null));
+    }
+    expect((await size()).join() === '1280,720', 'quick frames brought back ' + (await size()).join(','));
+  });
+
   await check('no-page-errors', async () => {
     expect(problems.length === 0, problems.slice(0, 5).join(' / '));
   });

@@ -4,6 +4,7 @@
 // their defaults beside them; the type registry lets content files set them by name.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,9 +42,12 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // A component whose type leaves one of these three as it is reaches the empty one here,
+    // which marks the component so that the frame passes it by from then on. (An override
+    // that calls the base's own would be passed by too, so none does.)
+    virtual void update() { leftAsIs_ |= kNoUpdate; }
+    virtual void fixedUpdate() { leftAsIs_ |= kNoFixedUpdate; }
+    virtual void lateUpdate() { leftAsIs_ |= kNoLateUpdate; }
     virtual void onDestroy() {}
     virtual void onTriggerEnter(const Contact&) {}
     virtual void onTriggerStay(const Contact&) {}
@@ -99,6 +103,7 @@ class Component : public std::enable_shared_from_this<Component> {
     friend class World;
     friend class SceneBuilder;
     friend class Registry;
+    friend class ObjectIndex;
     GameObject* object_ = nullptr;
     // A detached component's own stand-in object, which transform() answers from (made on first
     // use, never shared with another component).
@@ -109,6 +114,10 @@ class Component : public std::enable_shared_from_this<Component> {
     bool started_ = false;
     bool enableNotified_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyRequested_ = false;
+    static constexpr uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+    uint8_t leftAsIs_ = 0;  // the per-frame callbacks this component's type does not have
+    bool indexed_ = false;  // in the world's index by type, at typeSlot_
+    size_t typeSlot_ = 0;
 };
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/scene/component.h"
@@ -104,7 +106,18 @@ std::string nameOf(const Component* c) {
 
 // --- GameObject ----------------------------------------------------------------------------
 
-GameObject::GameObject(std::string n) : name(std::move(n)) {}
+ObjectLabel& ObjectLabel::operator=(std::string text) {
+    if (text == text_) return *this;
+    text_ = std::move(text);
+    if (owner_.indexed_ && owner_.world_) owner_.world_->relabelled(owner_, isTag_);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& os, const ObjectLabel& l) {
+    return os << l.text_;
+}
+
+GameObject::GameObject(std::string n) : name(*this, false, std::move(n)) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
@@ -249,6 +262,7 @@ Component& GameObject::addComponent(std::shared_ptr<Component> c) {
             c->typeName_ = &info->name;
     }
     components_.push_back(c);
+    if (indexed_ && world_) world_->index_.addComponent(*c);
     if (world_) {
         world_->noteStructureChange();
         world_->noteInterfaceChangeOn(*this);

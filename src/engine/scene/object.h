@@ -1,6 +1,7 @@
 // Scene objects: a name, a tag, an active flag, a placement in a hierarchy, and components.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,42 @@ class Transform {
     GameObject& owner_;
 };
 
+// An object's name or its tag: text that keeps the world's index (scene/object_index.h) up to
+// date when it is changed, so that finding by it needs no walk of the world.
+class ObjectLabel {
+  public:
+    ObjectLabel(GameObject& owner, bool isTag, std::string text)
+        : owner_(owner), text_(std::move(text)), isTag_(isTag) {}
+    ObjectLabel(const ObjectLabel&) = delete;
+    ObjectLabel& operator=(std::string text);
+    ObjectLabel& operator=(const ObjectLabel& other) { return *this = other.text_; }
+    ObjectLabel& operator=(const char* text) { return *this = std::string(text); }
+
+    operator const std::string&() const { return text_; }
+    operator std::string_view() const { return text_; }
+    const std::string& str() const { return text_; }
+    bool empty() const { return text_.empty(); }
+    size_t size() const { return text_.size(); }
+    const char* c_str() const { return text_.c_str(); }
+
+    friend bool operator==(const ObjectLabel& a, std::string_view b) { return a.text_ == b; }
+    friend bool operator==(const ObjectLabel& a, const std::string& b) { return a.text_ == b; }
+    friend bool operator==(const ObjectLabel& a, const char* b) { return a.text_ == b; }
+    friend bool operator==(const ObjectLabel& a, const ObjectLabel& b) {
+        return a.text_ == b.text_;
+    }
+    friend std::string operator+(const ObjectLabel& a, const std::string& b) { return a.text_ + b; }
+    friend std::string operator+(const ObjectLabel& a, const char* b) { return a.text_ + b; }
+    friend std::string operator+(const std::string& a, const ObjectLabel& b) { return a + b.text_; }
+    friend std::string operator+(const char* a, const ObjectLabel& b) { return a + b.text_; }
+    friend std::ostream& operator<<(std::ostream& os, const ObjectLabel& l);
+
+  private:
+    GameObject& owner_;
+    std::string text_;
+    bool isTag_;
+};
+
 class GameObject : public std::enable_shared_from_this<GameObject> {
   public:
     explicit GameObject(std::string name = "GameObject");
@@ -58,8 +95,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    std::string name;
-    std::string tag = "Untagged";
+    ObjectLabel name;
+    ObjectLabel tag{*this, true, "Untagged"};
     Transform transform{*this};
 
     bool compareTag(std::string_view t) const { return tag == t; }
@@ -103,6 +140,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     friend class World;
     friend class Component;
     friend class SceneBuilder;
+    friend class ObjectIndex;
+    friend class ObjectLabel;
     friend void placeSpawned(GameObject&, Vec3, Quat, GameObject*);
     std::weak_ptr<GameObject> selfWeak() { return weak_from_this(); }
     void activateWalk();
@@ -116,6 +155,16 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::vector<std::shared_ptr<Component>> components_;
     World* world_ = nullptr;
     struct SceneSlot* scene_ = nullptr;
+    // Where the world's index holds this object (scene/object_index.h).
+    bool indexed_ = false;
+    size_t nameSlot_ = 0;
+    size_t tagSlot_ = 0;
+    std::vector<GameObject*>* nameBucket_ = nullptr;
+    std::vector<GameObject*>* tagBucket_ = nullptr;
+    mutable size_t sceneOrder_ = 0;
+    bool detachPending_ = false;   // destroyed; its parent's list drops it at the batch's end
+    bool compactPending_ = false;  // a child of it was destroyed in the batch under way  //
+                                   // numbered by World::numberInSceneOrder
 };
 
 template <class T>

@@ -191,7 +191,10 @@ class SceneBuilder : public LinkResolver {
         obj->world_ = &world_;
         if (nameV && nameV->isScalar()) obj->name = nameV->scalar;
         const std::string& n = obj->name;
-        if (auto* t = v.get("tag")) readValue(*t, obj->tag, "tag", n);
+        if (auto* t = v.get("tag")) {
+            std::string tag = obj->tag;
+            if (readValue(*t, tag, "tag", n)) obj->tag = std::move(tag);
+        }
         if (auto* a = v.get("active")) {
             bool active = true;
             if (readValue(*a, active, "active", n)) obj->activeSelf_ = active;

@@ -62,8 +62,10 @@ World::~World() {
     // can let go of what they hold.
     for (const auto& obj : allObjects())
         if (!obj->parent()) markDestroyRequested(*obj);
+    beginDetachBatch();
     for (const auto& obj : allObjects())
-        if (!obj->parent()) destroyNow(*obj);
+        if (!obj->parent() && obj->world_ == this) destroyNow(*obj);
+    endDetachBatch();
     for (auto& e : sequences_) destroySequence(e);
     sequences_.clear();
     tweens_.clear();
@@ -119,7 +121,7 @@ void World::frame(float unscaledSeconds) {
     runPendingStarts();
 
     // 4. Per-frame callbacks.
-    forEachActiveComponent(&Component::update);
+    forEachActiveComponent(&Component::update, Component::kNoUpdate);
 
     // 5. Sequences whose wait is over, then delayed calls whose time has come.
     resumeSequences();
@@ -129,7 +131,7 @@ void World::frame(float unscaledSeconds) {
     tweens_.advance(time_.frameDeltaTime, unscaledSeconds, time_.frameCount);
 
     // 7. After-update callbacks.
-    forEachActiveComponent(&Component::lateUpdate);
+    forEachActiveComponent(&Component::lateUpdate, Component::kNoLateUpdate);
 
     // 8. End of frame: destruction, then scene loads.
     endOfFrame();
@@ -154,7 +156,7 @@ void World::runPhysicsSteps() {
         ++steps;
         runPendingStarts();
         time_.inFixedStep = true;
-        forEachActiveComponent(&Component::fixedUpdate);
+        forEachActiveComponent(&Component::fixedUpdate, Component::kNoFixedUpdate);
         for (const auto& s : systems_) s->physicsStep(*this, Time::kFixedStep);
         time_.inFixedStep = false;
     }
@@ -289,14 +291,14 @@ void World::runPendingStarts() {
     }
 }
 
-void World::forEachActiveComponent(void (Component::*callback)()) {
+void World::forEachActiveComponent(void (Component::*callback)(), uint8_t leftAsIs) {
     // The list as it is now: what a callback switches on or adds waits for the next pass, what
     // it switches off or destroys is skipped when its turn comes.
     auto list = activeComponents();
     const uint64_t version = activeVersion_;
     ++iterating_;
     for (Component* c : *list) {
-        if (!c->started_) continue;
+        if (!c->started_ || (c->leftAsIs_ & leftAsIs)) continue;
         if (!snapshotUnchanged(version) && !c->isActiveAndEnabled()) continue;
         (c->*callback)();
     }
@@ -480,6 +482,7 @@ void World::adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, S
         o->scene_ = slot;
         for (const auto& k : o->children_) stack.push_back(k.get());
     }
+    indexSubtree(*root);
     noteInterfaceChangeUnder(*root);
     if (root->activeInHierarchy()) root->activateWalk();
 }
@@ -487,6 +490,17 @@ void World::adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, S
 void World::detachFromParentOrScene(GameObject& obj) {
     noteStructureChange();
     noteInterfaceChangeUnder(obj);
+    if (detachBatch_ > 0 && obj.destroyRequested_) {
+        obj.detachPending_ = true;
+        if (GameObject* p = obj.parent_) {
+            if (!p->compactPending_) parentsToCompact_.push_back(p->shared_from_this());
+            p->compactPending_ = true;
+        } else if (SceneSlot* s = obj.scene_) {
+            if (!s->compactPending) scenesToCompact_.push_back(s);
+            s->compactPending = true;
+        }
+        return;
+    }
     auto remove = [&](std::vector<std::shared_ptr<GameObject>>& v) {
         std::erase_if(v, [&](const auto& p) { return p.get() == &obj; });
     };
@@ -496,19 +510,211 @@ void World::detachFromParentOrScene(GameObject& obj) {
         remove(obj.scene_->roots);
 }
 
+void World::endDetachBatch() {
+    if (--detachBatch_ > 0) return;
+    auto leaving = [](const std::shared_ptr<GameObject>& o) {
+        if (!o->detachPending_) return false;
+        o->detachPending_ = false;
+        return true;
+    };
+    // Parents first (what leaves is kept alive by the list of roots or children it is in).
+    if (parentsToCompact_.empty() && scenesToCompact_.empty()) return;
+    auto parents = std::move(parentsToCompact_);
+    parentsToCompact_.clear();
+    for (const auto& p : parents) {
+        p->compactPending_ = false;
+        std::erase_if(p->children_, leaving);
+    }
+    auto scenes = std::move(scenesToCompact_);
+    scenesToCompact_.clear();
+    for (SceneSlot* s : scenes) {
+        s->compactPending = false;
+        std::erase_if(s->roots, leaving);
+    }
+    noteStructureChange();
+}
+
+// --- Finding ---------------------------------------------------------------------------------
+
+void World::indexSubtree(GameObject& root) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        index_.add(*o);
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
+}
+
+void World::unindexSubtree(GameObject& root) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        index_.remove(*o);
+        for (const auto& k : o->children_) stack.push_back(k.get());
+    }
+}
+
+void World::relabelled(GameObject& obj, bool isTag) {
+    if (isTag)
+        index_.retagged(obj);
+    else
+        index_.renamed(obj);
+}
+
+namespace {
+int sceneRank(const std::deque<SceneSlot>& scenes, const SceneSlot* slot) {
+    int i = 0;
+    for (const auto& s : scenes) {
+        if (&s == slot) return i;
+        ++i;
+    }
+    return i;  // the home of what survives scene loads comes last
+}
+}  // namespace
+
+bool World::comesBefore(const GameObject& a, const GameObject& b) const {
+    std::vector<const GameObject*> ca, cb;  // root first
+    for (const GameObject* o = &a; o; o = o->parent_) ca.push_back(o);
+    for (const GameObject* o = &b; o; o = o->parent_) cb.push_back(o);
+    std::reverse(ca.begin(), ca.end());
+    std::reverse(cb.begin(), cb.end());
+    if (ca[0]->scene_ != cb[0]->scene_)
+        return sceneRank(scenes_, ca[0]->scene_) < sceneRank(scenes_, cb[0]->scene_);
+    size_t i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    if (i == ca.size()) return i != cb.size();  // an ancestor comes before what is under it
+    if (i == cb.size()) return false;
+    static const std::vector<std::shared_ptr<GameObject>> kNoSiblings;
+    const auto& siblings =
+        i > 0 ? ca[i - 1]->children_ : (ca[0]->scene_ ? ca[0]->scene_->roots : kNoSiblings);
+    for (const auto& s : siblings) {
+        if (s.get() == ca[i]) return true;
+        if (s.get() == cb[i]) return false;
+    }
+    return false;
+}
+
+void World::numberInSceneOrder() const {
+    if (numberedVersion_ == structureVersion_) return;
+    size_t next = 0;
+    std::vector<const GameObject*> stack;
+    auto walk = [&](const SceneSlot& s) {
+        for (auto it = s.roots.rbegin(); it != s.roots.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            const GameObject* o = stack.back();
+            stack.pop_back();
+            o->sceneOrder_ = next++;
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+                stack.push_back(it->get());
+        }
+    };
+    for (const auto& s : scenes_) walk(s);
+    walk(persistent_);
+    numberedVersion_ = structureVersion_;
+}
+
+void World::sortInSceneOrder(std::vector<GameObject*>& objects) const {
+    // A few are placed by their paths; many by numbering the world once.
+    constexpr size_t kFew = 4;
+    if (objects.size() <= kFew) {
+        std::sort(objects.begin(), objects.end(),
+                  [&](const GameObject* a, const GameObject* b) { return comesBefore(*a, *b); });
+        return;
+    }
+    numberInSceneOrder();
+    std::sort(objects.begin(), objects.end(), [](const GameObject* a, const GameObject* b) {
+        return a->sceneOrder_ < b->sceneOrder_;
+    });
+}
+
 ObjectRef World::find(std::string_view name) const {
+    const GameObject* best = nullptr;
+    for (const GameObject* o : index_.named(name))
+        if (findable(*o) && (!best || comesBefore(*o, *best))) best = o;
+    ObjectRef found =
+        best ? ObjectRef(const_cast<GameObject*>(best)->shared_from_this()) : ObjectRef();
+#ifndef NDEBUG
+    if (found.get() != findWalked(name).get()) {
+        log::error("the index of objects by name disagrees with the world for '" +
+                   std::string(name) + "'");
+        std::abort();
+    }
+#endif
+    return found;
+}
+
+std::vector<ObjectRef> World::findWithTag(std::string_view tag) const {
+    std::vector<GameObject*> hits;
+    for (GameObject* o : index_.tagged(tag))
+        if (findable(*o)) hits.push_back(o);
+    sortInSceneOrder(hits);
+    std::vector<ObjectRef> out;
+    out.reserve(hits.size());
+    for (GameObject* o : hits) out.emplace_back(o->shared_from_this());
+#ifndef NDEBUG
+    auto walked = findWithTagWalked(tag);
+    bool same = walked.size() == out.size();
+    for (size_t i = 0; same && i < out.size(); ++i) same = walked[i].get() == out[i].get();
+    if (!same) {
+        log::error("the index of objects by tag disagrees with the world for '" + std::string(tag) +
+                   "'");
+        std::abort();
+    }
+#endif
+    return out;
+}
+
+Component* World::firstOfType(std::type_index type, ObjectIndex::TypeTest test) const {
+    Component* best = nullptr;
+    auto placeOf = [](const Component* c) {
+        const auto& list = c->object_->components_;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == c) return i;
+        return list.size();
+    };
+    index_.forEachOfType(type, test, [&](Component* c) {
+        if (!c->enabled_ || c->destroyRequested_ || !c->object_ || !findable(*c->object_)) return;
+        if (!best) {
+            best = c;
+        } else if (c->object_ == best->object_) {
+            if (placeOf(c) < placeOf(best)) best = c;
+        } else if (comesBefore(*c->object_, *best->object_)) {
+            best = c;
+        }
+    });
+#ifndef NDEBUG
+    if (best != firstOfTypeWalked(test)) {
+        log::error("the index of components by type disagrees with the world");
+        std::abort();
+    }
+#endif
+    return best;
+}
+
+ObjectRef World::findWalked(std::string_view name) const {
     for (const auto& obj : allObjects())
         if (obj->name == name && !obj->destroyRequested() && obj->activeInHierarchy())
             return ObjectRef(obj);
     return ObjectRef();
 }
 
-std::vector<ObjectRef> World::findWithTag(std::string_view tag) const {
+std::vector<ObjectRef> World::findWithTagWalked(std::string_view tag) const {
     std::vector<ObjectRef> out;
     for (const auto& obj : allObjects())
         if (obj->tag == tag && !obj->destroyRequested() && obj->activeInHierarchy())
             out.emplace_back(obj);
     return out;
+}
+
+Component* World::firstOfTypeWalked(ObjectIndex::TypeTest test) const {
+    for (const auto& obj : allObjects()) {
+        if (!obj->activeInHierarchy() || obj->destroyRequested()) continue;
+        for (const auto& c : obj->components())
+            if (test(*c) && c->enabled() && detail::isAlive(c.get())) return c.get();
+    }
+    return nullptr;
 }
 
 void World::dontDestroyOnLoad(GameObject& obj) {
@@ -669,6 +875,7 @@ void World::destroyComponentNow(Component& c) {
     }
     if (c.loaded_) c.onDestroy();
     cancelInvoke(c, "");
+    index_.removeComponent(c);
     if (GameObject* o = c.object_) {
         noteInterfaceChangeOn(*o);
         std::erase_if(o->components_, [&](const auto& p) { return p.get() == &c; });
@@ -689,7 +896,7 @@ void World::destroyNow(GameObject& obj) {
         stack.pop_back();
         order.push_back(o);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-            stack.push_back(it->get());
+            if (!(*it)->detachPending_) stack.push_back(it->get());  // gone already
     }
     for (GameObject* o : order) {
         for (const auto& c : std::vector(o->components_)) {
@@ -708,6 +915,7 @@ void World::destroyNow(GameObject& obj) {
     }
     detachFromParentOrScene(obj);
     for (GameObject* o : order) {
+        index_.remove(*o);
         o->world_ = nullptr;
         o->scene_ = nullptr;
     }
@@ -733,6 +941,7 @@ void World::endOfFrame() {
     std::vector<PendingDestroy> later;
     for (auto& d : destroys_) (d.dueAt <= 0 ? now : later).push_back(d);
     destroys_ = std::move(later);
+    beginDetachBatch();
     for (auto& d : now) {
         if (auto o = d.object.lock()) {
             if (o->world_ == this) destroyNow(*o);
@@ -740,6 +949,7 @@ void World::endOfFrame() {
             if (c->object_) destroyComponentNow(*c);
         }
     }
+    endDetachBatch();
     processSceneRequests();
 }
 
@@ -761,9 +971,11 @@ void World::processSceneRequests() {
 void World::unloadNonPersistentScenes() {
     for (auto& s : scenes_)
         for (const auto& root : s.roots) markDestroyRequested(*root);
+    beginDetachBatch();
     for (auto& s : scenes_)
         for (const auto& root : std::vector(s.roots))
             if (root->world_ == this) destroyNow(*root);
+    endDetachBatch();
     scenes_.clear();
     noteStructureChange();
     noteInterfaceChange();
@@ -803,6 +1015,7 @@ bool World::loadSceneNow(std::string_view name, bool additive) {
                 o->scene_ = &slot;
                 for (const auto& k : o->children_) stack.push_back(k.get());
             }
+            indexSubtree(*r);
         }
         for (const auto& r : roots)
             if (r->world_ == this && !r->destroyRequested_ && r->activeInHierarchy())

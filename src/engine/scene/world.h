@@ -20,6 +20,7 @@
 #include "engine/input/pointer.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "engine/scene/object_index.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/tweens.h"
 #include "engine/time/clock.h"
@@ -52,7 +53,8 @@ class WorldSystem {
 struct SceneSlot {
     std::string name;
     std::vector<std::shared_ptr<GameObject>> roots;
-    bool persistent = false;  // the home of objects that survive scene loads
+    bool persistent = false;      // the home of objects that survive scene loads
+    bool compactPending = false;  // roots left this frame are taken out in one pass
 };
 
 class World {
@@ -118,9 +120,13 @@ class World {
     // and activation callbacks for what is active.
     void adopt(const std::shared_ptr<GameObject>& root, GameObject* parent, SceneSlot* scene);
 
+    // The first active object with this name in scene order (see allObjects); the world's index
+    // (scene/object_index.h) finds the candidates, so the cost is that of the answer.
     ObjectRef find(std::string_view name) const;
-    // Every active object with this tag.
+    // Every active object with this tag, in scene order.
     std::vector<ObjectRef> findWithTag(std::string_view tag) const;
+    // The first enabled component of type T (or of a type derived from it) on an active object,
+    // in scene order and then in the order of the object's components.
     template <class T>
     Ref<T> findObjectOfType() const;
 
@@ -168,6 +174,7 @@ class World {
   private:
     friend class GameObject;
     friend class Component;
+    friend class ObjectLabel;
 
     struct SequenceEntry {
         std::weak_ptr<Component> owner;
@@ -197,7 +204,8 @@ class World {
     // destroys while a list is being gone through is kept until that is over (graveyard_).
     using ComponentList = std::vector<Component*>;
     void runPendingStarts();
-    void forEachActiveComponent(void (Component::*callback)());
+    // `leftAsIs`: the mark of components whose type has no such callback (Component::leftAsIs_).
+    void forEachActiveComponent(void (Component::*callback)(), uint8_t leftAsIs);
     // The active components in scene order, as they are now: kept between calls and made again
     // only after something changed which components are active (see noteActivityChange).
     std::shared_ptr<const ComponentList> activeComponents();
@@ -233,7 +241,31 @@ class World {
     void unloadNonPersistentScenes();
     void destroySequence(SequenceEntry& e);
     void detachFromParentOrScene(GameObject& obj);
+    // Many objects destroyed together leave their parents and scenes in one pass per parent or
+    // scene, instead of one pass each: between these two, a destroyed object is taken out of
+    // its parent's list (or its scene's) only at the end.
+    void beginDetachBatch() { ++detachBatch_; }
+    void endDetachBatch();
     SceneSlot* sceneOf(const GameObject& obj);
+
+    // The index of objects by name and tag and of components by type.
+    void indexSubtree(GameObject& root);
+    void unindexSubtree(GameObject& root);
+    void relabelled(GameObject& obj, bool isTag);
+    bool findable(const GameObject& obj) const {
+        return obj.world_ == this && !obj.destroyRequested_ && obj.activeInHierarchy();
+    }
+    Component* firstOfType(std::type_index type, ObjectIndex::TypeTest test) const;
+    // Scene order (the order of allObjects) between two objects of this world.
+    bool comesBefore(const GameObject& a, const GameObject& b) const;
+    // Orders many candidates at once: each object's place in scene order, numbered again
+    // after the structure changed.
+    void numberInSceneOrder() const;
+    void sortInSceneOrder(std::vector<GameObject*>& objects) const;
+    // The lookups as a walk of the whole world finds them: what Debug builds hold the index to.
+    ObjectRef findWalked(std::string_view name) const;
+    std::vector<ObjectRef> findWithTagWalked(std::string_view tag) const;
+    Component* firstOfTypeWalked(ObjectIndex::TypeTest test) const;
 
     Time time_;
     Input input_;
@@ -241,6 +273,11 @@ class World {
     std::shared_ptr<ContentLibrary> content_;
     std::shared_ptr<Store> store_ = std::make_shared<Store>();
     std::vector<std::shared_ptr<WorldSystem>> systems_;
+    mutable ObjectIndex index_;
+    int detachBatch_ = 0;
+    std::vector<std::shared_ptr<GameObject>> parentsToCompact_;
+    std::vector<SceneSlot*> scenesToCompact_;
+    mutable uint64_t numberedVersion_ = 0;
     std::deque<SceneSlot> scenes_;  // deque: slots stay put while scenes come and go
     SceneSlot persistent_;
     uint64_t sceneLoads_ = 0;
@@ -266,13 +303,11 @@ class World {
 
 template <class T>
 Ref<T> World::findObjectOfType() const {
-    for (const auto& obj : allObjects()) {
-        if (!obj->activeInHierarchy() || obj->destroyRequested()) continue;
-        for (const auto& c : obj->components())
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled() && detail::isAlive(t))
-                return Ref<T>(std::static_pointer_cast<T>(c));
-    }
-    return Ref<T>();
+    Component* c = firstOfType(std::type_index(typeid(T)), [](const Component& c) {
+        return dynamic_cast<const T*>(&c) != nullptr;
+    });
+    if (!c) return Ref<T>();
+    return Ref<T>(std::static_pointer_cast<T>(c->shared_from_this()));
 }
 
 namespace detail {
