@@ -26,6 +26,8 @@ struct Texture {
     // of exactly that size until one comes, so what a frame shows does not hang on what was
     // made ahead in time.
     bool ahead = false;
+    // Every pixel opaque: drawn without blending when its tint is opaque too.
+    bool opaque = false;
 
     size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     bool empty() const { return !gpu && !pixels; }
