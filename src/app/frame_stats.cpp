@@ -110,6 +110,7 @@ bool FrameStatsFile::finish() {
                       f.total);
         longest += item;
     }
+    std::fprintf(file_, "%s\n", longest.c_str());
     // The main thread's work but for presenting: what a frame may hold up (the first frame of
     // the run, which opens everything, aside).
     std::string over = "# over 16 ms but present (frame: ms)";
@@ -133,9 +134,7 @@ bool FrameStatsFile::finish() {
         }
         std::fprintf(file_, "%s\n", fill.c_str());
     }
-    if (std::fprintf(file_, "%s\n", longest.c_str()) < 0 || std::fflush(file_) != 0 ||
-        std::ferror(file_))
-        noteFailure(errno);
+    if (std::fflush(file_) != 0 || std::ferror(file_)) noteFailure(errno);
     if (std::fclose(file_) != 0) noteFailure(errno);
     file_ = nullptr;
     if (failure_) {

@@ -92,7 +92,8 @@ CameraView DrawSystem::currentView(const World& world) const {
 
 bool DrawSystem::holdScene(World& world, std::chrono::steady_clock::time_point until) {
     if (!holding_) return false;
-    if (renderer_) renderer_->takeMadePictures(until);
+    // The frame that takes the last pictures leaves the drawing to the next one.
+    if (renderer_ && renderer_->takeMadePictures(until) > 0) return false;
     if (renderer_ && renderer_->picturesBeingMade() > 0) return false;
     holding_ = false;
     draw(world);

@@ -1,8 +1,37 @@
 #include "engine/render/internal/picture_maker.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace eng::render {
+
+VisibleCells visibleCells(const SDL_Surface* s) {
+    constexpr int kSide = VisibleCells::kSide;
+    // Below four cells a side there is little to leave out.
+    if (s->w < 4 * kSide || s->h < 4 * kSide) return {};
+    VisibleCells cells;
+    cells.across = (s->w + kSide - 1) / kSide;
+    cells.down = (s->h + kSide - 1) / kSide;
+    cells.shows.assign(static_cast<size_t>(cells.across) * cells.down, 0);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            static_cast<size_t>(y) * s->pitch);
+        const int cy0 = std::max(0, y - 1) / kSide, cy1 = std::min(s->h - 1, y + 1) / kSide;
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & 0xff000000u) == 0) continue;
+            const int cx0 = std::max(0, x - 1) / kSide, cx1 = std::min(s->w - 1, x + 1) / kSide;
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx)
+                    cells.shows[static_cast<size_t>(cy) * cells.across + cx] = 1;
+        }
+    }
+    size_t shown = 0;
+    for (uint8_t c : cells.shows) shown += c;
+    // Mostly shown: drawn whole, in one piece.
+    if (shown * 10 > cells.shows.size() * 7) return {};
+    return cells;
+}
 
 PictureMaker::Job::~Job() {
     if (made_.surface) SDL_FreeSurface(made_.surface);

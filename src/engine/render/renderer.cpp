@@ -3,6 +3,7 @@
 // the SDL renderer; both blend alike.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/render/internal/renderer_impl.h"
 
@@ -22,6 +23,12 @@ void Renderer::Impl::attach(SDL_Renderer* renderer, SDL_Surface* headlessFrame, 
     cpuDrawing = headlessFrame != nullptr;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     drawBlendMode = SDL_BLENDMODE_BLEND;
+    // SDL's software renderer places each quad on whole pixels, so the cells of a picture drawn
+    // apart would not meet as the whole does: it draws whole. Renderers that place quads as
+    // they are (OpenGL, WebGL) draw the cells that show.
+    SDL_RendererInfo info{};
+    drawsCells = SDL_GetRendererInfo(sdl, &info) == 0 && info.name &&
+                 std::string_view(info.name) != "software";
     resize(w, h);
 }
 
@@ -101,9 +108,39 @@ void Renderer::Impl::setBlending(bool on) {
     }
 }
 
+void Renderer::Impl::drawCells(const Texture& texture, SDL_Texture* gpu, const ScreenQuad& q,
+                               SDL_RendererFlip flip) {
+    // Each run of cells that show in a row of cells is a quad of its own, placed (mirrored as
+    // the whole is) where it lies in the whole and turned about the whole's centre: the same
+    // pixels as the whole drawn at once, less the transparent ones.
+    constexpr int kSide = VisibleCells::kSide;
+    const VisibleCells& cells = texture.cells;
+    const float kx = q.w / texture.w, ky = q.h / texture.h;
+    const float left = q.cx - q.w / 2, top = q.cy - q.h / 2;
+    for (int cy = 0; cy < cells.down; ++cy)
+        for (int cx = 0; cx < cells.across;) {
+            if (!cells.at(cx, cy)) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end < cells.across && cells.at(end, cy)) ++end;
+            const int x0 = cx * kSide, x1 = std::min(end * kSide, texture.w);
+            const int y0 = cy * kSide, y1 = std::min((cy + 1) * kSide, texture.h);
+            cx = end;
+            const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+            const int placedX = (flip & SDL_FLIP_HORIZONTAL) ? texture.w - x1 : x0;
+            const int placedY = (flip & SDL_FLIP_VERTICAL) ? texture.h - y1 : y0;
+            const SDL_FRect dst{left + placedX * kx, top + placedY * ky, src.w * kx, src.h * ky};
+            const SDL_FPoint centre{q.cx - dst.x, q.cy - dst.y};
+            countFill({dst.x + dst.w / 2, dst.y + dst.h / 2, dst.w, dst.h, q.angleDeg});
+            SDL_RenderCopyExF(sdl, gpu, &src, &dst, q.angleDeg, &centre, flip);
+        }
+}
+
 void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& q,
                                  Rgba tint) {
-    countFill(q);
+    if (cpuDrawing && texture.pixels) countFill(q);
     if (cpuDrawing && texture.pixels) {
         SDL_RenderFlush(sdl);  // earlier SDL drawing lands first
         cpu::Source src;
@@ -127,6 +164,11 @@ void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const
         gpu, texture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect dst{q.cx - q.w / 2, q.cy - q.h / 2, q.w, q.h};
     int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (!source && !texture.cells.empty() && drawsCells) {
+        drawCells(texture, gpu, q, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    countFill(q);
     SDL_RenderCopyExF(sdl, gpu, source, &dst, q.angleDeg, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
 }

@@ -377,15 +377,17 @@ size_t Renderer::picturesBeingMade() const {
 size_t Renderer::takeMadePictures(std::chrono::steady_clock::time_point until) {
     Impl& m = *impl_;
     if (m.making.empty()) return 0;
-    // Without threads the pictures are made here, in the time given.
-    m.maker().work(until);
+    // Without threads the pictures are made here, in the time given (one at least, so that a
+    // late frame still moves on).
+    m.maker().work(until, /*atLeastOne=*/true);
     size_t taken = 0;
     for (auto it = m.making.begin(); it != m.making.end();) {
         std::shared_ptr<PictureMaker::Job> job = (it++)->second;
         if (!job->done()) continue;
+        // One a call at least, then as many as the time allows.
+        if (taken > 0 && std::chrono::steady_clock::now() >= until) break;
         m.upload(*job);
         ++taken;
-        if (std::chrono::steady_clock::now() >= until) break;
     }
     return taken;
 }
@@ -506,6 +508,7 @@ TextureId Renderer::Impl::addMade(const PictureRequest& request, MadePicture mad
         return placeholderTexture();
     }
     t.opaque = made.opaque;
+    t.cells = std::move(made.cells);
     t.ahead = true;
     makingSeconds += made.seconds;
     madePixels += static_cast<double>(t.w) * t.h;
@@ -574,6 +577,7 @@ MadePicture makePicture(const PictureRequest& q) {
     }
     if (s) {
         out.opaque = everyPixelOpaque(s);
+        if (!out.opaque) out.cells = visibleCells(s);
     } else {
         out.why = why;
     }

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/render/draw_types.h"
 
@@ -35,11 +36,25 @@ struct PictureRequest {
     PicturePart part;  // in the picture's own units; empty for the whole picture
 };
 
+// Which square cells of a large, mostly transparent picture show anything (a pixel that is
+// not wholly transparent within the cell or a pixel around it, so that a cell left out is one
+// that smoothing would take nothing from): such a picture is drawn cell span by cell span. Empty
+// for a picture that is small or mostly shown.
+struct VisibleCells {
+    static constexpr int kSide = 32;
+    int across = 0, down = 0;
+    std::vector<uint8_t> shows;  // across x down, rows from the top
+    bool empty() const { return shows.empty(); }
+    bool at(int x, int y) const { return shows[static_cast<size_t>(y) * across + x] != 0; }
+};
+VisibleCells visibleCells(const SDL_Surface* argb);
+
 // A made picture: ARGB8888 pixels (the caller frees them), whether every pixel is opaque, and
 // what it took. nullptr with `why` when the file fails.
 struct MadePicture {
     SDL_Surface* surface = nullptr;
     bool opaque = false;
+    VisibleCells cells;
     double seconds = 0;
     std::string why;
 };

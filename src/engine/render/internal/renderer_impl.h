@@ -90,6 +90,7 @@ struct Renderer::Impl {
     // The pixels filled in this frame so far, and in the last presented one (in frames).
     double filledPixels = 0, lastFill = 0;
     SDL_BlendMode drawBlendMode = SDL_BLENDMODE_BLEND;
+    bool drawsCells = false;  // the renderer places quads exactly: cells may be drawn apart
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
@@ -106,6 +107,9 @@ struct Renderer::Impl {
     // Drawing shared by textures and text.
     ScreenQuad toScreen(const DrawQuad& q) const;
     void drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& quad, Rgba tint);
+    // A texture with visible cells, drawn cell span by cell span.
+    void drawCells(const Texture& texture, SDL_Texture* gpu, const ScreenQuad& quad,
+                   SDL_RendererFlip flip);
     void countFill(const ScreenQuad& quad);  // adds what the quad fills to this frame's count
     void setBlending(bool on);               // for rectangles and circles
     cpu::Image frameImage() const;
