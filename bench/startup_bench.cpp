@@ -98,7 +98,7 @@ void BM_StageEntryToFirstDrawnFrame(benchmark::State& state, const char* scene, 
     using Clock = std::chrono::steady_clock;
     const std::string name = scene;
     const bool stage = name.rfind(names::scene::StagePrefix, 0) == 0;
-    double shownMs = 0;
+    double shownMs = 0, entryMs = 0, holdMs = 0;
     for (auto _ : state) {
         auto game = std::make_unique<Game>();
         if (!game->open()) {
@@ -122,21 +122,27 @@ void BM_StageEntryToFirstDrawnFrame(benchmark::State& state, const char* scene, 
         game->world.frame(1.0f / 60);
         if (!draw->holdingScene()) game->display.present();
         double longest = std::chrono::duration<double>(Clock::now() - entered).count();
-        // Held: frames of the main thread until the scene can be drawn whole.
+        entryMs += longest * 1e3;
+        // Held: frames of the main thread until the scene can be drawn whole (their work, not
+        // the wait between them).
         while (draw->holdingScene()) {
             const auto started = Clock::now();
-            if (draw->holdScene(game->world, started + std::chrono::milliseconds(12)))
-                game->display.present();
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a frame's wait
-            longest =
-                std::max(longest, std::chrono::duration<double>(Clock::now() - started).count());
+            const bool shown =
+                draw->holdScene(game->world, started + std::chrono::milliseconds(12));
+            if (shown) game->display.present();
+            const double took = std::chrono::duration<double>(Clock::now() - started).count();
+            longest = std::max(longest, took);
+            holdMs = std::max(holdMs, took * 1e3);
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         shownMs += std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
         state.SetIterationTime(longest);
         game.reset();  // closing the display is not part of entering the scene
     }
     state.counters["ms_to_shown"] = benchmark::Counter(shownMs, benchmark::Counter::kAvgIterations);
+    // The scene's load with its first frame, and the longest frame of the hold (of any run).
+    state.counters["entry_ms"] = benchmark::Counter(entryMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_hold_ms"] = holdMs;
 }
 #define SCENE_ENTRY(label, scene)                                                    \
     BENCHMARK_CAPTURE(BM_StageEntryToFirstDrawnFrame, label##_InFrame, scene, false) \

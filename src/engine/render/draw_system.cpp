@@ -94,7 +94,7 @@ bool DrawSystem::holdScene(World& world, std::chrono::steady_clock::time_point u
     if (!holding_) return false;
     // The frame that takes the last pictures leaves the drawing to the next one.
     if (renderer_ && renderer_->takeMadePictures(until) > 0) return false;
-    if (renderer_ && renderer_->picturesBeingMade() > 0) return false;
+    if (renderer_ && renderer_->picturesToShowBeingMade() > 0) return false;
     holding_ = false;
     draw(world);
     return true;
@@ -145,12 +145,15 @@ void DrawSystem::draw(World& world) {
     for (const auto& overlay : overlays)
         if (overlay) overlay(r);
     r.setDeferMisses(false);
-    if (opened && picturesBefore_ && r.picturesBeingMade() > 0) holding_ = true;
+    if (opened && picturesBefore_ && r.picturesToShowBeingMade() > 0) holding_ = true;
 
     // The first frame of other scenes: what the scenes before them drew and this frame did not
     // goes now rather than waiting for the texture budget. Anything hidden for the moment is
     // rasterised again when it shows.
     if (world.sceneLoads() == impl_->sceneLoadsDrawn) {
+        // Pictures made away for sprites coming into view become textures in the time the frame
+        // spares, before the frame that shows them.
+        if (picturesBefore_ && !holding_) r.takeMadePictures(frameDeadline_, /*atLeastOne=*/false);
         if (aheadBudgetSeconds_ > 0)
             impl_->ahead.run(world, r, view, aheadBudgetSeconds_, frameDeadline_);
     } else {

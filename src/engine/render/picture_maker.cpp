@@ -57,6 +57,7 @@ PictureMaker::~PictureMaker() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
+        firstQueue_.clear();
         queue_.clear();
     }
     wake_.notify_all();
@@ -68,11 +69,11 @@ void PictureMaker::make(Job& job) {
     job.done_.store(true, std::memory_order_release);
 }
 
-std::shared_ptr<PictureMaker::Job> PictureMaker::submit(PictureRequest request) {
+std::shared_ptr<PictureMaker::Job> PictureMaker::submit(PictureRequest request, bool first) {
     auto job = std::make_shared<Job>(std::move(request));
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(job);
+        (first ? firstQueue_ : queue_).push_back(job);
         if (threaded_ && !worker_.joinable()) worker_ = std::thread([this] { runWorker(); });
     }
     wake_.notify_one();
@@ -82,10 +83,9 @@ std::shared_ptr<PictureMaker::Job> PictureMaker::submit(PictureRequest request) 
 void PictureMaker::runWorker() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return closing_ || !firstQueue_.empty() || !queue_.empty(); });
         if (closing_) return;
-        std::shared_ptr<Job> job = std::move(queue_.front());
-        queue_.pop_front();
+        std::shared_ptr<Job> job = next();
         lock.unlock();
         make(*job);
         lock.lock();
@@ -100,21 +100,31 @@ void PictureMaker::work(Clock::time_point until, bool atLeastOne) {
         std::shared_ptr<Job> job;
         {
             std::lock_guard lock(mutex_);
-            if (queue_.empty()) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            job = next();
         }
+        if (!job) return;
         make(*job);
     }
 }
 
-bool PictureMaker::unqueue(Job& job, std::shared_ptr<Job>& out) {
-    for (auto it = queue_.begin(); it != queue_.end(); ++it)
-        if (it->get() == &job) {
-            out = std::move(*it);
-            queue_.erase(it);
-            return true;
+std::shared_ptr<PictureMaker::Job> PictureMaker::next() {
+    for (auto* q : {&firstQueue_, &queue_})
+        if (!q->empty()) {
+            std::shared_ptr<Job> job = std::move(q->front());
+            q->pop_front();
+            return job;
         }
+    return nullptr;
+}
+
+bool PictureMaker::unqueue(Job& job, std::shared_ptr<Job>& out) {
+    for (auto* q : {&firstQueue_, &queue_})
+        for (auto it = q->begin(); it != q->end(); ++it)
+            if (it->get() == &job) {
+                out = std::move(*it);
+                q->erase(it);
+                return true;
+            }
     return false;
 }
 

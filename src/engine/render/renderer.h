@@ -80,11 +80,13 @@ class Renderer {
     // While on, a picture `texture` does not hold is requested as above and 0 (nothing drawn)
     // given: the first frame of a scene, drawn again once its pictures are made.
     void setDeferMisses(bool on);
-    // How many requested pictures are not textures yet.
+    // How many requested pictures are not textures yet; of those, how many a frame wanted
+    // drawn (missed while misses were deferred), which a held scene waits for.
     size_t picturesBeingMade() const;
+    size_t picturesToShowBeingMade() const;
     // Turns the pictures made by now into textures (making some first where there are no
-    // threads), until `until`; how many it took.
-    size_t takeMadePictures(std::chrono::steady_clock::time_point until);
+    // threads), until `until`, one at least when `atLeastOne`; how many it took.
+    size_t takeMadePictures(std::chrono::steady_clock::time_point until, bool atLeastOne = true);
     // Waits for every requested picture and takes it: tests and benchmarks.
     void finishPictures();
     // Whether every pixel of the texture is opaque (it is drawn without blending).

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -374,21 +375,28 @@ size_t Renderer::picturesBeingMade() const {
     return impl_->making.size();
 }
 
-size_t Renderer::takeMadePictures(std::chrono::steady_clock::time_point until) {
+size_t Renderer::picturesToShowBeingMade() const {
+    return impl_->toShow.size();
+}
+
+size_t Renderer::takeMadePictures(std::chrono::steady_clock::time_point until, bool atLeastOne) {
     Impl& m = *impl_;
     if (m.making.empty()) return 0;
+    if (!atLeastOne && std::chrono::steady_clock::now() >= until) return 0;
     // Without threads the pictures are made here, in the time given (one at least, so that a
     // late frame still moves on).
-    m.maker().work(until, /*atLeastOne=*/true);
+    m.maker().work(until, atLeastOne);
     size_t taken = 0;
-    for (auto it = m.making.begin(); it != m.making.end();) {
-        std::shared_ptr<PictureMaker::Job> job = (it++)->second;
-        if (!job->done()) continue;
-        // One a call at least, then as many as the time allows.
-        if (taken > 0 && std::chrono::steady_clock::now() >= until) break;
-        m.upload(*job);
-        ++taken;
-    }
+    // What a held scene waits for first, then what is made ahead; one a call at least, then
+    // as many as the time allows.
+    for (const bool shown : {true, false})
+        for (auto it = m.making.begin(); it != m.making.end();) {
+            std::shared_ptr<PictureMaker::Job> job = (it++)->second;
+            if (!job->done() || m.toShow.count(job->request().key) != (shown ? 1u : 0u)) continue;
+            if (taken > 0 && std::chrono::steady_clock::now() >= until) return taken;
+            m.upload(*job);
+            ++taken;
+        }
     return taken;
 }
 
@@ -480,7 +488,10 @@ TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixe
     // picture once it is made.
     const bool later = madeAway || (m.deferMisses && !ahead);
     if (auto it = m.making.find(request.key); it != m.making.end()) {
-        if (later) return 0;
+        if (later) {
+            if (!madeAway) m.toShow.insert(request.key);  // now wanted on the screen too
+            return 0;
+        }
         // Being made already (ahead of its first drawing): wanted now.
         std::shared_ptr<PictureMaker::Job> job = it->second;
         m.maker().finish(*job);
@@ -489,11 +500,20 @@ TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixe
         return id;
     }
     if (later) {
+        // What the frame would have drawn comes first, and is what a held scene waits for.
+        const bool shown = !madeAway;
+        if (shown) m.toShow.insert(request.key);
         std::string making = request.key;
-        m.making.emplace(std::move(making), m.maker().submit(std::move(request)));
+        m.making.emplace(std::move(making), m.maker().submit(std::move(request), shown));
         return 0;
     }
     MadePicture made = makePicture(request);
+    if (m.pictureMaker && !ahead && made.seconds > 0.004) {
+        // Where pictures are made away from the drawing, one made in it is worth knowing of.
+        char line[64];
+        std::snprintf(line, sizeof line, " made while drawing, %.1f ms", made.seconds * 1e3);
+        log::debug(request.key + line);
+    }
     TextureId id = m.addMade(request, std::move(made));
     if (id && id != m.placeholder) m.textures[id - 1].ahead = ahead;
     return id;
@@ -525,6 +545,7 @@ TextureId Renderer::Impl::upload(PictureMaker::Job& job) {
         keep = it->second;
         making.erase(it);
     }
+    toShow.erase(job.request().key);
     if (failedPaths.count(job.request().path)) {
         MadePicture made = job.take();
         if (made.surface) SDL_FreeSurface(made.surface);
@@ -543,6 +564,7 @@ void Renderer::Impl::dropMaking() {
     if (pictureMaker)
         for (auto& [key, job] : making) pictureMaker->forget(*job);
     making.clear();
+    toShow.clear();
 }
 
 MadePicture makePicture(const PictureRequest& q) {

@@ -101,7 +101,8 @@ TEST(PicturesMadeAway, ATextureAskedForWhileBeingMadeWaitsForItRatherThanMakingI
     EXPECT_NE(id, 0u);
     Display fresh;
     ASSERT_TRUE(fresh.open({.width = 64, .height = 64, .headless = true}));
-    EXPECT_EQ(r.textureSize(id).x, fresh.renderer().textureSize(fresh.renderer().texture(file, 30, 10)).x);
+    EXPECT_EQ(r.textureSize(id).x,
+              fresh.renderer().textureSize(fresh.renderer().texture(file, 30, 10)).x);
     EXPECT_EQ(r.picturesBeingMade(), 2u) << "the others are still the maker's";
     r.finishPictures();
     EXPECT_EQ(r.textureStats().rasterised, 3u);
@@ -160,7 +161,8 @@ TEST(PicturesBeforeShowing, AHoldEndsOnlyOnceEveryPictureIsMade) {
         if (shown) break;
         std::this_thread::yield();
     }
-    EXPECT_EQ(g.display.renderer().picturesBeingMade(), 0u);
+    EXPECT_EQ(g.display.renderer().picturesToShowBeingMade(), 0u)
+        << "what the first frame draws is all made; only pictures off the screen may wait";
 }
 
 // A camera over a 160 x 90 screen (9 pixels per unit) and sprites of plain colour.
@@ -207,10 +209,18 @@ TEST(FewerPixels, WhatLiesUnderAnOpaquePictureOverTheScreenIsNotDrawn) {
         {"an opaque layer over the screen hides the clear", 1, 0.5f, {20, 12}, "", 2.0},
         {"an opaque cover hides the clear and the layer under it", 1, 1, {20, 12}, "", 1.0},
         {"an opaque picture too", 0.5f, 1, {20, 12}, "art/test/halves.svg", 1.0},
-        {"a cover that leaves an edge open hides nothing", 0.5f, 1, {17.5f, 12}, "",
+        {"a cover that leaves an edge open hides nothing",
+         0.5f,
+         1,
+         {17.5f, 12},
+         "",
          2.0 + 157.5 / 160},
-        {"a picture with transparent pixels hides nothing", 0.5f, 1, {20, 12},
-         "art/stage4/stars.svg", 3.0},
+        {"a picture with transparent pixels hides nothing",
+         0.5f,
+         1,
+         {20, 12},
+         "art/stage4/stars.svg",
+         3.0},
     };
     for (const Case& c : cases) {
         Layers l;
@@ -248,8 +258,8 @@ TEST(FewerPixels, SdlsSoftwareRendererDrawsAMostlyTransparentPictureWhole) {
             r.setPixelLoops(false);
             r.clear(Rgba{0.1f, 0.2f, 0.3f, 1});
             const TextureId id = r.texture(kStars, 300, 150);
-            const eng::render::DrawQuad quad{160, 90, 300, 150, c.angle, c.flipX, c.flipY,
-                                             Rgba::white()};
+            const eng::render::DrawQuad quad{160,     90,      300,     150,
+                                             c.angle, c.flipX, c.flipY, Rgba::white()};
             if (whole)
                 r.drawTexture(id, quad, {0, 0, r.textureSize(id).x, r.textureSize(id).y});
             else
@@ -260,7 +270,8 @@ TEST(FewerPixels, SdlsSoftwareRendererDrawsAMostlyTransparentPictureWhole) {
         for (int y = 0; y < 180; ++y)
             for (int x = 0; x < 320; ++x) {
                 const testing_support::Rgb a = cells.at(x, y), b = whole.at(x, y);
-                const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                const int d =
+                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 differ += d > 0;
                 most = std::max(most, d);
             }

@@ -92,8 +92,9 @@ class PictureMaker {
     static bool threadsAvailable();
 
     bool threaded() const { return threaded_; }
-    // Queues a picture; jobs are made in the order they come.
-    std::shared_ptr<Job> submit(PictureRequest request);
+    // Queues a picture; jobs are made in the order they come, those `first` (wanted on the
+    // screen) before the others (made ahead).
+    std::shared_ptr<Job> submit(PictureRequest request, bool first = false);
     // Without a worker: makes queued pictures, whole, while `until` has not come (at least one
     // when `atLeastOne`). With a worker: nothing.
     void work(Clock::time_point until, bool atLeastOne = false);
@@ -106,6 +107,8 @@ class PictureMaker {
   private:
     void runWorker();
     static void make(Job& job);
+    // The next job to make, out of its queue; none when both are empty.
+    std::shared_ptr<Job> next();
     // Takes the job out of the queue; false when it is not queued (being made or made).
     bool unqueue(Job& job, std::shared_ptr<Job>& out);
 
@@ -113,7 +116,7 @@ class PictureMaker {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable madeOne_;
-    std::deque<std::shared_ptr<Job>> queue_;
+    std::deque<std::shared_ptr<Job>> firstQueue_, queue_;
     bool closing_ = false;
     std::thread worker_;  // started with the first job
 };

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -71,6 +72,7 @@ struct Renderer::Impl {
     // the next takeMadePictures (or when drawn).
     std::unique_ptr<PictureMaker> pictureMaker;  // made with the first picture it is given
     std::map<std::string, std::shared_ptr<PictureMaker::Job>> making;
+    std::set<std::string> toShow;  // of those, the ones a frame wanted drawn
     bool deferMisses = false;
     double makingSeconds = 0, madePixels = 0;  // of the pictures made from files
 
