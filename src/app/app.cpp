@@ -63,6 +63,9 @@ constexpr uint64_t kFramesAfterReplay = 8 * 60;
 // The most of a frame spent making the pictures of sprites not shown yet.
 constexpr double kPicturesAheadSeconds = 0.004;
 constexpr uint64_t kIdleFramesBeforeRelease = 180;
+// What a phone gives a game's pictures comfortably (a software renderer keeps them in the
+// process's own memory).
+constexpr size_t kWindowTextureBudgetBytes = 32u << 20;
 
 std::string executablePath(const char* argv0) {
     std::error_code ec;
@@ -356,6 +359,7 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
     if (window_) {
         draw_->setPicturesBeforeShowing(true);
         display_.renderer().setIdleRelease(kIdleFramesBeforeRelease);
+        display_.renderer().setTextureBudget(kWindowTextureBudgetBytes);
     }
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window_);
     if (!opt_.solo.empty())

@@ -33,9 +33,8 @@ inline constexpr const char* kDefaultFontPath =
 inline constexpr size_t kTextCacheBytes = 16u << 20;
 inline constexpr size_t kTextCacheEntries = 1024;
 inline constexpr size_t kMaxOpenFonts = 16;
-// Texture memory kept past the end of a frame; beyond it the least recently used go. What a
-// phone gives a game's pictures comfortably (a software renderer keeps them in the process).
-inline constexpr size_t kTextureBudgetBytes = 32u << 20;
+// Texture memory kept past the end of a frame; beyond it the least recently used go.
+inline constexpr size_t kTextureBudgetBytes = 64u << 20;
 
 // A placed quad in SDL's terms: centre in pixels from the top-left, clockwise degrees.
 struct ScreenQuad {
