@@ -154,7 +154,9 @@ void DrawSystem::draw(World& world) {
         // Pictures made away for sprites coming into view become textures in the time the frame
         // spares, before the frame that shows them.
         if (picturesBefore_ && !holding_) r.takeMadePictures(frameDeadline_, /*atLeastOne=*/false);
-        if (aheadBudgetSeconds_ > 0)
+        if (picturesBefore_)
+            impl_->ahead.request(world, r, view);
+        else if (aheadBudgetSeconds_ > 0)
             impl_->ahead.run(world, r, view, aheadBudgetSeconds_, frameDeadline_);
     } else {
         impl_->ahead.sceneOpened();

@@ -279,6 +279,21 @@ TEST(FewerPixels, SdlsSoftwareRendererDrawsAMostlyTransparentPictureWhole) {
     }
 }
 
+TEST(PicturesBeforeShowing, ASpriteWaitingToShowHasItsPictureMadeAwayAndDrawnWhenItShows) {
+    Layers l;
+    l.draw->setPicturesBeforeShowing(true);
+    eng::render::Renderer& r = l.display.renderer();
+    auto& later = l.sprite({4, 2}, Rgba::white(), 0, "art/test/halves.svg");
+    later.gameObject()->setActive(false);
+    l.fill();
+    EXPECT_EQ(r.picturesBeingMade(), 1u) << "handed to the maker while it waits";
+    EXPECT_EQ(r.picturesToShowBeingMade(), 0u) << "nothing shown waits for it";
+    r.finishPictures();
+    later.gameObject()->setActive(true);
+    l.fill();
+    EXPECT_EQ(r.textureStats().rasterised, 1u) << "the frame it shows in makes nothing";
+}
+
 TEST(Memory, TexturesUndrawnForAWhileAreReleasedAndMadeAgainWhenDrawn) {
     Layers l;
     l.display.renderer().setIdleRelease(60);
