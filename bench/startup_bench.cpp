@@ -4,10 +4,19 @@
 // - BM_StartupToFirstTitleFrame: from nothing to the first presented title frame, set up as the
 //   game sets itself up (save data, the pointer, drawing and sound systems);
 // - BM_StageEntryToFirstDrawnFrame: a started game (content open, its keeper of the save data
-// booted) entering
-//   stage N as the stage select does, to the first presented frame of the stage. A fresh display
-//   each time, so the stage's pictures are made as on a first entry.
+//   booted) entering a scene (a stage as the stage select does it: the game scene and the
+//   stage's layout), to the first presented frame of the scene. A fresh display each time, so
+//   the scene's pictures are made as on a first entry. InFrame: each picture made in the frame
+//   that first draws it. Ahead: as a window does it, the pictures made by the renderer's worker
+//   while the scene is held behind the last frame shown; the time is then the longest frame of
+//   the main thread until the scene is shown, and `ms_to_shown` the time it was held.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
 
 #include "core/scene_names.h"
 #include "engine/audio/sound_system.h"
@@ -85,10 +94,12 @@ void BM_StartupToFirstTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond);
 
-void BM_StageEntryToFirstDrawnFrame(benchmark::State& state) {
-    const std::string stage = "Stage" + std::to_string(state.range(0));
+void BM_StageEntryToFirstDrawnFrame(benchmark::State& state, const char* scene, bool ahead) {
+    using Clock = std::chrono::steady_clock;
+    const std::string name = scene;
+    const bool stage = name.rfind(names::scene::StagePrefix, 0) == 0;
+    double shownMs = 0, entryMs = 0, holdMs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto game = std::make_unique<Game>();
         if (!game->open()) {
             state.SkipWithError("no headless display or no content");
@@ -97,26 +108,59 @@ void BM_StageEntryToFirstDrawnFrame(benchmark::State& state) {
         game->world.loadSceneNow("Boot");
         game->world.frame(0);
         game->attachSystems();
-        state.ResumeTiming();
+        auto* draw = game->world.system<eng::DrawSystem>();
+        draw->setPicturesBeforeShowing(ahead);
 
-        bool loaded = game->world.loadSceneNow(names::scene::InGame) &&
-                      game->world.loadSceneNow(stage, /*additive=*/true);
+        const auto entered = Clock::now();
+        bool loaded = stage ? game->world.loadSceneNow(names::scene::InGame) &&
+                                  game->world.loadSceneNow(name, /*additive=*/true)
+                            : game->world.loadSceneNow(name);
         if (!loaded) {
-            state.SkipWithError("the stage did not load");
+            state.SkipWithError("the scene did not load");
             return;
         }
-        game->firstFrame();
-
-        state.PauseTiming();
-        game.reset();  // closing the display is not part of entering the stage
-        state.ResumeTiming();
+        game->world.frame(1.0f / 60);
+        if (!draw->holdingScene()) game->display.present();
+        double longest = std::chrono::duration<double>(Clock::now() - entered).count();
+        entryMs += longest * 1e3;
+        // Held: frames of the main thread until the scene can be drawn whole (their work, not
+        // the wait between them).
+        while (draw->holdingScene()) {
+            const auto started = Clock::now();
+            const bool shown =
+                draw->holdScene(game->world, started + std::chrono::milliseconds(12));
+            if (shown) game->display.present();
+            const double took = std::chrono::duration<double>(Clock::now() - started).count();
+            longest = std::max(longest, took);
+            holdMs = std::max(holdMs, took * 1e3);
+            if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        shownMs += std::chrono::duration<double, std::milli>(Clock::now() - entered).count();
+        state.SetIterationTime(longest);
+        game.reset();  // closing the display is not part of entering the scene
     }
-    state.SetLabel(stage);
+    state.counters["ms_to_shown"] = benchmark::Counter(shownMs, benchmark::Counter::kAvgIterations);
+    // The scene's load with its first frame, and the longest frame of the hold (of any run).
+    state.counters["entry_ms"] = benchmark::Counter(entryMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_hold_ms"] = holdMs;
 }
-BENCHMARK(BM_StageEntryToFirstDrawnFrame)
-    ->ArgName("stage")
-    ->Arg(1)
-    ->Arg(4)
-    ->Unit(benchmark::kMillisecond);
+#define SCENE_ENTRY(label, scene)                                                    \
+    BENCHMARK_CAPTURE(BM_StageEntryToFirstDrawnFrame, label##_InFrame, scene, false) \
+        ->UseManualTime()                                                            \
+        ->Unit(benchmark::kMillisecond);                                             \
+    BENCHMARK_CAPTURE(BM_StageEntryToFirstDrawnFrame, label##_Ahead, scene, true)    \
+        ->UseManualTime()                                                            \
+        ->Unit(benchmark::kMillisecond)
+SCENE_ENTRY(Title, names::scene::Title);
+SCENE_ENTRY(StageSelect, names::scene::StageSelect);
+SCENE_ENTRY(Opening, names::scene::Opening);
+SCENE_ENTRY(Stage1, "Stage1");
+SCENE_ENTRY(Stage2, "Stage2");
+SCENE_ENTRY(Stage3, "Stage3");
+SCENE_ENTRY(Stage4, "Stage4");
+SCENE_ENTRY(Stage5, "Stage5");
+SCENE_ENTRY(Ending, names::scene::Ending);
+SCENE_ENTRY(ThankYou, names::scene::ThankYou);
+#undef SCENE_ENTRY
 
 }  // namespace

@@ -71,6 +71,10 @@ constexpr uint64_t kFramesAfterReplay = 8 * 60;
 
 // The most of a frame spent making the pictures of sprites not shown yet.
 constexpr double kPicturesAheadSeconds = 0.004;
+constexpr uint64_t kIdleFramesBeforeRelease = 180;
+// What a phone gives a game's pictures comfortably (a software renderer keeps them in the
+// process's own memory).
+constexpr size_t kWindowTextureBudgetBytes = 32u << 20;
 
 std::string executablePath(const char* argv0) {
     std::error_code ec;
@@ -376,6 +380,14 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
     // In a window, what a frame leaves of its 1/60 s goes partly to pictures that will pop in
     // later. Headless frames are not paced, and their screenshots should not hang on time.
     if (window_) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
+    // In a window a scene shows once its pictures are made, away from its frames, and what
+    // has not been drawn for three seconds gives its memory back (made again ahead when the
+    // camera comes near it).
+    if (window_) {
+        draw_->setPicturesBeforeShowing(true);
+        display_.renderer().setIdleRelease(kIdleFramesBeforeRelease);
+        display_.renderer().setTextureBudget(kWindowTextureBudgetBytes);
+    }
     sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window_);
     if (!opt_.solo.empty())
         sound_->mixer().solo(opt_.solo == "music" ? eng::audio::Group::Music
@@ -519,6 +531,28 @@ bool GameRun::frame(bool late) {
         if (eng::stopRequested()) return false;
     }
 
+    if (draw_->holdingScene()) {
+        // A scene whose pictures are being made: the screen keeps the last frame shown (the
+        // cover) and the game waits; its frames go on once the scene can be drawn whole.
+        const auto drawStarted = Clock::now();
+        const bool shown = draw_->holdScene(world_, frameStarted + std::chrono::milliseconds(12));
+        const double drawMicros = microsSince(drawStarted);
+        if (shown) {
+            const auto presentStarted = Clock::now();
+            display_.present();
+            presentMicros = microsSince(presentStarted);
+        }
+        if (frameStats_.isOpen()) {
+            FrameTimes t;
+            t.frame = frames_;
+            t.draw = drawMicros;
+            t.present = presentMicros;
+            t.total = microsSince(frameStarted);
+            frameStats_.add(t);
+        }
+        return true;
+    }
+
     eng::ads::Service& ads = *ads_;
     const auto worldStarted = Clock::now();
     if (ads.showing()) {
@@ -546,9 +580,12 @@ bool GameRun::frame(bool late) {
                                 " was not saved");
                 writeFailed_ = true;
             }
-        const auto presentStarted = Clock::now();
-        display_.present();
-        presentMicros = microsSince(presentStarted);
+        // A scene held for its pictures is not shown half drawn: the last frame stays.
+        if (!draw_->holdingScene()) {
+            const auto presentStarted = Clock::now();
+            display_.present();
+            presentMicros = microsSince(presentStarted);
+        }
     }
     if (frameStats_.isOpen()) {
         // The physics system may have been made during this frame, by the scene it loaded.
@@ -561,6 +598,10 @@ bool GameRun::frame(bool late) {
         t.present = presentMicros;
         t.total = microsSince(frameStarted);
         frameStats_.add(t);
+        const std::vector<std::string> open = world_.openSceneNames();
+        if (drawing_ && !draw_->holdingScene())
+            frameStats_.addFill(open.empty() ? std::string("-") : open.back(),
+                                display_.renderer().lastFrameFill());
     }
     ++frames_;
     return true;

@@ -88,6 +88,15 @@ void FrameStatsFile::add(const FrameTimes& t) {
         noteFailure(errno);
 }
 
+void FrameStatsFile::addFill(const std::string& scene, double screens) {
+    if (!file_) return;
+    auto it = std::find_if(fills_.begin(), fills_.end(),
+                           [&](const SceneFill& f) { return f.scene == scene; });
+    if (it == fills_.end()) it = fills_.insert(fills_.end(), SceneFill{scene});
+    it->sum += screens;
+    ++it->frames;
+}
+
 bool FrameStatsFile::finish() {
     if (!file_) return failure_ == 0;
     FrameSummary s = summarise(frames_);
@@ -101,9 +110,31 @@ bool FrameStatsFile::finish() {
                       f.total);
         longest += item;
     }
-    if (std::fprintf(file_, "%s\n", longest.c_str()) < 0 || std::fflush(file_) != 0 ||
-        std::ferror(file_))
-        noteFailure(errno);
+    std::fprintf(file_, "%s\n", longest.c_str());
+    // The main thread's work but for presenting: what a frame may hold up (the first frame of
+    // the run, which opens everything, aside).
+    std::string over = "# over 16 ms but present (frame: ms)";
+    size_t overCount = 0;
+    for (size_t i = 1; i < frames_.size(); ++i)
+        if (const double ms = (frames_[i].total - frames_[i].present) / 1000; ms > 16) {
+            char item[64];
+            std::snprintf(item, sizeof item, " %llu: %.1f",
+                          static_cast<unsigned long long>(frames_[i].frame), ms);
+            if (++overCount <= 20) over += item;
+        }
+    std::fprintf(file_, "%s%s (%zu in all)\n", over.c_str(), overCount > 20 ? " ..." : "",
+                 overCount);
+    if (!fills_.empty()) {
+        std::string fill = "# overdraw (screens filled a frame, mean)";
+        for (const auto& f : fills_) {
+            char item[96];
+            std::snprintf(item, sizeof item, " %s %.2f", f.scene.c_str(),
+                          f.sum / static_cast<double>(f.frames));
+            fill += item;
+        }
+        std::fprintf(file_, "%s\n", fill.c_str());
+    }
+    if (std::fflush(file_) != 0 || std::ferror(file_)) noteFailure(errno);
     if (std::fclose(file_) != 0) noteFailure(errno);
     file_ = nullptr;
     if (failure_) {

@@ -40,6 +40,9 @@ class FrameStatsFile {
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
     void add(const FrameTimes& t);
+    // What the frame drawn in `scene` filled, in screens (1: one layer over the whole frame):
+    // the summary gives each scene's mean.
+    void addFill(const std::string& scene, double screens);
     // Writes the summary, logs its headline and closes the file. False (logged once, with the
     // file's name and the reason) when any write or the close failed: the timings are not all
     // there (a full disk, /dev/full).
@@ -47,6 +50,12 @@ class FrameStatsFile {
 
   private:
     void noteFailure(int err);
+    struct SceneFill {
+        std::string scene;
+        double sum = 0;
+        size_t frames = 0;
+    };
+    std::vector<SceneFill> fills_;  // in the order the scenes came
 
     std::FILE* file_ = nullptr;
     std::string path_;

@@ -95,11 +95,12 @@ TEST(FrameStats, TheGameWritesALineAFrameAndASummary) {
         stepped = stepped || t.physics > 0;
     }
     EXPECT_TRUE(stepped) << "a stage steps its physics";
-    ASSERT_EQ(summary.size(), 4u);
+    ASSERT_EQ(summary.size(), 5u) << "nothing drawn: no overdraw line";
     EXPECT_EQ(summary[0], "# frames 40");
     EXPECT_EQ(summary[1].rfind("# median update ", 0), 0u) << summary[1];
     EXPECT_EQ(summary[2].rfind("# p99 update ", 0), 0u) << summary[2];
     EXPECT_EQ(std::count(summary[3].begin(), summary[3].end(), ':'), 11) << summary[3];
+    EXPECT_EQ(summary[4].rfind("# over 16 ms but present (frame: ms)", 0), 0u) << summary[4];
 }
 
 }  // namespace

@@ -90,6 +90,16 @@ CameraView DrawSystem::currentView(const World& world) const {
     return v;
 }
 
+bool DrawSystem::holdScene(World& world, std::chrono::steady_clock::time_point until) {
+    if (!holding_) return false;
+    // The frame that takes the last pictures leaves the drawing to the next one.
+    if (renderer_ && renderer_->takeMadePictures(until) > 0) return false;
+    if (renderer_ && renderer_->picturesToShowBeingMade() > 0) return false;
+    holding_ = false;
+    draw(world);
+    return true;
+}
+
 void DrawSystem::draw(World& world) {
     followRenderer();
     ScreenLayer* screen = world.system<ScreenLayer>();
@@ -106,11 +116,26 @@ void DrawSystem::draw(World& world) {
     view.screenWidth = width_;
     view.screenHeight = height_;
     if (impl_->camera) view = impl_->camera->view(width_, height_);
+    // A scene's first frame, in a window: its pictures are made away from it, and it is shown
+    // once they are.
+    const bool opened = world.sceneLoads() != impl_->sceneLoadsDrawn;
+    r.setDeferMisses(opened && picturesBefore_);
+    if (picturesBefore_) view.aheadMargin = static_cast<float>(width_) / 2;
     r.setClip(std::nullopt);
-    r.clear(impl_->camera ? impl_->camera->backgroundColor : Rgba::black());
     std::stable_sort(impl_->drawn.begin(), impl_->drawn.end(),
                      [](const Impl::Drawn& a, const Impl::Drawn& b) { return a.order < b.order; });
-    for (const auto& d : impl_->drawn) d.drawable->draw(r, view);
+    // What lies wholly under an opaque picture over the whole screen is not drawn, nor the
+    // clear under it (unless bars around the frame need their colour).
+    size_t first = 0;
+    bool covered = false;
+    for (size_t i = impl_->drawn.size(); i-- > 0 && !covered;)
+        if (impl_->drawn[i].drawable->coversScreen(r, view)) {
+            first = i;
+            covered = true;
+        }
+    if (!covered || r.framedInBars())
+        r.clear(impl_->camera ? impl_->camera->backgroundColor : Rgba::black());
+    for (size_t i = first; i < impl_->drawn.size(); ++i) impl_->drawn[i].drawable->draw(r, view);
 
     // The interface above it.
     if (screen) screen->drawScreen(r);
@@ -119,12 +144,19 @@ void DrawSystem::draw(World& world) {
     r.setClip(std::nullopt);
     for (const auto& overlay : overlays)
         if (overlay) overlay(r);
+    r.setDeferMisses(false);
+    if (opened && picturesBefore_ && r.picturesToShowBeingMade() > 0) holding_ = true;
 
     // The first frame of other scenes: what the scenes before them drew and this frame did not
     // goes now rather than waiting for the texture budget. Anything hidden for the moment is
     // rasterised again when it shows.
     if (world.sceneLoads() == impl_->sceneLoadsDrawn) {
-        if (aheadBudgetSeconds_ > 0)
+        // Pictures made away for sprites coming into view become textures in the time the frame
+        // spares, before the frame that shows them.
+        if (picturesBefore_ && !holding_) r.takeMadePictures(frameDeadline_, /*atLeastOne=*/false);
+        if (picturesBefore_)
+            impl_->ahead.request(world, r, view);
+        else if (aheadBudgetSeconds_ > 0)
             impl_->ahead.run(world, r, view, aheadBudgetSeconds_, frameDeadline_);
     } else {
         impl_->ahead.sceneOpened();

@@ -72,6 +72,17 @@ class DrawSystem : public WorldSystem {
     // has no deadline.
     void setFrameDeadline(std::chrono::steady_clock::time_point t) { frameDeadline_ = t; }
 
+    // On: a scene's pictures are made away from its first frame (natively by the renderer's
+    // worker, in a browser in slices of the frames' time), and the scene is held, unshown,
+    // until they are: holdingScene() says so, and holdScene() is run in place of the frames
+    // meanwhile. Off (the default, and headless): each picture is made in the frame that
+    // first draws it. Pictures near the screen are then made ahead the same way.
+    void setPicturesBeforeShowing(bool on) { picturesBefore_ = on; }
+    bool holdingScene() const { return holding_; }
+    // A frame's time while the scene is held: takes the pictures made by `until`; once all
+    // are, draws the scene (the frame to present) and returns true.
+    bool holdScene(World& world, std::chrono::steady_clock::time_point until);
+
     // Drawn last, above the interface, in the order added.
     std::vector<std::function<void(render::Renderer&)>> overlays;
 
@@ -83,6 +94,8 @@ class DrawSystem : public WorldSystem {
     render::Renderer* renderer_ = nullptr;
     int width_ = kDesignWidth, height_ = kDesignHeight;
     double aheadBudgetSeconds_ = 0;
+    bool picturesBefore_ = false;
+    bool holding_ = false;
     std::chrono::steady_clock::time_point frameDeadline_ =
         std::chrono::steady_clock::time_point::max();
 };

@@ -31,6 +31,9 @@ struct CameraView {
                 (s.y - screenHeight * 0.5f) / k + center.y};
     }
     float halfWidth() const { return halfHeight * screenWidth / static_cast<float>(screenHeight); }
+    // How far off the screen (in pixels) a picture is made ahead, before it comes into view;
+    // 0 for none.
+    float aheadMargin = 0;
 };
 
 class WorldDrawable {
@@ -39,6 +42,9 @@ class WorldDrawable {
     // Lower draws first; equal orders keep the scene's object order.
     virtual int drawOrder() const = 0;
     virtual void draw(render::Renderer& renderer, const CameraView& view) = 0;
+    // Whether what it draws now hides the whole screen (opaque and over every pixel): what is
+    // drawn before it, and the clear, need not be.
+    virtual bool coversScreen(render::Renderer&, const CameraView&) { return false; }
 };
 
 }  // namespace eng

@@ -39,6 +39,16 @@ void PicturesAhead::collect(World& world) {
     collected_ = true;
 }
 
+void PicturesAhead::request(World& world, render::Renderer& renderer, const CameraView& view) {
+    if (!collected_) collect(world);
+    for (; !waiting_.empty(); waiting_.pop_front()) {
+        SpriteRenderer* sprite = waiting_.front().get();
+        if (!sprite || sprite->showing()) continue;
+        if (auto picture = sprite->pictureToShow(view))
+            renderer.requestPicture(picture->file, picture->w, picture->h, picture->part);
+    }
+}
+
 void PicturesAhead::run(World& world, render::Renderer& renderer, const CameraView& view,
                         double budgetSeconds, Clock::time_point frameDeadline) {
     if (!collected_) collect(world);

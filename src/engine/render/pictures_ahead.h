@@ -35,6 +35,10 @@ class PicturesAhead {
     void run(World& world, render::Renderer& renderer, const CameraView& view, double budgetSeconds,
              Clock::time_point frameDeadline);
 
+    // Where a picture maker runs away from the drawing: hands it every waiting sprite's picture
+    // at once (each once), rather than making them here in the frames' spare time.
+    void request(World& world, render::Renderer& renderer, const CameraView& view);
+
   private:
     void collect(World& world);
 

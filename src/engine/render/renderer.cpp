@@ -3,6 +3,7 @@
 // the SDL renderer; both blend alike.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/render/internal/renderer_impl.h"
 
@@ -21,6 +22,13 @@ void Renderer::Impl::attach(SDL_Renderer* renderer, SDL_Surface* headlessFrame, 
     frame = headlessFrame;
     cpuDrawing = headlessFrame != nullptr;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    drawBlendMode = SDL_BLENDMODE_BLEND;
+    // SDL's software renderer places each quad on whole pixels, so the cells of a picture drawn
+    // apart would not meet as the whole does: it draws whole. Renderers that place quads as
+    // they are (OpenGL, WebGL) draw the cells that show.
+    SDL_RendererInfo info{};
+    drawsCells = SDL_GetRendererInfo(sdl, &info) == 0 && info.name &&
+                 std::string_view(info.name) != "software";
     resize(w, h);
 }
 
@@ -78,8 +86,61 @@ ScreenQuad Renderer::Impl::toScreen(const DrawQuad& q) const {
             -q.angleDeg,    q.flipX != (q.w < 0),    q.flipY != (q.h < 0)};
 }
 
+void Renderer::Impl::countFill(const ScreenQuad& q) {
+    // The quad's bounding box within the clip, in the share of it the quad fills.
+    const float cs = std::fabs(std::cos(q.angleDeg * kDeg2Rad)),
+                sn = std::fabs(std::sin(q.angleDeg * kDeg2Rad));
+    const float bw = q.w * cs + q.h * sn, bh = q.w * sn + q.h * cs;
+    if (!(bw > 0) || !(bh > 0)) return;
+    const float x0 = std::max<float>(q.cx - bw / 2, clipBox.x0);
+    const float x1 = std::min<float>(q.cx + bw / 2, clipBox.x1);
+    const float y0 = std::max<float>(q.cy - bh / 2, clipBox.y0);
+    const float y1 = std::min<float>(q.cy + bh / 2, clipBox.y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    filledPixels += static_cast<double>(x1 - x0) * (y1 - y0) * (q.w * q.h) / (bw * bh);
+}
+
+void Renderer::Impl::setBlending(bool on) {
+    const SDL_BlendMode mode = on ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (mode != drawBlendMode) {
+        SDL_SetRenderDrawBlendMode(sdl, mode);
+        drawBlendMode = mode;
+    }
+}
+
+void Renderer::Impl::drawCells(const Texture& texture, SDL_Texture* gpu, const ScreenQuad& q,
+                               SDL_RendererFlip flip) {
+    // Each run of cells that show in a row of cells is a quad of its own, placed (mirrored as
+    // the whole is) where it lies in the whole and turned about the whole's centre: the same
+    // pixels as the whole drawn at once, less the transparent ones.
+    constexpr int kSide = VisibleCells::kSide;
+    const VisibleCells& cells = texture.cells;
+    const float kx = q.w / texture.w, ky = q.h / texture.h;
+    const float left = q.cx - q.w / 2, top = q.cy - q.h / 2;
+    for (int cy = 0; cy < cells.down; ++cy)
+        for (int cx = 0; cx < cells.across;) {
+            if (!cells.at(cx, cy)) {
+                ++cx;
+                continue;
+            }
+            int end = cx;
+            while (end < cells.across && cells.at(end, cy)) ++end;
+            const int x0 = cx * kSide, x1 = std::min(end * kSide, texture.w);
+            const int y0 = cy * kSide, y1 = std::min((cy + 1) * kSide, texture.h);
+            cx = end;
+            const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+            const int placedX = (flip & SDL_FLIP_HORIZONTAL) ? texture.w - x1 : x0;
+            const int placedY = (flip & SDL_FLIP_VERTICAL) ? texture.h - y1 : y0;
+            const SDL_FRect dst{left + placedX * kx, top + placedY * ky, src.w * kx, src.h * ky};
+            const SDL_FPoint centre{q.cx - dst.x, q.cy - dst.y};
+            countFill({dst.x + dst.w / 2, dst.y + dst.h / 2, dst.w, dst.h, q.angleDeg});
+            SDL_RenderCopyExF(sdl, gpu, &src, &dst, q.angleDeg, &centre, flip);
+        }
+}
+
 void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& q,
                                  Rgba tint) {
+    if (cpuDrawing && texture.pixels) countFill(q);
     if (cpuDrawing && texture.pixels) {
         SDL_RenderFlush(sdl);  // earlier SDL drawing lands first
         cpu::Source src;
@@ -98,8 +159,16 @@ void Renderer::Impl::drawTexture(Texture& texture, const SDL_Rect* source, const
     cpu::Colour8 c = toColour8(tint);
     SDL_SetTextureColorMod(gpu, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(gpu, c.a);
+    // What shows nothing under it needs no blending: the same pixels, fewer reads.
+    SDL_SetTextureBlendMode(
+        gpu, texture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect dst{q.cx - q.w / 2, q.cy - q.h / 2, q.w, q.h};
     int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (!source && !texture.cells.empty() && drawsCells) {
+        drawCells(texture, gpu, q, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    countFill(q);
     SDL_RenderCopyExF(sdl, gpu, source, &dst, q.angleDeg, nullptr,
                       static_cast<SDL_RendererFlip>(flip));
 }
@@ -110,6 +179,7 @@ void Renderer::clear(Rgba colour) {
     cpu::Colour8 c = toColour8(colour);
     SDL_SetRenderDrawColor(impl_->sdl, c.r, c.g, c.b, c.a);
     SDL_RenderClear(impl_->sdl);
+    impl_->filledPixels += static_cast<double>(impl_->width) * impl_->height;
 }
 
 void Renderer::drawTexture(TextureId id, const DrawQuad& quad) {
@@ -134,6 +204,7 @@ void Renderer::drawRect(const DrawQuad& quad) {
     if (!impl_->attached()) return;
     ScreenQuad q = impl_->toScreen(quad);
     cpu::Colour8 c = toColour8(quad.tint);
+    impl_->countFill(q);
     if (impl_->cpuDrawing) {
         SDL_RenderFlush(impl_->sdl);
         cpu::Placement p{q.cx, q.cy, q.w, q.h, q.angleDeg * kDeg2Rad, false, false};
@@ -141,6 +212,7 @@ void Renderer::drawRect(const DrawQuad& quad) {
         return;
     }
     SDL_SetRenderDrawColor(impl_->sdl, c.r, c.g, c.b, c.a);
+    impl_->setBlending(c.a != 255);
     if (q.angleDeg == 0) {
         SDL_FRect r{q.cx - q.w / 2, q.cy - q.h / 2, q.w, q.h};
         SDL_RenderFillRectF(impl_->sdl, &r);
@@ -164,6 +236,7 @@ void Renderer::drawCircle(float cx, float cy, float radius, Rgba colour) {
     cpu::Colour8 c = toColour8(colour);
     cx += impl_->originX;
     float sy = impl_->originY + impl_->height - cy;
+    impl_->countFill({cx, sy, radius * 1.7725f, radius * 1.7725f});  // a square of its area
     if (impl_->cpuDrawing) {
         SDL_RenderFlush(impl_->sdl);
         cpu::fillCircle(impl_->frameImage(), impl_->clipBox, cx, sy, radius, c);
@@ -178,6 +251,7 @@ void Renderer::drawCircle(float cx, float cy, float radius, Rgba colour) {
     v.clear();
     idx.clear();
     SDL_Color col{c.r, c.g, c.b, c.a};
+    impl_->setBlending(c.a != 255);
     v.push_back({{cx, sy}, col, {0, 0}});
     for (int i = 0; i < segments; ++i) {
         float a = 2 * 3.14159265f * i / segments;
@@ -188,6 +262,10 @@ void Renderer::drawCircle(float cx, float cy, float radius, Rgba colour) {
                        static_cast<int>(idx.size()));
 }
 
+double Renderer::lastFrameFill() const {
+    return impl_->lastFill;
+}
+
 void Renderer::setClip(std::optional<Rect> clip) {
     impl_->clip = clip;
     impl_->updateClipBox();
@@ -195,6 +273,10 @@ void Renderer::setClip(std::optional<Rect> clip) {
 
 void Renderer::setPixelLoops(bool on) {
     impl_->cpuDrawing = on && impl_->frame != nullptr;
+}
+
+bool Renderer::framedInBars() const {
+    return impl_->originX != 0 || impl_->originY != 0;
 }
 
 int Renderer::width() const {

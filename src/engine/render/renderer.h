@@ -4,6 +4,7 @@
 // every call does nothing and returns empty values.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,25 @@ class Renderer {
     // was held already or failed. Until asked for by `texture`, it serves no other size.
     bool textureAhead(const std::string& path, int pixelW, int pixelH,
                       const PicturePart& part = {});
+    // Hands the picture `texture` will give for these arguments to the picture maker (natively a
+    // thread of its own, in a browser the main thread in takeMadePictures' time), unless it is
+    // held or being made. True when it is not held yet.
+    bool requestPicture(const std::string& path, int pixelW, int pixelH,
+                        const PicturePart& part = {});
+    // While on, a picture `texture` does not hold is requested as above and 0 (nothing drawn)
+    // given: the first frame of a scene, drawn again once its pictures are made.
+    void setDeferMisses(bool on);
+    // How many requested pictures are not textures yet; of those, how many a frame wanted
+    // drawn (missed while misses were deferred), which a held scene waits for.
+    size_t picturesBeingMade() const;
+    size_t picturesToShowBeingMade() const;
+    // Turns the pictures made by now into textures (making some first where there are no
+    // threads), until `until`, one at least when `atLeastOne`; how many it took.
+    size_t takeMadePictures(std::chrono::steady_clock::time_point until, bool atLeastOne = true);
+    // Waits for every requested picture and takes it: tests and benchmarks.
+    void finishPictures();
+    // Whether every pixel of the texture is opaque (it is drawn without blending).
+    bool textureOpaque(TextureId id) const;
     // Pixel size of the texture as loaded (for an .svg, of the raster chosen); 0, 0 for none.
     Vec2 textureSize(TextureId id) const;
     // The picture's own size (an .svg's width and height, a .png's pixels), for keeping its
@@ -80,9 +100,15 @@ class Renderer {
     // scenes before it used).
     void releaseUnusedTextures();
     void setTextureBudget(size_t bytes);
+    // Textures not asked for in this many presented frames are released (0, the default:
+    // only the budget releases them).
+    void setIdleRelease(uint64_t frames);
     TextureStats textureStats() const;
 
     void clear(Rgba colour);
+    // The pixels the last presented frame filled (clears, textures, rectangles, circles, each
+    // drawn part within the frame), in frames: 1 is one layer over the whole frame.
+    double lastFrameFill() const;
     void drawTexture(TextureId id, const DrawQuad& quad);
     // Only part of the texture: `source` in texture pixels, origin at its bottom-left.
     void drawTexture(TextureId id, const DrawQuad& quad, const Rect& source);
@@ -109,6 +135,9 @@ class Renderer {
     // the two.
     void setPixelLoops(bool on);
 
+    // Whether the game's frame lies inside bars of the target (a letterboxed window), which
+    // only a clear colours.
+    bool framedInBars() const;
     int width() const;  // drawable pixels
     int height() const;
 

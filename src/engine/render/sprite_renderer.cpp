@@ -16,11 +16,21 @@ void SpriteRenderer::draw(render::Renderer& renderer, const CameraView& view) {
     float w = size.x * scale.x * k, h = size.y * scale.y * k;
     if (std::fabs(w) < 0.01f || std::fabs(h) < 0.01f) return;
     Vec2 centre = view.worldToScreen(t.position().xy());
-    // Wholly off the screen, whatever its turn: skip it.
-    float reach = 0.5f * std::hypot(w, h);
-    if (centre.x + reach < 0 || centre.y + reach < 0 || centre.x - reach > view.screenWidth ||
-        centre.y - reach > view.screenHeight)
+    // Wholly off the screen, whatever its turn: skip it. Near enough to come into view soon, its
+    // picture is made ahead, away from the drawing.
+    const float reach = 0.5f * std::hypot(w, h);
+    const auto outside = [&](float margin) {
+        return centre.x + reach < -margin || centre.y + reach < -margin ||
+               centre.x - reach > view.screenWidth + margin ||
+               centre.y - reach > view.screenHeight + margin;
+    };
+    if (outside(0)) {
+        if (view.aheadMargin > 0 && !sprite.empty() && !outside(view.aheadMargin))
+            if (std::string file = contentFile(*this, sprite); !file.empty())
+                renderer.requestPicture(file, static_cast<int>(std::lround(std::fabs(w))),
+                                        static_cast<int>(std::lround(std::fabs(h))), part());
         return;
+    }
     render::DrawQuad quad{centre.x, centre.y, w, h, t.angleZ(), flipX, flipY, color};
     if (sprite.empty()) {
         renderer.drawRect(quad);
@@ -38,6 +48,25 @@ void SpriteRenderer::draw(render::Renderer& renderer, const CameraView& view) {
     // A loaded picture is held whole; its part is drawn from it (rows counted from the bottom).
     const Vec2 held = renderer.textureSize(id);
     renderer.drawTexture(id, quad, {part.x, held.y - part.y - part.h, part.w, part.h});
+}
+
+bool SpriteRenderer::coversScreen(render::Renderer& renderer, const CameraView& view) {
+    if (!gameObject() || color.a < 1) return false;
+    const Transform& t = gameObject()->transform;
+    if (std::fmod(std::fabs(t.angleZ()), 360.0f) != 0) return false;
+    const Vec3 scale = t.lossyScale();
+    const float k = view.pixelsPerUnit();
+    const float w = std::fabs(size.x * scale.x * k), h = std::fabs(size.y * scale.y * k);
+    const Vec2 centre = view.worldToScreen(t.position().xy());
+    // A pixel of margin: the screen's edges are covered however a side rounds.
+    if (centre.x - w / 2 > -1 || centre.x + w / 2 < view.screenWidth + 1 || centre.y - h / 2 > -1 ||
+        centre.y + h / 2 < view.screenHeight + 1)
+        return false;
+    if (sprite.empty()) return true;
+    const std::string file = contentFile(*this, sprite);
+    if (file.empty()) return false;
+    return renderer.textureOpaque(renderer.texture(file, static_cast<int>(std::lround(w)),
+                                                   static_cast<int>(std::lround(h)), part()));
 }
 
 render::PicturePart SpriteRenderer::part() const {

@@ -27,6 +27,7 @@ class SpriteRenderer : public Component, public WorldDrawable {
 
     int drawOrder() const override { return sortingOrder; }
     void draw(render::Renderer& renderer, const CameraView& view) override;
+    bool coversScreen(render::Renderer& renderer, const CameraView& view) override;
 
     // Whether a frame drawn now shows it: its object shown, it enabled, not transparent and
     // not scaled to nothing (it may still be off the screen).

@@ -2,7 +2,9 @@
 // when drawn, so a label that changes colour or fades costs nothing more. Outlines are the same
 // string rendered with the font's outline, drawn first, underneath.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,23 @@ RenderedText* Renderer::Impl::renderedText(std::string_view utf8, int size, int 
     scratchKey.align = align;
     if (RenderedText* hit = textCache.find(scratchKey)) return hit;
 
+    const auto started = std::chrono::steady_clock::now();
+    struct Timed {
+        const Renderer::Impl& m;
+        const TextKey& key;
+        std::chrono::steady_clock::time_point started;
+        ~Timed() {
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count();
+            if (m.pictureMaker && ms > 4) {
+                char line[96];
+                std::snprintf(line, sizeof line, "' (%d px) rendered while drawing, %.1f ms",
+                              key.size, ms);
+                log::debug("text '" + key.text + line);
+            }
+        }
+    } timed{*this, scratchKey, started};
     TTF_Font* fillFont = font(size, 0);
     if (!fillFont) return nullptr;
     std::vector<std::string_view> lines = splitLines(utf8);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -247,6 +248,18 @@ SDL_Surface* decode(const std::string& data, bool svg, std::string& why) {
     return s;
 }
 
+// Whether no pixel lets anything under it show: such a picture is drawn without blending.
+bool everyPixelOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                            static_cast<size_t>(y) * s->pitch);
+        uint32_t all = 0xff000000u;
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        if ((all & 0xff000000u) != 0xff000000u) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isVectorPicture(const std::string& path) {
@@ -312,11 +325,23 @@ void Renderer::Impl::releaseUnused(size_t keepBytes) {
 }
 
 void Renderer::Impl::endFrame() {
+    lastFill = width > 0 && height > 0 ? filledPixels / (static_cast<double>(width) * height) : 0;
+    filledPixels = 0;
     releaseUnused(textureBudget);
+    // What has not been drawn for a while (the camera left it well behind) goes, a look every
+    // half second; pictures made ahead and not drawn yet stay for the frame that shows them.
+    if (idleFramesBeforeRelease > 0 && frameNumber % 30 == 0)
+        for (size_t i = 0; i < textures.size(); ++i) {
+            const Texture& t = textures[i];
+            if (!t.empty() && !t.pinned && !t.ahead &&
+                t.lastUsed + idleFramesBeforeRelease < frameNumber)
+                releaseTexture(static_cast<TextureId>(i + 1));
+        }
     ++frameNumber;
 }
 
 void Renderer::Impl::freeTextures() {
+    dropMaking();
     for (Texture& t : textures) destroyTexture(t);
     textures.clear();
     byKey.clear();
@@ -339,6 +364,60 @@ TextureId Renderer::texture(const std::string& path, int pixelW, int pixelH,
     return impl_->texture(*this, path, pixelW, pixelH, wanted, /*ahead=*/false);
 }
 
+bool Renderer::requestPicture(const std::string& path, int pixelW, int pixelH,
+                              const PicturePart& part) {
+    if (!impl_->attached()) return false;
+    return impl_->texture(*this, path, pixelW, pixelH, part, /*ahead=*/true, /*madeAway=*/true) ==
+           0;
+}
+
+size_t Renderer::picturesBeingMade() const {
+    return impl_->making.size();
+}
+
+size_t Renderer::picturesToShowBeingMade() const {
+    return impl_->toShow.size();
+}
+
+size_t Renderer::takeMadePictures(std::chrono::steady_clock::time_point until, bool atLeastOne) {
+    Impl& m = *impl_;
+    if (m.making.empty()) return 0;
+    if (!atLeastOne && std::chrono::steady_clock::now() >= until) return 0;
+    // Without threads the pictures are made here, in the time given (one at least, so that a
+    // late frame still moves on).
+    m.maker().work(until, atLeastOne);
+    size_t taken = 0;
+    // What a held scene waits for first, then what is made ahead; one a call at least, then
+    // as many as the time allows.
+    for (const bool shown : {true, false})
+        for (auto it = m.making.begin(); it != m.making.end();) {
+            std::shared_ptr<PictureMaker::Job> job = (it++)->second;
+            if (!job->done() || m.toShow.count(job->request().key) != (shown ? 1u : 0u)) continue;
+            if (taken > 0 && std::chrono::steady_clock::now() >= until) return taken;
+            m.upload(*job);
+            ++taken;
+        }
+    return taken;
+}
+
+void Renderer::finishPictures() {
+    Impl& m = *impl_;
+    while (!m.making.empty()) {
+        std::shared_ptr<PictureMaker::Job> job = m.making.begin()->second;
+        m.maker().finish(*job);
+        m.upload(*job);
+    }
+}
+
+void Renderer::setDeferMisses(bool on) {
+    impl_->deferMisses = on;
+}
+
+bool Renderer::textureOpaque(TextureId id) const {
+    if (id == 0 || id > impl_->textures.size()) return false;
+    return impl_->textures[id - 1].opaque;
+}
+
 bool Renderer::textureAhead(const std::string& path, int pixelW, int pixelH,
                             const PicturePart& part) {
     const uint64_t before = impl_->rasterised;
@@ -347,7 +426,7 @@ bool Renderer::textureAhead(const std::string& path, int pixelW, int pixelH,
 }
 
 TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixelW, int pixelH,
-                                  const PicturePart& wanted, bool ahead) {
+                                  const PicturePart& wanted, bool ahead, bool madeAway) {
     Impl& m = *this;
     if (!m.attached()) return 0;
     if (m.failedPaths.count(path)) return m.placeholderTexture();
@@ -404,42 +483,129 @@ TextureId Renderer::Impl::texture(Renderer& r, const std::string& path, int pixe
         }
     }
 
+    PictureRequest request{path, std::move(key), svg, ownSize, rw, rh, part};
+    // Made away from the drawing: asked for so, or the scene's first frame, which draws each
+    // picture once it is made.
+    const bool later = madeAway || (m.deferMisses && !ahead);
+    if (auto it = m.making.find(request.key); it != m.making.end()) {
+        if (later) {
+            if (!madeAway) m.toShow.insert(request.key);  // now wanted on the screen too
+            return 0;
+        }
+        // Being made already (ahead of its first drawing): wanted now.
+        std::shared_ptr<PictureMaker::Job> job = it->second;
+        m.maker().finish(*job);
+        TextureId id = m.upload(*job);
+        if (id && !ahead && id != m.placeholder) m.textures[id - 1].ahead = false;
+        return id;
+    }
+    if (later) {
+        // What the frame would have drawn comes first, and is what a held scene waits for.
+        const bool shown = !madeAway;
+        if (shown) m.toShow.insert(request.key);
+        std::string making = request.key;
+        m.making.emplace(std::move(making), m.maker().submit(std::move(request), shown));
+        return 0;
+    }
+    MadePicture made = makePicture(request);
+    if (m.pictureMaker && !ahead && made.seconds > 0.004) {
+        // Where pictures are made away from the drawing, one made in it is worth knowing of.
+        char line[64];
+        std::snprintf(line, sizeof line, " made while drawing, %.1f ms", made.seconds * 1e3);
+        log::debug(request.key + line);
+    }
+    TextureId id = m.addMade(request, std::move(made));
+    if (id && id != m.placeholder) m.textures[id - 1].ahead = ahead;
+    return id;
+}
+
+TextureId Renderer::Impl::addMade(const PictureRequest& request, MadePicture made) {
+    Texture t;
+    if (!made.surface || !makeTexture(sdl, cpuDrawing, made.surface, t)) {
+        log::error(request.path + ": " +
+                   (made.why.empty() ? std::string(SDL_GetError()) : made.why));
+        failedPaths.insert(request.path);
+        return placeholderTexture();
+    }
+    t.opaque = made.opaque;
+    t.cells = std::move(made.cells);
+    t.ahead = true;
+    makingSeconds += made.seconds;
+    madePixels += static_cast<double>(t.w) * t.h;
+    TextureId id = addTexture(t);
+    byKey.emplace(request.key, id);
+    keyOf.emplace(id, request.key);
+    return id;
+}
+
+TextureId Renderer::Impl::upload(PictureMaker::Job& job) {
+    // Held while it is taken: the map may hold the last reference.
+    std::shared_ptr<PictureMaker::Job> keep;
+    if (auto it = making.find(job.request().key); it != making.end()) {
+        keep = it->second;
+        making.erase(it);
+    }
+    toShow.erase(job.request().key);
+    if (failedPaths.count(job.request().path)) {
+        MadePicture made = job.take();
+        if (made.surface) SDL_FreeSurface(made.surface);
+        return placeholderTexture();
+    }
+    return addMade(job.request(), job.take());
+}
+
+PictureMaker& Renderer::Impl::maker() {
+    if (!pictureMaker)
+        pictureMaker = std::make_unique<PictureMaker>(PictureMaker::threadsAvailable());
+    return *pictureMaker;
+}
+
+void Renderer::Impl::dropMaking() {
+    if (pictureMaker)
+        for (auto& [key, job] : making) pictureMaker->forget(*job);
+    making.clear();
+    toShow.clear();
+}
+
+MadePicture makePicture(const PictureRequest& q) {
     const auto started = std::chrono::steady_clock::now();
+    MadePicture out;
     std::string data, why;
     SDL_Surface* s = nullptr;
     std::optional<SvgTag> tag;
-    if (!readPicture(path, data, why)) {
+    if (!readPicture(q.path, data, why)) {
         why = "cannot open the file: " + why;
-    } else if (svg && (!(tag = rootTag(data)) || (!tag->find("width") && !tag->find("viewBox")))) {
+    } else if (q.svg &&
+               (!(tag = rootTag(data)) || (!tag->find("width") && !tag->find("viewBox")))) {
         // SDL_image fails on an SVG without a size (and leaks a little doing so), so such
         // files are turned away first, with a clearer reason.
         why = "not an SVG image with a size (no <svg> element with width or viewBox)";
-    } else if (ownSize) {
-        s = decode(data, svg, why);
+    } else if (q.ownSize) {
+        s = decode(data, q.svg, why);
     } else {
         std::optional<Vec2> own = svgOwnSize(*tag);
-        PicturePart box = part.empty() ? PicturePart{} : partInViewBox(*tag, part);
-        if (!part.empty() && box.empty())
+        PicturePart box = q.part.empty() ? PicturePart{} : partInViewBox(*tag, q.part);
+        if (!q.part.empty() && box.empty())
             why = "a part of an SVG image whose own size cannot be told";
-        else if (auto stretched = stretchedSvg(data, *tag, own.value_or(Vec2{}), rw, rh, box))
+        else if (auto stretched = stretchedSvg(data, *tag, own.value_or(Vec2{}), q.rw, q.rh, box))
             s = decode(*stretched, true, why);
         else
             why = "an SVG image without a viewBox, in units that cannot be stretched";
     }
-    Texture t;
-    if (!s || !makeTexture(m.sdl, m.cpuDrawing, s, t)) {
-        log::error(path + ": " + (why.empty() ? std::string(SDL_GetError()) : why));
-        m.failedPaths.insert(path);
-        return m.placeholderTexture();
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        s = argb;
     }
-    t.ahead = ahead;
-    m.makingSeconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    m.madePixels += static_cast<double>(t.w) * t.h;
-    TextureId id = m.addTexture(t);
-    m.byKey.emplace(key, id);
-    m.keyOf.emplace(id, std::move(key));
-    return id;
+    if (s) {
+        out.opaque = everyPixelOpaque(s);
+        if (!out.opaque) out.cells = visibleCells(s);
+    } else {
+        out.why = why;
+    }
+    out.surface = s;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return out;
 }
 
 Vec2 Renderer::pictureSize(const std::string& path) {
@@ -455,8 +621,11 @@ Vec2 Renderer::pictureSize(const std::string& path) {
         if (own) size = *own;
     }
     if (!(size.x > 0) || !(size.y > 0)) {
-        // Sizes the SVG reader works out itself, and other files: as they load.
+        // Sizes the SVG reader works out itself, and other files: as they load, now.
+        const bool deferring = m.deferMisses;
+        m.deferMisses = false;
         TextureId id = texture(path);
+        m.deferMisses = deferring;
         if (m.failedPaths.count(path)) return {};
         size = textureSize(id);
     }
@@ -472,6 +641,10 @@ Vec2 Renderer::textureSize(TextureId id) const {
 
 void Renderer::releaseUnusedTextures() {
     impl_->releaseUnused(0);
+}
+
+void Renderer::setIdleRelease(uint64_t frames) {
+    impl_->idleFramesBeforeRelease = frames;
 }
 
 void Renderer::setTextureBudget(size_t bytes) {

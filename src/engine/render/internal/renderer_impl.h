@@ -12,13 +12,16 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "engine/render/cpu_raster.h"
+#include "engine/render/internal/picture_maker.h"
 #include "engine/render/internal/text_cache.h"
 #include "engine/render/internal/texture.h"
 #include "engine/render/renderer.h"
@@ -41,9 +44,10 @@ struct ScreenQuad {
 };
 
 struct Renderer::Impl {
-    // Renderer::texture, and textureAhead with `ahead` set.
+    // Renderer::texture, and textureAhead with `ahead` set; `madeAway`: a picture not held is
+    // handed to the maker and 0 returned (requestPicture).
     TextureId texture(Renderer& r, const std::string& path, int pixelW, int pixelH,
-                      const PicturePart& part, bool ahead);
+                      const PicturePart& part, bool ahead, bool madeAway = false);
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* frame = nullptr;  // headless: the surface the frame is drawn into
     bool cpuDrawing = false;       // headless: our pixel loops draw quads and circles
@@ -61,7 +65,14 @@ struct Renderer::Impl {
     uint64_t frameNumber = 1;  // counts presents; textures remember the frame they were used in
     size_t textureBytes = 0, peakTextureBytes = 0;
     size_t textureBudget = kTextureBudgetBytes;
+    uint64_t idleFramesBeforeRelease = 0;  // 0: kept while the budget allows
     uint64_t rasterised = 0, released = 0;
+    // Pictures being made away from the drawing, by their key; made, they become textures at
+    // the next takeMadePictures (or when drawn).
+    std::unique_ptr<PictureMaker> pictureMaker;  // made with the first picture it is given
+    std::map<std::string, std::shared_ptr<PictureMaker::Job>> making;
+    std::set<std::string> toShow;  // of those, the ones a frame wanted drawn
+    bool deferMisses = false;
     double makingSeconds = 0, madePixels = 0;  // of the pictures made from files
 
     struct Font {
@@ -77,6 +88,10 @@ struct Renderer::Impl {
     TextCache textCache{kTextCacheBytes, kTextCacheEntries};
     uint64_t textRenders = 0;
     TextKey scratchKey;  // reused so a cached draw allocates nothing
+    // The pixels filled in this frame so far, and in the last presented one (in frames).
+    double filledPixels = 0, lastFill = 0;
+    SDL_BlendMode drawBlendMode = SDL_BLENDMODE_BLEND;
+    bool drawsCells = false;  // the renderer places quads exactly: cells may be drawn apart
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
@@ -93,6 +108,11 @@ struct Renderer::Impl {
     // Drawing shared by textures and text.
     ScreenQuad toScreen(const DrawQuad& q) const;
     void drawTexture(Texture& texture, const SDL_Rect* source, const ScreenQuad& quad, Rgba tint);
+    // A texture with visible cells, drawn cell span by cell span.
+    void drawCells(const Texture& texture, SDL_Texture* gpu, const ScreenQuad& quad,
+                   SDL_RendererFlip flip);
+    void countFill(const ScreenQuad& quad);  // adds what the quad fills to this frame's count
+    void setBlending(bool on);               // for rectangles and circles
     cpu::Image frameImage() const;
     void updateClipBox();
 
@@ -106,6 +126,13 @@ struct Renderer::Impl {
     // The end of a frame (Display::present): holds textures to the budget, starts the next.
     void endFrame();
     void freeTextures();
+    PictureMaker& maker();
+    // A made picture as a texture under its key (the placeholder for one that failed).
+    TextureId addMade(const PictureRequest& request, MadePicture made);
+    // A finished job's picture as a texture; it is no longer being made.
+    TextureId upload(PictureMaker::Job& job);
+    // Forgets what is being made (a job being made ends first).
+    void dropMaking();
 
     // Text (text.cpp).
     TTF_Font* font(int size, int outline);

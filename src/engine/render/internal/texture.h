@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/internal/picture_maker.h"
+
 namespace eng::render {
 
 struct Texture {
@@ -26,6 +28,9 @@ struct Texture {
     // of exactly that size until one comes, so what a frame shows does not hang on what was
     // made ahead in time.
     bool ahead = false;
+    // Every pixel opaque: drawn without blending when its tint is opaque too.
+    bool opaque = false;
+    VisibleCells cells;  // a large picture mostly transparent: only the cells that show are drawn
 
     size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     bool empty() const { return !gpu && !pixels; }
