@@ -43,6 +43,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/interface_system.h"
 #include "frontend/title_intro.h"
+#include "player/one_switch.h"
 #include "ui/menu_button.h"
 
 #ifdef __EMSCRIPTEN__
@@ -287,6 +288,7 @@ std::optional<int> GameRun::startGame(const std::shared_ptr<eng::ContentLibrary>
 
     language::setForThisRun(language::fromName(opt_.lang));
     if (opt_.skipTitleIntro) title_intro::skipNext();
+    one_switch::setForThisRun(opt_.oneSwitch);
 
     world_.setStore(store_);
     world_.setContent(content);
@@ -408,10 +410,12 @@ void GameRun::handle(const eng::platform::Event& e) {
         case K::Hidden:
         case K::FocusLost:
             feed_->pushCancel();
+            feed_->pushActionsCancel();
             PauseWhileAway(world_);
             break;
         case K::Minimised:
             feed_->pushCancel();
+            feed_->pushActionsCancel();
             PauseWhileAway(world_);
             if (!minimised_) {
                 minimised_ = true;
@@ -435,6 +439,23 @@ void GameRun::handle(const eng::platform::Event& e) {
                 ads.close();
             else
                 feed_->push(eng::PointerEvent::Kind::Back, 0, 0);
+            break;
+        case K::ActionDown:
+        case K::ActionUp:
+            if (!ads.showing()) feed_->pushAction(e.action, e.device, e.kind == K::ActionDown);
+            break;
+        case K::Stick:
+            if (!ads.showing()) feed_->pushStick(at);
+            break;
+        case K::PadAdded:
+            eng::log::debug("gamepad: plugged in at frame " + std::to_string(frames_));
+            break;
+        case K::PadRemoved:
+            // What the pad held ends without a launch, and a stage waits paused for the player
+            // to pick up another device.
+            eng::log::debug("gamepad: gone at frame " + std::to_string(frames_));
+            feed_->pushActionsCancel();
+            PauseWhileAway(world_);
             break;
         case K::GraphicsLost:
             // The attempt goes on unseen; the pictures come back with the context.
