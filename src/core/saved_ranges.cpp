@@ -41,6 +41,7 @@ constexpr Entry kRanges[] = {
     {"ExistData", false, {0, 1, true}, Merge::Larger},
     {"AimGuide", false, {0, 1, false}, Merge::Latest},
     {"Ghosts", false, {0, 1, false}, Merge::Latest},
+    {"OneSwitch", false, {0, 1, false}, Merge::Latest},
 };
 
 bool matches(const Entry& e, std::string_view key) {

@@ -1,0 +1,18 @@
+#include "player/one_switch.h"
+
+#include "engine/base/store.h"
+#include "engine/scene/world.h"
+#include "frontend/save_keys.h"
+
+namespace {
+bool forThisRun = false;
+}
+
+void one_switch::setForThisRun(bool on) {
+    forThisRun = on;
+}
+
+bool OneSwitchOn() {
+    if (forThisRun) return true;
+    return eng::store().getInt(frontend::key::OneSwitch) == 1;
+}
