@@ -317,6 +317,9 @@ std::optional<int> GameRun::startGame(const std::shared_ptr<eng::ContentLibrary>
         return 1;
     }
 
+    // A recording of one-switch play says so, so that it replays in one-switch play whatever
+    // the settings of the game that replays it.
+    if (OneSwitchOn()) feed_->recordAtStart({eng::PointerEvent::Kind::OneSwitch, 0, 1});
     // The bot's log names the frames as --frames and --screenshot count them (ads included).
     if (bot_) bot_->frameNumber = [this] { return frames_; };
     eng::log::debug("run: " + first + " is up, frames follow");

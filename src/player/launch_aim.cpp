@@ -40,7 +40,8 @@ void LaunchAim::turn(const eng::Input& in) {
         direction_ = target;  // exactly where the keys point, as a drag that way would be
         return;
     }
-    direction_ = directionOfDegrees(degreesOf(direction_) + (gap > 0 ? kTurnDegrees : -kTurnDegrees));
+    direction_ =
+        directionOfDegrees(degreesOf(direction_) + (gap > 0 ? kTurnDegrees : -kTurnDegrees));
 }
 
 void LaunchAim::sweep() {

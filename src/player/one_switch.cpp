@@ -1,5 +1,7 @@
 #include "player/one_switch.h"
 
+#include <optional>
+
 #include "engine/base/store.h"
 #include "engine/scene/world.h"
 #include "frontend/save_keys.h"
@@ -13,6 +15,8 @@ void one_switch::setForThisRun(bool on) {
 }
 
 bool OneSwitchOn() {
+    // A script or a recorded run says how it was played.
+    if (std::optional<bool> played = eng::input().oneSwitchMode()) return *played;
     if (forThisRun) return true;
     return eng::store().getInt(frontend::key::OneSwitch) == 1;
 }

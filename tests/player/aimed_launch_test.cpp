@@ -14,7 +14,8 @@ namespace {
 using eng::Action;
 using eng::Device;
 
-constexpr int kIdleFrames = 66;  // whole physics steps (so both flights start alike), and a half turn
+constexpr int kIdleFrames =
+    66;  // whole physics steps (so both flights start alike), and a half turn
 constexpr int kHeld = 20;
 constexpr int kFlight = 30;
 

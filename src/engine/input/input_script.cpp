@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kExpectedEvent =
     "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up', 'FRAME back', "
-    "'FRAME key|pad ACTION down|up' or 'FRAME stick X Y'";
+    "'FRAME key|pad ACTION down|up', 'FRAME stick X Y' or 'FRAME one-switch on|off'";
 
 std::optional<uint64_t> parseFrame(std::string_view word) {
     uint64_t v = 0;
@@ -79,6 +79,12 @@ std::optional<std::string> parseEvent(const std::vector<std::string_view>& words
         return std::nullopt;
     }
     if (verb == "key" || verb == "pad") return parseAction(words, *frame, out);
+    if (verb == "one-switch") {
+        if (words.size() != 3 || (words[2] != "on" && words[2] != "off"))
+            return std::string("expected 'FRAME one-switch on|off'");
+        out = {PointerEvent::Kind::OneSwitch, *frame, words[2] == "on" ? 1.0f : 0.0f};
+        return std::nullopt;
+    }
     if (verb != "down" && verb != "move" && verb != "stick")
         return std::string(kExpectedEvent) + ", got " + quoted(verb);
     std::string form = "'FRAME " + std::string(verb) + " X Y'";
@@ -113,6 +119,8 @@ const char* verbName(PointerEvent::Kind kind) {
             return "";  // written with its device
         case PointerEvent::Kind::Stick:
             return "stick";
+        case PointerEvent::Kind::OneSwitch:
+            return "one-switch";
     }
     return "?";
 }
@@ -134,6 +142,7 @@ std::string formatEvent(const PointerEvent& e) {
         return line;
     }
     line += verbName(e.kind);
+    if (e.kind == PointerEvent::Kind::OneSwitch) return line + (e.x != 0 ? " on" : " off");
     if (e.kind == PointerEvent::Kind::Down || e.kind == PointerEvent::Kind::Move ||
         e.kind == PointerEvent::Kind::Stick) {
         line += ' ';
@@ -219,7 +228,7 @@ bool InputRecorder::open(const std::string& path, std::string& error) {
     // Flushed at once, so a disk that takes nothing is reported at the start of the run.
     errno = 0;
     if (std::fputs("# chargeball input recording: FRAME down|move X Y, FRAME up|back, "
-                   "FRAME key|pad ACTION down|up, FRAME stick X Y\n",
+                   "FRAME key|pad ACTION down|up, FRAME stick X Y, FRAME one-switch on|off\n",
                    file_) < 0 ||
         std::fflush(file_) != 0)
         fail(errno);

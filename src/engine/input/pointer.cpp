@@ -31,6 +31,8 @@ void Input::playBack(std::vector<PointerEvent> events, uint64_t firstFrame) {
     game_.pointer.position = live_.pointer.position;
     live_ = Track{};
     actions_ = ActionTracks{};
+    liveOneSwitchMode_ = oneSwitchMode_;
+    oneSwitchMode_ = false;  // unless the run says so
 }
 
 void Input::stopPlayback() {
@@ -43,6 +45,7 @@ void Input::stopPlayback() {
     live_ = Track{};
     actions_ = std::move(liveActions_);
     liveActions_ = ActionTracks{};
+    oneSwitchMode_ = liveOneSwitchMode_;
 }
 
 void Input::backAction() {
@@ -87,6 +90,9 @@ void Input::take(const PointerEvent& e) {
         case PointerEvent::Kind::Stick:
             stickMove({e.x, e.y});
             break;
+        case PointerEvent::Kind::OneSwitch:
+            (playback_ ? liveOneSwitchMode_ : oneSwitchMode_) = e.x != 0;
+            break;
     }
 }
 
@@ -117,6 +123,9 @@ void Input::beginFrame() {
                     break;
                 case PointerEvent::Kind::Stick:
                     actions_.stick({e.x, e.y});
+                    break;
+                case PointerEvent::Kind::OneSwitch:
+                    oneSwitchMode_ = e.x != 0;
                     break;
             }
         }

@@ -74,6 +74,10 @@ class Input {
     bool anyActionPressed() const { return actions_.anyPressed(); }
     // The device of the last press, move or action seen (for the hints the game shows).
     Device lastDevice() const { return lastDevice_; }
+    // Whether the input being played says one-switch play is on or off (a script's or a
+    // recorded run's own word on it; a run played back without one says off); none: the
+    // player's setting holds.
+    std::optional<bool> oneSwitchMode() const { return oneSwitchMode_; }
 
   private:
     enum class Kind { Down, Move, Up, Cancel };
@@ -107,6 +111,8 @@ class Input {
     ActionTracks liveActions_;  // the person's while a playback runs
     Device lastDevice_ = Device::Pointer;
     Vec2 lastMoveAt_{-1, -1};
+    std::optional<bool> oneSwitchMode_;
+    std::optional<bool> liveOneSwitchMode_;  // the script's, while a playback runs
 };
 
 }  // namespace eng

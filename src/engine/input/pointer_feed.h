@@ -35,6 +35,10 @@ class PointerFeed : public InputSource {
     // feed served the frame: it goes into the recording as if it had come from the window.
     void recordOwn(PointerEvent::Kind kind, Vec2 at);
     void recordOwnAction(const PointerEvent& e);
+    // An event the recording starts with, before the first frame (how the run is played).
+    void recordAtStart(const PointerEvent& e) {
+        if (recorder_) recorder_->record(e);
+    }
     // Closes the recording, if there is one; false when any of its writes failed.
     bool finishRecording() { return !recorder_ || recorder_->close(); }
     bool scriptFinished() const { return !script_ || script_->finished(); }

@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadScript{"UnknownVerb", "0 down 1 2\n1 jump 3 4\n", "play.txt:2: ",
                   "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up', 'FRAME back', "
-                  "'FRAME key|pad ACTION down|up' or 'FRAME stick X Y', got 'jump'"},
+                  "'FRAME key|pad ACTION down|up', 'FRAME stick X Y' or 'FRAME one-switch on|off', "
+                  "got 'jump'"},
+        BadScript{"OneSwitchNeitherOnNorOff", "0 one-switch yes\n",
+                  "play.txt:1: ", "expected 'FRAME one-switch on|off'"},
         BadScript{"OnlyFrame", "# start\n5\n", "play.txt:2: ", "expected 'FRAME down X Y'"},
         BadScript{"MissingY", "\n\n2 move 3\n", "play.txt:3: ", "missing Y"},
         BadScript{"MissingXY", "2 down\n", "play.txt:1: ", "missing X"},
@@ -143,6 +146,8 @@ TEST(InputRecorderRoundTrip, ReplaysTheSameEvents) {
         played.push_back(action(Kind::ActionDown, 18446744073709551615ull,
                                 static_cast<eng::Action>(a), eng::Device::Gamepad));
     played.push_back({Kind::Stick, 18446744073709551615ull, -1.0f / 3.0f, 1});
+    played.push_back({Kind::OneSwitch, 18446744073709551615ull, 1});
+    played.push_back({Kind::OneSwitch, 18446744073709551615ull, 0});
     {
         eng::InputRecorder recorder;
         std::string error;
