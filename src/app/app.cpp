@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/device_events.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/page_saves.h"
@@ -445,20 +446,13 @@ void GameRun::handle(const eng::platform::Event& e) {
             break;
         case K::ActionDown:
         case K::ActionUp:
-            if (!ads.showing()) feed_->pushAction(e.action, e.device, e.kind == K::ActionDown);
-            break;
         case K::Stick:
-            if (!ads.showing()) feed_->pushStick(at);
+            // The game waits behind an advertisement, which takes only the pointer.
+            if (!ads.showing()) takeDeviceEvent(e, *feed_, world_);
             break;
         case K::PadAdded:
-            eng::log::debug("gamepad: plugged in at frame " + std::to_string(frames_));
-            break;
         case K::PadRemoved:
-            // What the pad held ends without a launch, and a stage waits paused for the player
-            // to pick up another device.
-            eng::log::debug("gamepad: gone at frame " + std::to_string(frames_));
-            feed_->pushActionsCancel();
-            PauseWhileAway(world_);
+            takeDeviceEvent(e, *feed_, world_);
             break;
         case K::GraphicsLost:
             // The attempt goes on unseen; the pictures come back with the context.
