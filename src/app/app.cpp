@@ -370,6 +370,7 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
             opt_.novice ? Autoplay::Novice(opt_.seed.value_or(eng::Random::kDefaultSeed))
                         : Autoplay::Settings{};
         botSettings.throughMenus = !isStageName(first);
+        botSettings.oneSwitch = opt_.oneSwitchBot;
         bot_ = std::make_shared<Autoplay>(botSettings);
         bot_->onPointer = [feed = feed_](eng::PointerEvent::Kind kind, eng::Vec2 at) {
             feed->recordOwn(kind, at);

@@ -30,8 +30,8 @@ class VirtualPad {
     }
     bool ok() const { return ok_; }
     void plugIn() {
-        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                           SDL_CONTROLLER_BUTTON_MAX, 0);
+        index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                           SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
         ASSERT_GE(index_, 0) << SDL_GetError();
         pump();
         joystick_ = SDL_JoystickOpen(index_);
@@ -134,7 +134,9 @@ TEST(Gamepad, PluggedInMidStageItPlaysAndPulledOutMidChargeItLaunchesNothingAndP
     pad.plugIn();
     EXPECT_EQ(pad.added, 1);
     auto* mc = s.object("Player").getComponent<MoveController>().get();
-    auto launches = [&] { return s.object("SE_LAUNCH").getComponent<eng::AudioSource>()->playCount(); };
+    auto launches = [&] {
+        return s.object("SE_LAUNCH").getComponent<eng::AudioSource>()->playCount();
+    };
     // It plays at once: a press of A and its release launch.
     pad.button(SDL_CONTROLLER_BUTTON_A, true);
     s.run(10);
