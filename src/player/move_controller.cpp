@@ -40,7 +40,8 @@ void MoveController::update() {
         Dead();
         return;
     }
-    const eng::Input& in = eng::input();
+    eng::Input& in = eng::input();
+    in.claimActions();  // the keys launch here, they press no button
     oneSwitch_ = OneSwitchOn();
     if (!oneSwitch_) aim.turn(in);
     const Hold hold = TakeHold(in);

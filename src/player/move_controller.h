@@ -60,6 +60,9 @@ class MoveController : public eng::Component {
     // The aim of keys, gamepad and one-switch play (player/launch_aim.h).
     LaunchAim aim;
 
+    // A key's or gamepad's action (not the pointer) holds the charge.
+    bool HeldByAction() const { return heldByAction_; }
+
     // The charge as a fraction of the cap, 0..1.
     float GetChargeRate() const { return speed / speedMax; }
     // Cancels any charge: no launch, the arrow and the touch marker hide.

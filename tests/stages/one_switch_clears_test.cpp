@@ -38,15 +38,16 @@ TEST(OneSwitchClears, EachKeptClearIsTapsOnlyAndReplaysToAClear) {
                 saysOneSwitch = true;
                 continue;
             }
-            EXPECT_TRUE(std::regex_match(line, std::regex("[0-9]+ (down [0-9.e+-]+ [0-9.e+-]+|up)")))
+            EXPECT_TRUE(
+                std::regex_match(line, std::regex("[0-9]+ (down [0-9.e+-]+ [0-9.e+-]+|up)")))
                 << line;
         }
         EXPECT_TRUE(saysOneSwitch);
         testing_support::TempDir save;
         const std::string scene = "Stage" + std::to_string(stage);
-        auto run = testing_support::runGame({"--headless", "--scene", scene, "--input", path,
-                                             "--frames", frames[1].str(), "--save-dir",
-                                             save.path()});
+        auto run =
+            testing_support::runGame({"--headless", "--scene", scene, "--input", path, "--frames",
+                                      frames[1].str(), "--save-dir", save.path()});
         ASSERT_EQ(run.status, 0) << run.output;
         auto prefs = testing_support::runGame({"--print-prefs", "--save-dir", save.path()});
         EXPECT_EQ(testing_support::savedValue(prefs.output, "ClearStage"), stage) << prefs.output;

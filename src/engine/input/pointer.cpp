@@ -134,6 +134,8 @@ void Input::beginFrame() {
         liveActions_.begin();
     }
     actions_.begin();
+    claimed_ = claimNext_;
+    claimNext_ = false;
     back_ = backsPending_ > 0;
     if (back_) --backsPending_;
     game_.begin();

@@ -72,8 +72,16 @@ class Input {
     const ActionState& action(Action a) const { return actions_.state(a); }
     Vec2 stick() const { return actions_.stick(); }
     bool anyActionPressed() const { return actions_.anyPressed(); }
+    // A tap, or the press action (Enter, Space, a gamepad's A), began this frame: what turns a
+    // story's page.
+    bool tappedOrPressed() const { return pressed() || action(Action::Press).pressed; }
     // The device of the last press, move or action seen (for the hints the game shows).
     Device lastDevice() const { return lastDevice_; }
+    // The game takes this frame's actions for itself (the launch while a stage plays): the
+    // interface moves no focus and presses nothing with them. Holds for the next frame too,
+    // since the interface routes before the game's update: call it every frame it holds.
+    void claimActions() { claimNext_ = true; }
+    bool actionsClaimed() const { return claimed_; }
     // Whether the input being played says one-switch play is on or off (a script's or a
     // recorded run's own word on it; a run played back without one says off); none: the
     // player's setting holds.
@@ -112,6 +120,7 @@ class Input {
     Device lastDevice_ = Device::Pointer;
     Vec2 lastMoveAt_{-1, -1};
     std::optional<bool> oneSwitchMode_;
+    bool claimNext_ = false, claimed_ = false;
     std::optional<bool> liveOneSwitchMode_;  // the script's, while a playback runs
 };
 
