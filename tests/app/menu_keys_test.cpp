@@ -20,10 +20,10 @@ TEST_P(MenusWithoutAPointer, WalkTitleToStageAndBack) {
     auto run = testing_support::runGame({"--headless", "--input", script, "--frames", "3600",
                                          "--verbose", "--save-dir", save.path()});
     ASSERT_EQ(run.status, 0) << run.output;
-    const char* steps[] = {"stage select: taps open", "stage: play opened",
-                           "player: charge started",  "player: launched",
+    const char* steps[] = {"stage select: taps open",    "stage: play opened",
+                           "player: charge started",     "player: launched",
                            "back: the pause menu opens", "stage select: taps open",
-                           "back: to the title",      "title: the player quits"};
+                           "back: to the title",         "title: the player quits"};
     size_t at = 0;
     for (const char* step : steps) {
         const size_t found = run.output.find(step, at);
