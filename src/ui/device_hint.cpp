@@ -4,9 +4,13 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
+#include "player/one_switch.h"
 
 std::string DeviceHintKey(const std::string& key, eng::Device device) {
-    if (device == eng::Device::Pointer || key.empty()) return key;
+    if (key.empty()) return key;
+    // One switch: a hint of its own where there is one, whatever the switch is.
+    if (OneSwitchOn() && eng::TextTable::instance().has(key + ".switch")) return key + ".switch";
+    if (device == eng::Device::Pointer) return key;
     std::string hint = key + (device == eng::Device::Keyboard ? ".keys" : ".pad");
     return eng::TextTable::instance().has(hint) ? hint : key;
 }

@@ -1,6 +1,6 @@
 // Hints in the words of the hands in use: a text whose key has a ".keys" or ".pad" form in the
 // text tables shows that form while the keyboard or a gamepad was used last, and its own words
-// while the pointer was.
+// while the pointer was; in one-switch play a ".switch" form comes first.
 #pragma once
 
 #include <string>
