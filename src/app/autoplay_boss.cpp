@@ -220,27 +220,7 @@ BossTactic::Flight BossTactic::flightOf(const MoveController& mc) {
 void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng::Vec2 pos,
                             eng::Vec2 target, eng::Vec2 targetVel, bool fire, const Hands& hands,
                             bool gentle) {
-    if (hands.oneSwitch) {
-        // The way is locked: fire once it points at the target (or, held long, anyway, to
-        // leave and try again from elsewhere).
-        heldFrames_ = lastAim_ == kind ? heldFrames_ + 1 : 0;
-        lastAim_ = kind;
-        const eng::Vec2 want = ramDrag(world, mc, pos, target, targetVel, gentle);
-        const bool aimed = dot(want, hands.locked) >= kOneSwitchAimed;
-        if (fire && (aimed || heldFrames_ > kOneSwitchGiveUp || kind != Aim::Ram)) {
-            hands.release();
-            sinceRelease_ = 0;
-            lastAim_ = Aim::None;
-            if (kind == Aim::Ram) {
-                ++rams_;
-                eng::log::debug("autoplay: rams the boss");
-            }
-        }
-        return;
-    }
-    // The drag of the last held frame is the launch's direction, so a release needs the frame
-    // before it aimed for the same thing.
-    if (fire && lastAim_ == kind) {
+    auto letGo = [&] {
         hands.release();
         sinceRelease_ = 0;
         lastAim_ = Aim::None;
@@ -248,6 +228,21 @@ void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng
             ++rams_;
             eng::log::debug("autoplay: rams the boss");
         }
+    };
+    if (hands.oneSwitch) {
+        // The way is locked: fire once it points at the target (or, held long, anyway, to
+        // leave and try again from elsewhere).
+        heldFrames_ = lastAim_ == kind ? heldFrames_ + 1 : 0;
+        lastAim_ = kind;
+        const eng::Vec2 want = ramDrag(world, mc, pos, target, targetVel, gentle);
+        const bool aimed = dot(want, hands.locked) >= kOneSwitchAimed;
+        if (fire && (aimed || heldFrames_ > kOneSwitchGiveUp || kind != Aim::Ram)) letGo();
+        return;
+    }
+    // The drag of the last held frame is the launch's direction, so a release needs the frame
+    // before it aimed for the same thing.
+    if (fire && lastAim_ == kind) {
+        letGo();
         return;
     }
     lastAim_ = kind;

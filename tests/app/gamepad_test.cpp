@@ -83,15 +83,6 @@ class VirtualPad {
 
 constexpr int kIdle = 66, kHeld = 20, kFlight = 30;
 
-std::vector<eng::Vec3> flight(PlayerWorld& w) {
-    std::vector<eng::Vec3> places;
-    for (int i = 0; i < kFlight; ++i) {
-        w.frames(1);
-        places.push_back(w.player->transform.position());
-    }
-    return places;
-}
-
 TEST(Gamepad, TheStickAndAGiveTheFlightOfADrag) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the page reads the browser's gamepads";
@@ -102,7 +93,7 @@ TEST(Gamepad, TheStickAndAGiveTheFlightOfADrag) {
         w.frames(kIdle);
         w.charge({-200, 200}, kHeld);
         w.release();
-        byDrag = flight(w);
+        byDrag = w.flight(kFlight);
     }
     PlayerWorld w;
     VirtualPad pad(w.world);
@@ -118,7 +109,7 @@ TEST(Gamepad, TheStickAndAGiveTheFlightOfADrag) {
     EXPECT_TRUE(w.mc->isCharging);
     pad.button(SDL_CONTROLLER_BUTTON_A, false);
     w.frames(1);
-    EXPECT_EQ(flight(w), byDrag);
+    EXPECT_EQ(w.flight(kFlight), byDrag);
 }
 
 TEST(Gamepad, PluggedInMidStageItPlaysAndPulledOutMidChargeItLaunchesNothingAndPauses) {

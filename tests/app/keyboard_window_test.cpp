@@ -26,10 +26,9 @@ TEST(GameWindow, TheKeyboardAloneGoesFromTheTitleIntoStage1AndPausesAndResumes) 
         x.run("xdotool key --window " + window + " --delay 150 " + keys);
     };
     // Enter on the title, then page by page through the opening story.
-    ASSERT_TRUE(x.pressUntil(window, "Return",
-                             [&] { return x.log().find("stage select: taps open") !=
-                                          std::string::npos; }))
-        << x.log();
+    ASSERT_TRUE(x.pressUntil(window, "Return", [&] {
+        return x.log().find("stage select: taps open") != std::string::npos;
+    })) << x.log();
     // The first arrow shows the focus (on the settings' gear); down to the cards' row, along it
     // to Stage1's, up onto its card, Enter.
     key("Down Down Left Left Left Left Up Return");

@@ -30,6 +30,13 @@ void launch(InGameScene& s, eng::Vec2 to) {
     s.run(1);
 }
 
+// The ball is where the run recorded it in this frame of play.
+void expectRecordedPlace(InGameScene& s, const RunFile& run, int frame) {
+    const eng::Vec3 ball = s.object("Player").transform.position();
+    ASSERT_EQ(ball.x, run.positions[static_cast<size_t>(frame)].x) << frame;
+    ASSERT_EQ(ball.y, run.positions[static_cast<size_t>(frame)].y) << frame;
+}
+
 void reopen(InGameScene& s) {
     ASSERT_TRUE(s.world.loadSceneNow("InGame") && s.world.loadSceneNow("StageFlowTest", true));
     s.flow = StageManager::Instance().get();
@@ -60,9 +67,7 @@ TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
     while (s.flow->playFrames < static_cast<int>(run->positions.size())) {
         const int frame = s.flow->playFrames - 1;
         if (frame >= 0) {
-            const eng::Vec3 ball = s.object("Player").transform.position();
-            ASSERT_EQ(ball.x, run->positions[static_cast<size_t>(frame)].x) << frame;
-            ASSERT_EQ(ball.y, run->positions[static_cast<size_t>(frame)].y) << frame;
+            ASSERT_NO_FATAL_FAILURE(expectRecordedPlace(s, *run, frame));
         }
         if (frame == 230) {
             EXPECT_FALSE(s.shown("LeaveOffer")) << "the offer goes after 3 s";
@@ -140,10 +145,9 @@ TEST_P(RunReplayOfActions, WatchesAKeptRunExactly) {
     while (s.flow->playFrames < static_cast<int>(run->positions.size())) {
         const int frame = s.flow->playFrames - 1;
         if (frame >= 0) {
-            const eng::Vec3 ball = s.object("Player").transform.position();
-            ASSERT_EQ(ball.x, run->positions[static_cast<size_t>(frame)].x) << frame;
-            ASSERT_EQ(ball.y, run->positions[static_cast<size_t>(frame)].y) << frame;
-            moved = std::max(moved, std::abs(ball.x - run->positions[0].x));
+            ASSERT_NO_FATAL_FAILURE(expectRecordedPlace(s, *run, frame));
+            moved = std::max(
+                moved, std::abs(s.object("Player").transform.position().x - run->positions[0].x));
         }
         s.run(1);
     }

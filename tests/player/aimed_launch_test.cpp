@@ -19,23 +19,13 @@ constexpr int kIdleFrames =
 constexpr int kHeld = 20;
 constexpr int kFlight = 30;
 
-// The ball's places over a flight.
-std::vector<eng::Vec3> flight(PlayerWorld& w) {
-    std::vector<eng::Vec3> places;
-    for (int i = 0; i < kFlight; ++i) {
-        w.frames(1);
-        places.push_back(w.player->transform.position());
-    }
-    return places;
-}
-
 std::vector<eng::Vec3> dragged(eng::Vec2 drag, int operationType) {
     PlayerWorld w;
     w.save().operationType = operationType;
     w.frames(kIdleFrames);
     w.charge(drag, kHeld);
     w.release();
-    return flight(w);
+    return w.flight(kFlight);
 }
 
 struct AimCase {
@@ -68,7 +58,7 @@ TEST_P(PlayerAimedLaunch, GivesTheFlightOfADragTheSameWayAndAsLong) {
     w.world.input().actionUp(Action::Press, device);
     w.frames(1);
     EXPECT_FALSE(w.mc->isCharging);
-    EXPECT_EQ(flight(w), byDrag);
+    EXPECT_EQ(w.flight(kFlight), byDrag);
 }
 
 INSTANTIATE_TEST_SUITE_P(
