@@ -1,6 +1,6 @@
 #!/bin/bash
-# Plays each stage headless with the novice bot on many seeds, and once with the clean bot, each
-# on a fresh save, and prints per stage how many runs cleared and the spread of their clear
+# Plays each stage headless with the novice bot on many seeds, and once with the clean bot and
+# once with the one-switch bot (one-switch play, taps only), each on a fresh save, and prints per stage how many runs cleared and the spread of their clear
 # times, coins, scores and ranks, as the saved records tell them. The runs go four at a time.
 #
 #   tools/bot-ranks.sh [SEEDS] [STAGES...]     (default: 20 seeds, Stage1 to Stage5)
@@ -42,6 +42,7 @@ export game frames work
 
 for stage in "${stages[@]}"; do
     echo "$stage clean 1"
+    echo "$stage one-switch 1"
     for seed in $(seq 1 "$seeds"); do echo "$stage novice $seed"; done
 done | xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ >"$work/results"
 
@@ -57,13 +58,13 @@ function flush(   i, r, ranks) {
     ranks = ""
     split("C B A S SS", name, " ")
     for (r = 4; r >= 0; r--) if (R[r] > 0) ranks = ranks sprintf(" %s:%d", name[r + 1], R[r])
-    if (n == 0) printf "%-7s %-7s %5s  no clear\n", st, md, 0 "/" runs
-    else printf "%-7s %-7s %5s  %5s (%5s-%5s)  %4d (%4d-%4d)  %4d (%4d-%4d) %s\n", st, md, n "/" runs,
+    if (n == 0) printf "%-7s %-10s %5s  no clear\n", st, md, 0 "/" runs
+    else printf "%-7s %-10s %5s  %5s (%5s-%5s)  %4d (%4d-%4d)  %4d (%4d-%4d) %s\n", st, md, n "/" runs,
         mmss(pct(T, n, 0.5)), mmss(pct(T, n, 0.1)), mmss(pct(T, n, 0.9)),
         pct(C, n, 0.5), pct(C, n, 0.1), pct(C, n, 0.9),
         pct(S, n, 0.5), pct(S, n, 0.1), pct(S, n, 0.9), ranks
 }
-BEGIN { printf "%-7s %-7s %5s  %-19s  %-15s  %-15s %s\n", "stage", "bot", "clear", "time median (p10-p90)", "coins", "score", "ranks" }
+BEGIN { printf "%-7s %-10s %5s  %-19s  %-15s  %-15s %s\n", "stage", "bot", "clear", "time median (p10-p90)", "coins", "score", "ranks" }
 {
     if ($1 " " $2 != key) { flush(); key = $1 " " $2; st = $1; md = $2; n = 0; runs = 0; delete R }
     runs++

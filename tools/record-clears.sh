@@ -4,10 +4,19 @@
 # title's demo clears in content/demos/ (the best run the clear kept beside its save, which also
 # carries the hash of the stage content it was made on). Run it after changing a course.
 #
-#   tools/record-clears.sh [path/to/chargeball]     (default: build/chargeball, or $CHARGEBALL)
+# With --one-switch it records instead the one-switch bot's clears (--autoplay=one-switch, only
+# taps, no drag) as tests/replays/stageN-one-switch.txt, for every stage that bot clears.
+#
+#   tools/record-clears.sh [--one-switch] [path/to/chargeball]
+#                                     (default: build/chargeball, or $CHARGEBALL)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+one_switch=0
+if [ "${1:-}" = "--one-switch" ]; then
+    one_switch=1
+    shift
+fi
 game="${1:-${CHARGEBALL:-$root/build/chargeball}}"
 [ -x "$game" ] || { echo "record-clears.sh: no game at '$game'" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -15,6 +24,36 @@ trap 'rm -rf "$work"' EXIT
 demo_stages="1 2 3 4"   # the stages the title's demo shows, as content/scenes/TitleScene.yaml lists
 bot_frames=20000        # a bound on the bot's clear
 ranks=(C B A S SS)
+
+if [ "$one_switch" = 1 ]; then
+    for n in 1 2 3 4 5; do
+        save="$work/save$n"
+        mkdir -p "$save"
+        SDL_AUDIODRIVER=dummy "$game" --headless --scene "Stage$n" --autoplay=one-switch \
+            --frames 30000 --record "$work/stage$n.txt" --save-dir "$save" >"$work/log$n" 2>&1 || true
+        run="$save/best-run-stage$n.txt"
+        if [ ! -s "$run" ]; then
+            echo "Stage$n: the one-switch bot did not clear it; nothing recorded" >&2
+            continue
+        fi
+        prefs="$("$game" --print-prefs --save-dir "$save")"
+        value() { sed -n "s/^$1=//p" <<<"$prefs"; }
+        goal=$(sed -n 's/^#! frames //p' "$run")
+        frames=$(( (goal + 600 + 59) / 60 * 60 ))
+        presses=$(grep -c ' down ' "$work/stage$n.txt" || true)
+        out="$root/tests/replays/stage$n-one-switch.txt"
+        {
+            echo "# A one-switch clear of Stage$n (taps only, the aim the sweep's), replayed with"
+            echo "#   chargeball --headless --scene Stage$n --input tests/replays/stage$n-one-switch.txt --frames $frames"
+            echo "# Recorded from the one-switch bot (--autoplay=one-switch --record, tools/record-clears.sh"
+            echo "# --one-switch): $presses presses, $(value "Time_Stage$n") s, $(value "Jem_Stage$n") coins," \
+                "rank ${ranks[$(value "Rank_Stage$n")]}; the goal at frame $goal."
+            grep -v '^#' "$work/stage$n.txt"
+        } >"$out"
+        echo "Stage$n: one switch, $presses presses, $(value "Time_Stage$n") s, goal at frame $goal"
+    done
+    exit 0
+fi
 
 for n in 1 2 3 4 5; do
     save="$work/save$n"

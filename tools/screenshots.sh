@@ -38,6 +38,8 @@ shot story-page.png 360 "$shots/story.txt" --scene OpeningScene
 shot thank-you.png 300 "$shots/thank_you.txt" --scene ThankYouScene
 shot hud.png 260 "$shots/hud.txt" --scene Stage1
 shot pause-menu.png 360 "$shots/pause.txt" --scene Stage1
+shot keyboard-focus.png 620 "$shots/keyboard_focus.txt" --scene StartScene --lang en
+shot one-switch.png 200 "$shots/one_switch.txt" --scene Stage1 --one-switch --lang en
 shot stage1.png 2750 "$root/tests/replays/stage1-clear.txt" --scene Stage1
 shot stage2.png 3600 "$root/tests/replays/stage2-clear.txt" --scene Stage2
 shot stage3.png 1490 "$root/tests/replays/stage3-clear.txt" --scene Stage3

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/autoplay.h"
+#include "app/device_events.h"
 #include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/page_saves.h"
@@ -45,6 +46,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/interface_system.h"
 #include "frontend/title_intro.h"
+#include "player/one_switch.h"
 #include "ui/menu_button.h"
 
 #ifdef __EMSCRIPTEN__
@@ -318,6 +320,7 @@ std::optional<int> GameRun::startGame(const std::shared_ptr<eng::ContentLibrary>
 
     language::setForThisRun(language::fromName(opt_.lang));
     if (opt_.skipTitleIntro) title_intro::skipNext();
+    one_switch::setForThisRun(opt_.oneSwitch);
 
     world_.setStore(store_);
     world_.setContent(content);
@@ -346,6 +349,9 @@ std::optional<int> GameRun::startGame(const std::shared_ptr<eng::ContentLibrary>
         return 1;
     }
 
+    // A recording of one-switch play says so, so that it replays in one-switch play whatever
+    // the settings of the game that replays it.
+    if (OneSwitchOn()) feed_->recordAtStart({eng::PointerEvent::Kind::OneSwitch, 0, 1});
     // The bot's log names the frames as --frames and --screenshot count them (ads included).
     if (bot_) bot_->frameNumber = [this] { return frames_; };
     eng::log::debug("run: " + first + " is up, frames follow");
@@ -403,6 +409,7 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
             opt_.novice ? Autoplay::Novice(opt_.seed.value_or(eng::Random::kDefaultSeed))
                         : Autoplay::Settings{};
         botSettings.throughMenus = !isStageName(first);
+        botSettings.oneSwitch = opt_.oneSwitchBot;
         bot_ = std::make_shared<Autoplay>(botSettings);
         bot_->onPointer = [feed = feed_](eng::PointerEvent::Kind kind, eng::Vec2 at) {
             feed->recordOwn(kind, at);
@@ -469,10 +476,12 @@ void GameRun::handle(const eng::platform::Event& e) {
         case K::Hidden:
         case K::FocusLost:
             feed_->pushCancel();
+            feed_->pushActionsCancel();
             PauseWhileAway(world_);
             break;
         case K::Minimised:
             feed_->pushCancel();
+            feed_->pushActionsCancel();
             PauseWhileAway(world_);
             if (!minimised_) {
                 minimised_ = true;
@@ -493,6 +502,16 @@ void GameRun::handle(const eng::platform::Event& e) {
         case K::Back:
             // The topmost thing on screen is an advertisement: Back closes it, as on a phone.
             feed_->push(eng::PointerEvent::Kind::Back, 0, 0);
+            break;
+        case K::ActionDown:
+        case K::ActionUp:
+        case K::Stick:
+            // The game waits behind an advertisement, which takes only the pointer.
+            if (!ads.showing()) takeDeviceEvent(e, *feed_, world_);
+            break;
+        case K::PadAdded:
+        case K::PadRemoved:
+            takeDeviceEvent(e, *feed_, world_);
             break;
         case K::GraphicsLost:
             // The attempt goes on unseen; the pictures come back with the context.

@@ -50,6 +50,12 @@ bool flightAngle(float v, float ax, float dy, float g, bool high, float& angle) 
     return true;
 }
 
+// The sweep's angle (degrees, within its range) that points along `drag`.
+float sweepAngleOf(eng::Vec2 drag) {
+    float angle = std::atan2(drag.y, drag.x) * kDegrees;
+    return angle < LaunchAim::kSweepLow ? angle + 360 : angle;
+}
+
 }  // namespace
 
 AimedLaunch aimLaunch(eng::Vec2 from, eng::Vec2 to, float gravity, float speedPerCharge,
@@ -209,6 +215,9 @@ void Autoplay::pollInput(eng::World& world) {
         case Phase::Flying:
             fly(world, *mc, pos, vel, *route);
             break;
+        case Phase::AwaitingSweep:
+            awaitSweep(world, *mc, pos);
+            break;
         case Phase::Braking:
             // One held frame stops the ball; a release with no drag then launches nothing.
             release(world);
@@ -242,6 +251,12 @@ bool Autoplay::fightBoss(eng::World& world, MoveController& mc, eng::Vec2 pos, e
     hands.pressPoint = [&](eng::Vec2 ball) { return pressPoint(world, ball); };
     hands.held = held_;
     hands.heldAt = pressAt_;
+    hands.oneSwitch = settings_.oneSwitch;
+    hands.sweep = mc.aim.sweepDirection();
+    hands.locked = mc.isCharging ? eng::Vec2{mc.mousePos.x - mc.chargeStartPos.x,
+                                             mc.mousePos.y - mc.chargeStartPos.y} /
+                                       LaunchAim::kDragPixels
+                                 : hands.sweep;
     if (!boss_.play(world, mc, pos, vel, hands)) return false;
     // The route picks up from rest once the boss is dealt with.
     phase_ = Phase::Watching;
@@ -357,14 +372,11 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     ++spot.launches;
     const int arc = spot.arc;
     if (spot.launches > 1 && route_) target = besideLedge(pos, target, route_->points);
-    float gravity = kWorldGravity * mc.gravity * (mc.inSpace ? mc.spaceGravityRate : 1.f);
-    float mass = mc.rigidbody ? mc.rigidbody->mass : 1.f;
-    float perCharge = eng::Time::kFixedStep / std::max(0.001f, mass);
-    float step = mc.inThunder ? mc.thunderChargeSpeed : mc.chargeSpeed;
-    AimedLaunch aim = aimLaunch(pos, target, gravity, perCharge, step, mc.speedMax, arc);
+    AimedLaunch aim = aimFor(mc, pos, target, arc);
     if (aim.charge <= 0) return;
     if (settings_.powerError > 0 || settings_.angleError > 0) {
         // A person's hand: the hold a little long or short, the drag a little off the line.
+        const float step = mc.inThunder ? mc.thunderChargeSpeed : mc.chargeSpeed;
         const float turn = uniform(-settings_.angleError, settings_.angleError) / kDegrees;
         const float c = std::cos(turn), s = std::sin(turn);
         aim.direction = {aim.direction.x * c - aim.direction.y * s,
@@ -376,6 +388,22 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     eng::Vec2 drag = aim.direction;
     auto save = world.findObjectOfType<GameManager>();
     if (save && save->operationType == 1) drag = drag * -1.f;  // pull: drag away from the aim
+    if (settings_.oneSwitch) {
+        // The sweep stands for the drag: press when it points the drag's way.
+        const float angle = sweepAngleOf(drag);
+        wantedSweep_ = angle;
+        wantedCharge_ = aim.charge;
+        launchFrom_ = pos;
+        sweepTarget_ = target;
+        sweepArc_ = arc;
+        phase_ = Phase::AwaitingSweep;
+        phaseFrames_ = 0;
+        eng::log::debug("autoplay: from " + where(pos) + " to spot " + std::to_string(next_) + " " +
+                        where(target) + ", waits for the sweep at " +
+                        std::to_string(static_cast<int>(angle)) + " degrees, charge " +
+                        std::to_string(static_cast<int>(aim.charge)));
+        return;
+    }
     pressAt_ = pressPoint(world, pos);
     dragTo_ = pressAt_ + drag * settings_.dragPixels;
     wantedCharge_ = aim.charge;
@@ -387,6 +415,44 @@ void Autoplay::startLaunch(eng::World& world, MoveController& mc, eng::Vec2 pos,
     press(world, pressAt_);
     held_ = true;
     phase_ = Phase::Pressing;
+    phaseFrames_ = 0;
+}
+
+AimedLaunch Autoplay::aimFor(const MoveController& mc, eng::Vec2 pos, eng::Vec2 target,
+                             int arc) const {
+    float gravity = kWorldGravity * mc.gravity * (mc.inSpace ? mc.spaceGravityRate : 1.f);
+    float mass = mc.rigidbody ? mc.rigidbody->mass : 1.f;
+    float perCharge = eng::Time::kFixedStep / std::max(0.001f, mass);
+    float step = mc.inThunder ? mc.thunderChargeSpeed : mc.chargeSpeed;
+    return aimLaunch(pos, target, gravity, perCharge, step, mc.speedMax, arc);
+}
+
+void Autoplay::awaitSweep(eng::World& world, MoveController& mc, eng::Vec2 pos) {
+    // The aim was worked out from where the ball rested: if it slid away, or the sweep went
+    // once round without meeting the aim, look again.
+    constexpr float kMovedTooFar = 2;
+    const int kWholeSweep = static_cast<int>(2 * (LaunchAim::kSweepHigh - LaunchAim::kSweepLow) /
+                                             LaunchAim::kSweepDegrees);
+    if (length(pos - launchFrom_) > kMovedTooFar || phaseFrames_ > kWholeSweep) {
+        phase_ = Phase::Watching;
+        restCount_ = 0;
+        return;
+    }
+    // A ball that creeps while it waits (a slope, a lift) is aimed again from where it is.
+    if (pos.x != launchFrom_.x || pos.y != launchFrom_.y) {
+        AimedLaunch aim = aimFor(mc, pos, sweepTarget_, sweepArc_);
+        if (aim.charge > 0) {
+            auto save = world.findObjectOfType<GameManager>();
+            const bool pull = save && save->operationType == 1;
+            wantedSweep_ = sweepAngleOf(pull ? aim.direction * -1.f : aim.direction);
+            wantedCharge_ = aim.charge;
+        }
+    }
+    // The press locks the sweep where it stands now (no sweep step runs in a held frame).
+    if (std::fabs(mc.aim.sweepAngle() - wantedSweep_) > LaunchAim::kSweepDegrees * 0.5f) return;
+    press(world, pressPoint(world, pos));
+    held_ = true;
+    phase_ = Phase::Charging;
     phaseFrames_ = 0;
 }
 

@@ -64,6 +64,9 @@ class Autoplay : public eng::WorldSystem {
         bool catchesInSpace = false;
         int catchLateFrames = 0;
         bool skipDetours = false;  // passes by the route's spots that only fetch big coins
+        // One switch only (one-switch play): no drag, the launch goes the way the sweep points
+        // at the press, so the bot waits for the sweep to come round to its aim.
+        bool oneSwitch = false;
         uint64_t seed = 1;
     };
     // The novice: about ±20 % power and ±10 degrees, a third to three quarters of a second to
@@ -88,7 +91,7 @@ class Autoplay : public eng::WorldSystem {
     int brakes() const { return brakes_; }
 
   private:
-    enum class Phase { Watching, Pressing, Charging, Flying, Braking };
+    enum class Phase { Watching, Pressing, Charging, Flying, Braking, AwaitingSweep };
 
     void startRoute(const eng::Ref<BotRoute>& route);
     // Lets the boss tactic play this frame; true if it did.
@@ -142,6 +145,14 @@ class Autoplay : public eng::WorldSystem {
     };
     std::vector<SpotTries> tried_;  // by route index
     float wantedCharge_ = 0;
+    float wantedSweep_ = 0;  // one switch: the sweep's angle to press at, degrees
+    eng::Vec2 sweepTarget_;  // ... for this spot
+    int sweepArc_ = 0;       // ... with this kind of flight
+    // The launch the flight model gives from `pos` through `target` as the ball is now.
+    AimedLaunch aimFor(const MoveController& mc, eng::Vec2 pos, eng::Vec2 target, int arc) const;
+    // One switch: waits for the sweep, presses when it points the way; false when the ball
+    // moved meanwhile or the sweep went round without it.
+    void awaitSweep(eng::World& world, MoveController& mc, eng::Vec2 pos);
     eng::Vec2 pressAt_;
     eng::Vec2 dragTo_;
     eng::Vec2 launchFrom_;

@@ -38,6 +38,14 @@ constexpr float kSpare = 0.6f;
 constexpr float kDropNear = 1.5f;
 // A lock this near the boss's home is the one its drop opens.
 constexpr float kLockReach = 30;
+// One switch: a locked way this close to the wanted one (the cosine of the angle between) is
+// aimed; a press held this long fires anyway.
+constexpr float kOneSwitchAimed = 0.995f;
+constexpr int kOneSwitchGiveUp = 150;
+
+float dot(eng::Vec2 a, eng::Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 eng::Vec2 flat(eng::Vec3 v) {
     return {v.x, v.y};
@@ -123,6 +131,12 @@ bool BossTactic::fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng
         if (!hands.held) {
             const bool away = (vel.x * (pos.x - at.x) + vel.y * (pos.y - at.y)) > 0;
             const bool slow = length(vel) < kSlow;
+            // One switch, from rest: the press locks the way, so it waits for the sweep to
+            // point at the boss (a flight is stopped at once, whichever way the sweep points).
+            if (hands.oneSwitch && slow && !boss->muteki) {
+                const eng::Vec2 want = ramDrag(world, mc, pos, at, bossVel, false);
+                if (dot(want, hands.sweep) < kOneSwitchAimed) return true;
+            }
             if (sinceRelease_ > kLaunchFrames &&
                 ((d >= kSeparation && away) || slow || sinceRelease_ > kFlightFrames))
                 brake(pos, hands);
@@ -206,9 +220,7 @@ BossTactic::Flight BossTactic::flightOf(const MoveController& mc) {
 void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng::Vec2 pos,
                             eng::Vec2 target, eng::Vec2 targetVel, bool fire, const Hands& hands,
                             bool gentle) {
-    // The drag of the last held frame is the launch's direction, so a release needs the frame
-    // before it aimed for the same thing.
-    if (fire && lastAim_ == kind) {
+    auto letGo = [&] {
         hands.release();
         sinceRelease_ = 0;
         lastAim_ = Aim::None;
@@ -216,9 +228,29 @@ void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng
             ++rams_;
             eng::log::debug("autoplay: rams the boss");
         }
+    };
+    if (hands.oneSwitch) {
+        // The way is locked: fire once it points at the target (or, held long, anyway, to
+        // leave and try again from elsewhere).
+        heldFrames_ = lastAim_ == kind ? heldFrames_ + 1 : 0;
+        lastAim_ = kind;
+        const eng::Vec2 want = ramDrag(world, mc, pos, target, targetVel, gentle);
+        const bool aimed = dot(want, hands.locked) >= kOneSwitchAimed;
+        if (fire && (aimed || heldFrames_ > kOneSwitchGiveUp || kind != Aim::Ram)) letGo();
+        return;
+    }
+    // The drag of the last held frame is the launch's direction, so a release needs the frame
+    // before it aimed for the same thing.
+    if (fire && lastAim_ == kind) {
+        letGo();
         return;
     }
     lastAim_ = kind;
+    hands.drag(hands.heldAt + ramDrag(world, mc, pos, target, targetVel, gentle) * kDragPixels);
+}
+
+eng::Vec2 BossTactic::ramDrag(eng::World& world, const MoveController& mc, eng::Vec2 pos,
+                              eng::Vec2 target, eng::Vec2 targetVel, bool gentle) const {
     const Flight f = flightOf(mc);
     // Where the target will be when a full-charge ram gets there.
     const float flight = length(target - pos) / std::max(1.f, mc.speedMax * f.perCharge);
@@ -228,7 +260,7 @@ void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng
     eng::Vec2 dir = aim.direction;
     auto save = world.findObjectOfType<GameManager>();
     if (save && save->operationType == 1) dir = dir * -1.f;  // pull: drag away from the aim
-    hands.drag(hands.heldAt + dir * kDragPixels);
+    return dir;
 }
 
 }  // namespace chargeball

@@ -28,6 +28,10 @@ class BossTactic {
         std::function<eng::Vec2(eng::Vec2)> pressPoint;
         bool held = false;  // the pointer is down ...
         eng::Vec2 heldAt;   // ... since a press here
+        // One switch only: no drag; the launch goes the way the sweep pointed at the press.
+        bool oneSwitch = false;
+        eng::Vec2 sweep;   // the way the sweep points now (a drag's way, unit)
+        eng::Vec2 locked;  // the way it pointed at the press
     };
 
     // Plays this frame if a boss is up and chasing, dying, or has left a drop not yet taken;
@@ -60,6 +64,10 @@ class BossTactic {
     };
     static Flight flightOf(const MoveController& mc);
     void brake(eng::Vec2 pos, const Hands& hands);
+    // The drag's way that aims a ram at `target` moving at `targetVel`, as aimAndFire aims.
+    eng::Vec2 ramDrag(eng::World& world, const MoveController& mc, eng::Vec2 pos, eng::Vec2 target,
+                      eng::Vec2 targetVel, bool gentle) const;
+    int heldFrames_ = 0;  // one switch: frames the press has been held
 
     bool knowsHome_ = false;
     eng::Vec2 home_;           // where the boss rests, and where its drop appears

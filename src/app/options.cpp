@@ -168,14 +168,22 @@ const std::vector<OptionRow> kOptions = {
     {"--autoplay=", "novice",
      "the same with a person's errors, drawn from --seed: each launch's\n"
      "power off by up to 20 % and its angle by up to 10 degrees, a moment to\n"
-     "react, late brakes, no detours for big coins (--autoplay=clean: none)",
+     "react, late brakes, no detours for big coins (--autoplay=clean: none;\n"
+     "--autoplay=one-switch: only what one switch can do, in one-switch play)",
      [](const std::string& v, Options& o, std::string& error) {
-         if (!check(v == "novice" || v == "clean", "--autoplay=", "novice or clean", v, error))
+         if (!check(v == "novice" || v == "clean" || v == "one-switch",
+                    "--autoplay=", "novice, clean or one-switch", v, error))
              return false;
          o.autoplay = true;
          o.novice = v == "novice";
+         if (v == "one-switch") o.oneSwitch = o.oneSwitchBot = true;
          return true;
      }},
+    {"--one-switch", "",
+     "one-switch play for this run (the setting itself is not changed): the\n"
+     "aim sweeps, any key, tap or button locks it and charges, the release\n"
+     "launches",
+     setFlag<&Options::oneSwitch>},
     {"--print-prefs", "", "print every saved key as Key=Value, sorted, and exit",
      setFlag<&Options::printPrefs>},
     {"--render-sound", "S:FILE",

@@ -49,6 +49,8 @@ struct Options {
     std::string ads = "house";    // the advertising stand-in: house, fail or off
     bool autoplay = false;        // the bot plays the stage (--autoplay)
     bool novice = false;          // ... with a person's errors (--autoplay=novice)
+    bool oneSwitchBot = false;    // ... with one switch only (--autoplay=one-switch)
+    bool oneSwitch = false;       // one-switch play for this run (--one-switch)
     std::string lang;             // --lang ja|en: this run's language (empty: the saved setting)
     bool skipTitleIntro = false;  // --skip-title-intro: the first title starts finished
 };

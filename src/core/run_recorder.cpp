@@ -7,6 +7,7 @@
 #include "engine/content/catalog.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "player/one_switch.h"
 
 #ifndef CHARGEBALL_VERSION
 #define CHARGEBALL_VERSION "dev"
@@ -17,6 +18,7 @@ void RunRecorder::update() {
     const eng::Pointer& p = eng::input().pointer();
     const uint64_t frame = frame_++;
     using Kind = eng::PointerEvent::Kind;
+    if (frame == 0 && OneSwitchOn()) events_.push_back({Kind::OneSwitch, 0, 1});
     if (p.cancelled) lost_ = true;
     if (p.pressed || (p.held && !wasDown_)) {
         events_.push_back({Kind::Down, frame, p.position.x, p.position.y});
@@ -31,6 +33,36 @@ void RunRecorder::update() {
     if (!p.held) wasDown_ = false;
     // A pause opened or closed by the Back key is part of the run: its replay pauses there too.
     if (eng::input().back()) events_.push_back({Kind::Back, frame});
+    recordActions(frame);
+}
+
+void RunRecorder::recordActions(uint64_t frame) {
+    const eng::Input& in = eng::input();
+    using Kind = eng::PointerEvent::Kind;
+    const eng::Device device =
+        in.lastDevice() == eng::Device::Pointer ? eng::Device::Keyboard : in.lastDevice();
+    for (int i = 0; i < eng::kActionCount; ++i) {
+        const auto a = static_cast<eng::Action>(i);
+        const eng::ActionState& s = in.action(a);
+        if (s.cancelled) lost_ = true;
+        eng::PointerEvent e{Kind::ActionDown, frame};
+        e.action = a;
+        e.device = device;
+        if (s.held && !actionDown_[i]) {
+            events_.push_back(e);
+            actionDown_[i] = true;
+        } else if (!s.held && actionDown_[i]) {
+            actionDown_[i] = false;
+            if (!s.released) continue;  // cancelled: the run is lost anyway
+            e.kind = Kind::ActionUp;
+            events_.push_back(e);
+        }
+    }
+    const eng::Vec2 stick = in.stick();
+    if (stick.x != stick_.x || stick.y != stick_.y) {
+        events_.push_back({Kind::Stick, frame, stick.x, stick.y});
+        stick_ = stick;
+    }
 }
 
 void RunRecorder::lateUpdate() {
@@ -57,6 +89,12 @@ RunFile RunRecorder::Run(Clear clear) const {
     run.rank = clear.rank;
     run.events = events_;
     if (wasDown_) run.events.push_back({eng::PointerEvent::Kind::Up, frame_});
+    for (int i = 0; i < eng::kActionCount; ++i) {
+        if (!actionDown_[i]) continue;
+        eng::PointerEvent e{eng::PointerEvent::Kind::ActionUp, frame_};
+        e.action = static_cast<eng::Action>(i);
+        run.events.push_back(e);
+    }
     run.positions = positions_;
     return run;
 }

@@ -1,9 +1,10 @@
-// Records the attempt being played as a run: the pointer as the game saw it in every frame from
-// the game scene's first (as input-script events, so the run replays exactly), and the ball's
-// place in every frame from the moment play opened. At the goal the stage flow asks it to keep
-// the run beside the save when the clear beats the stage's best.
+// Records the attempt being played as a run: the pointer, keys and gamepad as the game saw them in
+// every frame from the game scene's first (as input-script events, so the run replays exactly), and
+// the ball's place in every frame from the moment play opened. At the goal the stage flow asks it
+// to keep the run beside the save when the clear beats the stage's best.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "core/run_file.h"
@@ -41,4 +42,8 @@ class RunRecorder : public eng::Component {
     eng::Vec2 lastAt_{};         // where the pointer was last recorded
     bool wasDown_ = false;       // the recorded pointer is pressed
     bool lost_ = false;          // a press ended without a release: the run cannot be replayed
+    // The actions of keys and gamepads as recorded: which are down, and the stick.
+    std::array<bool, eng::kActionCount> actionDown_{};
+    eng::Vec2 stick_{};
+    void recordActions(uint64_t frame);
 };

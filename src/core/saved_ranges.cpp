@@ -47,6 +47,7 @@ constexpr Entry kRanges[] = {
     {"GameSpeed", false, {60, 100, false}, Merge::Latest},
     // A record marked as made with an assist stays marked when another game's joins it.
     {"Assisted_Stage", true, {0, 1, true}, Merge::Larger},
+    {"OneSwitch", false, {0, 1, false}, Merge::Latest},
 };
 
 bool matches(const Entry& e, std::string_view key) {

@@ -10,7 +10,7 @@
 void AttractMode::update() {
     if (started_) return;
     const eng::Pointer& p = eng::input().pointer();
-    if (p.pressed || p.held) {
+    if (p.pressed || p.held || eng::input().anyActionPressed()) {
         idle_ = 0;
         return;
     }

@@ -11,4 +11,6 @@ inline constexpr const char* EndingViewed = "EndingViewed";
 inline constexpr const char* ThankYouViewed = "ThankYouViewed";
 // Ghosts of the best runs shown (1) or not (0); not in the fresh set, so missing reads as on.
 inline constexpr const char* Ghosts = "Ghosts";
+// One-switch play on (1) or off (0); not in the fresh set, so missing reads as off.
+inline constexpr const char* OneSwitch = "OneSwitch";
 }  // namespace frontend::key

@@ -73,7 +73,7 @@ eng::Sequence ScenarioTeller::ShowFirstPage(Part part, float interval) {
 }
 
 void ScenarioTeller::update() {
-    if (!playable || !eng::input().pressed()) return;
+    if (!playable || !eng::input().tappedOrPressed()) return;
     if (isShown(text_1))
         TurnPage(first(), false);
     else if (isShown(text_2))

@@ -21,7 +21,7 @@ eng::Sequence ThankYouForPlaying::EnterSequence() {
 }
 
 void ThankYouForPlaying::update() {
-    if (!playable || !eng::input().pressed()) return;
+    if (!playable || !eng::input().tappedOrPressed()) return;
     se_decide->Play();
     playable = false;
     GameManager::Instance()->thankYouViewed = true;

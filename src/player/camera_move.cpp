@@ -26,7 +26,7 @@ void CameraMove::start() {
 void CameraMove::fixedUpdate() {
     auto stage = StageManager::Instance();
     if (stage->cameraMode) return;  // the free camera view is open: nothing moves
-    if (eng::input().held() && stage->isPlayable)
+    if ((eng::input().held() || moveController->HeldByAction()) && stage->isPlayable)
         Aim();
     else
         Follow();

@@ -8,6 +8,7 @@
 #include "core/stage_manager.h"
 #include "engine/base/log.h"
 #include "engine/scene/world.h"
+#include "player/one_switch.h"
 #include "player/operation_type.h"
 
 namespace {
@@ -17,6 +18,8 @@ constexpr float kDeadZonePixels = 5;
 // A bubble burst vanishes after this long.
 constexpr float kBubbleLifetime = 2;
 constexpr const char* kTouchEffectName = "TouchEffect";
+// Where an aim's drag starts on the screen: its middle (pixels, y up).
+constexpr eng::Vec2 kAimFrom{640, 360};
 
 }  // namespace
 
@@ -70,18 +73,60 @@ void MoveController::update() {
         sink_ = rigidbody->velocity();
         sinkKnown_ = true;
     }
-    const eng::Input& in = eng::input();
-    if (in.released()) Launch();
-    // A press lost without a release (the window lost focus) launches nothing.
-    if (in.pointer().cancelled) {
+    eng::Input& in = eng::input();
+    in.claimActions();  // the keys launch here, they press no button
+    oneSwitch_ = OneSwitchOn();
+    if (!oneSwitch_) aim.turn(in);
+    const Hold hold = TakeHold(in);
+    if (hold.released) Launch();
+    // A press lost without a release (the window lost focus, the gamepad went) launches nothing.
+    if (hold.cancelled) {
         if (isCharging) eng::log::debug("player: charge cancelled");
         EndCharge();
     }
-    if (!in.held()) {
+    if (!hold.held) {
+        heldByAction_ = false;
+        if (oneSwitch_) {
+            aim.sweep();
+            ShowSweep();
+        }
         rigidbody->setGravityScale(FlightGravityScale());
         return;
     }
     ChargeStep();
+}
+
+MoveController::Hold MoveController::TakeHold(const eng::Input& in) {
+    // The pointer holds unless an action took the charge: a drag plays as it always has.
+    if (!heldByAction_ && !in.held() && !in.released() && !in.pointer().cancelled) {
+        // Any key or button is the switch in one-switch play; otherwise the press action.
+        for (int i = 0; i < eng::kActionCount; ++i) {
+            const auto a = static_cast<eng::Action>(i);
+            if ((a == eng::Action::Press || oneSwitch_) && in.action(a).held) {
+                heldByAction_ = true;
+                holdingAction_ = a;
+                break;
+            }
+        }
+    }
+    if (heldByAction_) {
+        const eng::ActionState& s = in.action(holdingAction_);
+        return {s.held, s.released, s.cancelled};
+    }
+    return {in.held(), in.released(), in.pointer().cancelled};
+}
+
+eng::Vec2 MoveController::DragPoint(const eng::Input& in) const {
+    if (oneSwitch_) return kAimFrom + lockedAim_ * LaunchAim::kDragPixels;
+    if (heldByAction_) return kAimFrom + aim.direction() * LaunchAim::kDragPixels;
+    return in.position();
+}
+
+void MoveController::ShowSweep() {
+    eng::Vec3 d{aim.sweepDirection().x, aim.sweepDirection().y, 0};
+    if (IsPullOperation()) d = -d;
+    arrow->setActive(true);
+    arrow->transform.setLocalEulerAngles({0, 0, std::atan2(d.y, d.x) * 57.29578f - 90});
 }
 
 void MoveController::Launch() {
@@ -111,7 +156,7 @@ void MoveController::EndCharge() {
 }
 
 void MoveController::ChargeStep() {
-    const eng::Vec2 pointer = eng::input().position();
+    const eng::Input& in = eng::input();
     // Any spin picked up in flight is taken away while aiming.
     transform().setRotation(defaultRotation);
     if (!isCharging) {
@@ -121,11 +166,16 @@ void MoveController::ChargeStep() {
         se_charge->Play();
         chargeEffect->Play();
         arrow->setActive(true);
-        chargeStartPos = {pointer.x, pointer.y, 0};
-        touchEffect->setActive(true);
-        touchEffect->transform.setPosition({pointer.x, pointer.y, 0});
+        lockedAim_ = aim.sweepDirection();  // one-switch: the press locks the sweep
+        const bool dragged = !oneSwitch_ && !heldByAction_;
+        const eng::Vec2 from = dragged ? in.position() : kAimFrom;
+        chargeStartPos = {from.x, from.y, 0};
+        // The marker shows where a finger pressed; an aim has no such place.
+        touchEffect->setActive(dragged);
+        touchEffect->transform.setPosition({from.x, from.y, 0});
         sinkKnown_ = false;
     }
+    const eng::Vec2 pointer = DragPoint(in);
     // The press is the brake: a charging ball hangs in place (in space) or sinks slowly,
     // whatever its speed before the press. Every physics step of the charge holds it again.
     HoldForCharge();

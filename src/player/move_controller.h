@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
+#include "player/launch_aim.h"
 
 class MoveController : public eng::Component {
   public:
@@ -56,6 +57,12 @@ class MoveController : public eng::Component {
     float chargePitch_Hight = 1.7f;                 // pitch added at full charge
     eng::Ref<eng::Rigidbody2D> rigidbody;
 
+    // The aim of keys, gamepad and one-switch play (player/launch_aim.h).
+    LaunchAim aim;
+
+    // A key's or gamepad's action (not the pointer) holds the charge.
+    bool HeldByAction() const { return heldByAction_; }
+
     // The charge as a fraction of the cap, 0..1.
     float GetChargeRate() const { return speed / speedMax; }
     // Cancels any charge: no launch, the arrow and the touch marker hide.
@@ -79,6 +86,21 @@ class MoveController : public eng::Component {
     void onCollisionEnter(const eng::Contact& c) override;
 
   private:
+    // What holds the charge: the pointer (as a drag, or as the switch in one-switch play), or
+    // an action of keys or gamepad.
+    struct Hold {
+        bool held = false, released = false, cancelled = false;
+    };
+    Hold TakeHold(const eng::Input& in);
+    // The place the charge's drag is at this frame, pixels (the pointer, or the aim made a drag).
+    eng::Vec2 DragPoint(const eng::Input& in) const;
+    // In one-switch play the arrow shows the sweep while no charge is under way.
+    void ShowSweep();
+    bool heldByAction_ = false;
+    eng::Action holdingAction_ = eng::Action::Press;
+    bool oneSwitch_ = false;  // read once a frame
+    eng::Vec2 lockedAim_;     // one-switch: the sweep's direction at the press
+
     void Launch();
     // What a release clears, launch or not.
     void EndCharge();

@@ -25,7 +25,7 @@ void PlayerIcon::update() {
 
 void PlayerIcon::SizeAndFacing(bool playable) {
     if (!playable) return;  // suspended: size and facing stay as they are
-    if (!eng::input().held()) {
+    if (!eng::input().held() && !moveController->HeldByAction()) {
         Expantion();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/input/actions.h"
 #include "engine/scene/component.h"
 
 class OperationSign : public eng::Component {
@@ -13,4 +14,8 @@ class OperationSign : public eng::Component {
     std::string pullKey;    // "ひっぱり": pull back, away from it
 
     void start() override;
+    void update() override;
+
+  private:
+    eng::Device shown_ = eng::Device::Pointer;
 };

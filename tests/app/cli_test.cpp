@@ -141,7 +141,7 @@ TEST(CommandLine, UnknownOptionsAndBadValuesPrintTheUsageAndExit2) {
         {{"--frames", "ten"}, "--frames needs a whole number"},
         {{"--frames"}, "needs a value"},
         {{"--size", "12"}, "--size needs WIDTHxHEIGHT"},
-        {{"--autoplay=fast"}, "--autoplay= needs novice or clean, not 'fast'"},
+        {{"--autoplay=fast"}, "--autoplay= needs novice, clean or one-switch, not 'fast'"},
         {{"--lang", "fr"}, "--lang needs ja or en, not 'fr'"},
         {{"--headless", "--scene", "Nowhere"}, "unknown scene 'Nowhere'; the scenes are "},
         // The names known are listed, the stages and the stage select among them.

@@ -60,6 +60,9 @@ const std::vector<Good>& goodCases() {
         {{"--autoplay"}, [](const Options& o) { return o.autoplay && !o.novice; }},
         {{"--autoplay=novice"}, [](const Options& o) { return o.autoplay && o.novice; }},
         {{"--autoplay=clean"}, [](const Options& o) { return o.autoplay && !o.novice; }},
+        {{"--autoplay=one-switch"},
+         [](const Options& o) { return o.autoplay && !o.novice && o.oneSwitchBot && o.oneSwitch; }},
+        {{"--one-switch"}, [](const Options& o) { return o.oneSwitch && !o.autoplay; }},
         {{"--print-prefs"}, [](const Options& o) { return o.printPrefs; }},
         {{"--render-sound", "sound/SE_COIN.sfx:coin.wav"},
          [](const Options& o) {
@@ -138,8 +141,8 @@ TEST(OptionTable, AMalformedCommandLineIsRefusedWithOneLine) {
         {{"--ads", "on"}, "--ads needs house, fail or off, not 'on'"},
         {{"--lang", "fr"}, "--lang needs ja or en, not 'fr'"},
         {{"--solo", "drums"}, "--solo needs music or effects, not 'drums'"},
-        {{"--autoplay=fast"}, "--autoplay= needs novice or clean, not 'fast'"},
-        {{"--autoplay="}, "--autoplay= needs novice or clean, not ''"},
+        {{"--autoplay=fast"}, "--autoplay= needs novice, clean or one-switch, not 'fast'"},
+        {{"--autoplay="}, "--autoplay= needs novice, clean or one-switch, not ''"},
     };
     // Every option that takes a value, given none: at the end, or an empty word.
     for (const auto& row : optionTable()) {

@@ -7,11 +7,14 @@
 // line and leaves the save folder's bytes as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "core/best_runs.h"
 #include "core/replay_plan.h"
+#include "player/one_switch.h"
 #include "support/in_game_scene.h"
 #include "support/test_support.h"
 
@@ -26,6 +29,13 @@ void launch(InGameScene& s, eng::Vec2 to) {
     s.run(25);
     s.world.input().pointerUp(to);
     s.run(1);
+}
+
+// The ball is where the run recorded it in this frame of play.
+void expectRecordedPlace(InGameScene& s, const RunFile& run, int frame) {
+    const eng::Vec3 ball = s.object("Player").transform.position();
+    ASSERT_EQ(ball.x, run.positions[static_cast<size_t>(frame)].x) << frame;
+    ASSERT_EQ(ball.y, run.positions[static_cast<size_t>(frame)].y) << frame;
 }
 
 void reopen(InGameScene& s) {
@@ -58,9 +68,7 @@ TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
     while (s.flow->playFrames < static_cast<int>(run->positions.size())) {
         const int frame = s.flow->playFrames - 1;
         if (frame >= 0) {
-            const eng::Vec3 ball = s.object("Player").transform.position();
-            ASSERT_EQ(ball.x, run->positions[static_cast<size_t>(frame)].x) << frame;
-            ASSERT_EQ(ball.y, run->positions[static_cast<size_t>(frame)].y) << frame;
+            ASSERT_NO_FATAL_FAILURE(expectRecordedPlace(s, *run, frame));
         }
         if (frame == 230) {
             EXPECT_FALSE(s.shown("LeaveOffer")) << "the offer goes after 3 s";
@@ -101,6 +109,67 @@ TEST(RunReplay, AWatchedRunPlaysExactlyAsItWentAndSavesNothing) {
     EXPECT_TRUE(s.world.isSceneOpen("StartScene"));
     EXPECT_FALSE(s.world.input().playingBack());
 }
+
+// A run played by keys, by a gamepad, or with one switch is kept with its actions and the word
+// that it was one-switch play, and watched to exactly its recorded places, even by a player
+// whose settings say otherwise.
+struct KeptRunCase {
+    const char* name;
+    eng::Device device;
+    bool oneSwitch;
+};
+
+class RunReplayOfActions : public testing::TestWithParam<KeptRunCase> {
+  protected:
+    void TearDown() override { one_switch::setForThisRun(false); }
+};
+
+TEST_P(RunReplayOfActions, WatchesAKeptRunExactly) {
+    const KeptRunCase c = GetParam();
+    InGameScene s;
+    ASSERT_TRUE(s.loaded);
+    one_switch::setForThisRun(c.oneSwitch);
+    s.startPlaying();
+    eng::Input& in = s.world.input();
+    for (eng::Action turn : {eng::Action::Right, eng::Action::Up}) {
+        in.actionDown(turn, c.device);
+        if (c.device == eng::Device::Gamepad) in.stickMove({0.75f, 0.5f});
+        s.run(12);
+        in.actionUp(turn, c.device);
+        in.stickMove({0, 0});
+        in.actionDown(eng::Action::Press, c.device);
+        s.run(25);
+        in.actionUp(eng::Action::Press, c.device);
+        s.run(60);
+    }
+    s.flow->time = 3;
+    s.flow->StageEnd();
+    std::optional<RunFile> run = LoadBestRun(*s.store, *s.world.content(), 1);
+    ASSERT_TRUE(run);
+    ASSERT_GT(run->positions.size(), 150u);
+    one_switch::setForThisRun(!c.oneSwitch);  // the watcher's settings differ
+
+    ReplayPlan::Find()->Request(ReplayPlan::Mode::Watch, *run);
+    reopen(s);
+    s.run(1);
+    float moved = 0;
+    while (s.flow->playFrames < static_cast<int>(run->positions.size())) {
+        const int frame = s.flow->playFrames - 1;
+        if (frame >= 0) {
+            ASSERT_NO_FATAL_FAILURE(expectRecordedPlace(s, *run, frame));
+            moved = std::max(
+                moved, std::abs(s.object("Player").transform.position().x - run->positions[0].x));
+        }
+        s.run(1);
+    }
+    EXPECT_GT(moved, 1) << "the launches went somewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunReplayOfActions,
+                         testing::Values(KeptRunCase{"Keys", eng::Device::Keyboard, false},
+                                         KeptRunCase{"Gamepad", eng::Device::Gamepad, false},
+                                         KeptRunCase{"OneSwitch", eng::Device::Keyboard, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunReplay, TheCommandLineReplayOfAClearLeavesTheSaveFolderAsItWas) {
     NEEDS_PROCESSES_AND_THREADS();

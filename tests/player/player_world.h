@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_manager.h"
 #include "core/stage_manager.h"
@@ -92,6 +93,16 @@ class PlayerWorld {
         press(from);
         world.input().pointerMove(from + drag);
         frames(heldFrames - 1);
+    }
+
+    // The ball's places over the next `n` frames.
+    std::vector<eng::Vec3> flight(int n) {
+        std::vector<eng::Vec3> places;
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            places.push_back(player->transform.position());
+        }
+        return places;
     }
 
     eng::GameObject& object(const std::string& name) { return *world.find(name); }

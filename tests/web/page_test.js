@@ -586,6 +586,29 @@ async function main() {
     }
   });
 
+  // f2. A gamepad launches the ball: the page's Gamepad API, here a scripted stand-in for
+  //     navigator.getGamepads, its stick aiming to the right, A held, then let go.
+  await check('gamepad-launches', async () => {
+    await open(TOUCH_ARGS.split(' '));
+    await waitFrames(180);  // the stage's lead-in
+    await page.evaluate(() => {
+      const buttons = Array.from({length: 17}, () => ({pressed: false, value: 0}));
+      window.testPad = {connected: true, buttons, axes: [1, 0, 0, 0], mapping: 'standard'};
+      Object.defineProperty(navigator, 'getGamepads',
+                            {value: () => [window.testPad, null, null, null], configurable: true});
+    });
+    await waitFrames(5);
+    const since = await logLength();
+    await page.evaluate(() => { window.testPad.axes = [0, 0, 0, 0]; window.testPad.buttons[0] = {pressed: true, value: 1}; });
+    await waitForLine(since, CHARGE_STARTED, 'the press of A');
+    await waitFrames(HOLD_FRAMES);
+    await shot('gamepad-charging');
+    await page.evaluate(() => { window.testPad.buttons[0] = {pressed: false, value: 0}; });
+    await waitForLine(since, LAUNCHED, 'the release of A');
+    expect(await countSince(since, LAUNCHED) === 1, 'one press of A launched more than once');
+    await page.evaluate(() => { delete navigator.getGamepads; });
+  });
+
   // g. The saves outlive a reload of the page.
   await check('reload-keeps-saves', async () => {
     const before = await page.evaluate(async () => {

@@ -20,7 +20,8 @@ namespace eng {
 namespace {
 
 constexpr const char* kExpectedEvent =
-    "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up' or 'FRAME back'";
+    "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up', 'FRAME back', "
+    "'FRAME key|pad ACTION down|up', 'FRAME stick X Y' or 'FRAME one-switch on|off'";
 
 std::optional<uint64_t> parseFrame(std::string_view word) {
     uint64_t v = 0;
@@ -37,6 +38,26 @@ std::optional<float> parseCoordinate(std::string_view word) {
     auto [p, ec] = floatFromChars(word.data(), end, v);
     if (ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+// "FRAME key|pad ACTION down|up".
+std::optional<std::string> parseAction(const std::vector<std::string_view>& words, uint64_t frame,
+                                       PointerEvent& out) {
+    const std::string form = "'FRAME " + std::string(words[1]) + " ACTION down|up'";
+    if (words.size() < 4)
+        return "expected " + form + ", missing " + (words.size() < 3 ? "ACTION" : "down or up");
+    if (words.size() > 4) return "expected " + form + ", got extra words from " + quoted(words[4]);
+    std::optional<Action> action = actionNamed(words[2]);
+    if (!action)
+        return "expected an action (press, up, down, left, right or other), got " +
+               quoted(words[2]);
+    if (words[3] != "down" && words[3] != "up")
+        return "expected down or up, got " + quoted(words[3]);
+    out = {words[3] == "down" ? PointerEvent::Kind::ActionDown : PointerEvent::Kind::ActionUp,
+           frame};
+    out.action = *action;
+    out.device = words[1] == "pad" ? Device::Gamepad : Device::Keyboard;
+    return std::nullopt;
 }
 
 // Parses one line without its comment; returns the message when the line is not an event.
@@ -57,7 +78,14 @@ std::optional<std::string> parseEvent(const std::vector<std::string_view>& words
         out = {verb == "up" ? PointerEvent::Kind::Up : PointerEvent::Kind::Back, *frame};
         return std::nullopt;
     }
-    if (verb != "down" && verb != "move")
+    if (verb == "key" || verb == "pad") return parseAction(words, *frame, out);
+    if (verb == "one-switch") {
+        if (words.size() != 3 || (words[2] != "on" && words[2] != "off"))
+            return std::string("expected 'FRAME one-switch on|off'");
+        out = {PointerEvent::Kind::OneSwitch, *frame, words[2] == "on" ? 1.0f : 0.0f};
+        return std::nullopt;
+    }
+    if (verb != "down" && verb != "move" && verb != "stick")
         return std::string(kExpectedEvent) + ", got " + quoted(verb);
     std::string form = "'FRAME " + std::string(verb) + " X Y'";
     if (words.size() < 4) return "expected " + form + ", missing " + (words.size() < 3 ? "X" : "Y");
@@ -66,7 +94,13 @@ std::optional<std::string> parseEvent(const std::vector<std::string_view>& words
     if (!x) return "expected a number for X, got " + quoted(words[2]);
     std::optional<float> y = parseCoordinate(words[3]);
     if (!y) return "expected a number for Y, got " + quoted(words[3]);
-    out = {verb == "down" ? PointerEvent::Kind::Down : PointerEvent::Kind::Move, *frame, *x, *y};
+    if (verb == "stick" && (std::abs(*x) > 1 || std::abs(*y) > 1))
+        return "a stick's place is -1 to 1 each way, got " + shortestFloat(*x) + " " +
+               shortestFloat(*y);
+    out = {verb == "down"   ? PointerEvent::Kind::Down
+           : verb == "move" ? PointerEvent::Kind::Move
+                            : PointerEvent::Kind::Stick,
+           *frame, *x, *y};
     return std::nullopt;
 }
 
@@ -80,6 +114,13 @@ const char* verbName(PointerEvent::Kind kind) {
             return "up";
         case PointerEvent::Kind::Back:
             return "back";
+        case PointerEvent::Kind::ActionDown:
+        case PointerEvent::Kind::ActionUp:
+            return "";  // written with its device
+        case PointerEvent::Kind::Stick:
+            return "stick";
+        case PointerEvent::Kind::OneSwitch:
+            return "one-switch";
     }
     return "?";
 }
@@ -93,8 +134,17 @@ std::string shortestFloat(float v) {
 }
 
 std::string formatEvent(const PointerEvent& e) {
-    std::string line = std::to_string(e.frame) + " " + verbName(e.kind);
-    if (e.kind == PointerEvent::Kind::Down || e.kind == PointerEvent::Kind::Move) {
+    std::string line = std::to_string(e.frame) + " ";
+    if (e.kind == PointerEvent::Kind::ActionDown || e.kind == PointerEvent::Kind::ActionUp) {
+        line += e.device == Device::Gamepad ? "pad " : "key ";
+        line += actionName(e.action);
+        line += e.kind == PointerEvent::Kind::ActionDown ? " down" : " up";
+        return line;
+    }
+    line += verbName(e.kind);
+    if (e.kind == PointerEvent::Kind::OneSwitch) return line + (e.x != 0 ? " on" : " off");
+    if (e.kind == PointerEvent::Kind::Down || e.kind == PointerEvent::Kind::Move ||
+        e.kind == PointerEvent::Kind::Stick) {
         line += ' ';
         line += shortestFloat(e.x);
         line += ' ';
@@ -104,7 +154,10 @@ std::string formatEvent(const PointerEvent& e) {
 }
 
 bool operator==(const PointerEvent& a, const PointerEvent& b) {
-    return a.kind == b.kind && a.frame == b.frame && a.x == b.x && a.y == b.y;
+    const bool isAction =
+        a.kind == PointerEvent::Kind::ActionDown || a.kind == PointerEvent::Kind::ActionUp;
+    return a.kind == b.kind && a.frame == b.frame && a.x == b.x && a.y == b.y &&
+           (!isAction || (a.action == b.action && a.device == b.device));
 }
 
 std::optional<std::string> InputScript::outsideTheFrame(const PointerEvent& e) const {
@@ -174,8 +227,9 @@ bool InputRecorder::open(const std::string& path, std::string& error) {
     }
     // Flushed at once, so a disk that takes nothing is reported at the start of the run.
     errno = 0;
-    if (std::fputs("# chargeball pointer recording: FRAME down|move X Y, FRAME up|back\n", file_) <
-            0 ||
+    if (std::fputs("# chargeball input recording: FRAME down|move X Y, FRAME up|back, "
+                   "FRAME key|pad ACTION down|up, FRAME stick X Y, FRAME one-switch on|off\n",
+                   file_) < 0 ||
         std::fflush(file_) != 0)
         fail(errno);
     return true;

@@ -4,6 +4,11 @@
 //   FRAME move X Y
 //   FRAME up
 //   FRAME back         the Back action (the Escape key, a phone's or remote's Back key)
+//   FRAME key ACTION down|up   an action from the keyboard (press, up, down, left, right, other)
+//   FRAME pad ACTION down|up   the same from a gamepad
+//   FRAME stick X Y    the gamepad's left stick, each -1..1, y up
+//   FRAME one-switch on|off   the run is played in one-switch play (or not), whatever the
+//                      settings say
 // FRAME counts from 0; '#' starts a comment; events come in non-decreasing frame order.
 #pragma once
 
@@ -14,13 +19,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/actions.h"
+
 namespace eng {
 
+// One input event: the pointer's, the Back action, or a key's or gamepad's action.
 struct PointerEvent {
-    enum class Kind { Down, Move, Up, Back };
+    enum class Kind { Down, Move, Up, Back, ActionDown, ActionUp, Stick, OneSwitch };
     Kind kind;
     uint64_t frame;
-    float x = 0, y = 0;
+    float x = 0, y = 0;                // pixels for the pointer; the stick's place for Stick
+    Action action = Action::Press;     // ActionDown, ActionUp
+    Device device = Device::Keyboard;  // ActionDown, ActionUp
 };
 
 bool operator==(const PointerEvent& a, const PointerEvent& b);

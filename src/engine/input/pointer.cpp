@@ -1,11 +1,18 @@
 #include "engine/input/pointer.h"
 
+#include <cmath>
+
 namespace eng {
 
 void Input::pointerDown(Vec2 at) {
     incoming().pending.push_back({Kind::Down, at, true});
+    lastDevice_ = Device::Pointer;
 }
 void Input::pointerMove(Vec2 at) {
+    // A mouse resting on the window reports no moves, so hints stay with the keys until it is
+    // really used.
+    if (at.x != lastMoveAt_.x || at.y != lastMoveAt_.y) lastDevice_ = Device::Pointer;
+    lastMoveAt_ = at;
     incoming().pending.push_back({Kind::Move, at, true});
 }
 void Input::pointerUp() {
@@ -23,6 +30,9 @@ void Input::playBack(std::vector<PointerEvent> events, uint64_t firstFrame) {
     game_ = Track{};
     game_.pointer.position = live_.pointer.position;
     live_ = Track{};
+    actions_ = ActionTracks{};
+    liveOneSwitchMode_ = oneSwitchMode_;
+    oneSwitchMode_ = false;  // unless the run says so
 }
 
 void Input::stopPlayback() {
@@ -33,10 +43,57 @@ void Input::stopPlayback() {
     game_ = Track{};
     game_.pointer.position = at;
     live_ = Track{};
+    actions_ = std::move(liveActions_);
+    liveActions_ = ActionTracks{};
+    oneSwitchMode_ = liveOneSwitchMode_;
 }
 
 void Input::backAction() {
     ++backsPending_;
+}
+
+void Input::actionDown(Action a, Device from) {
+    incomingActions().down(a);
+    lastDevice_ = from;
+}
+void Input::actionUp(Action a, Device) {
+    incomingActions().up(a);
+}
+void Input::stickMove(Vec2 at) {
+    incomingActions().stick(at);
+    if (std::abs(at.x) > 0.5f || std::abs(at.y) > 0.5f) lastDevice_ = Device::Gamepad;
+}
+void Input::actionsCancel() {
+    incomingActions().cancelAll();
+}
+
+void Input::take(const PointerEvent& e) {
+    switch (e.kind) {
+        case PointerEvent::Kind::Down:
+            pointerDown({e.x, e.y});
+            break;
+        case PointerEvent::Kind::Move:
+            pointerMove({e.x, e.y});
+            break;
+        case PointerEvent::Kind::Up:
+            pointerUp();
+            break;
+        case PointerEvent::Kind::Back:
+            backAction();
+            break;
+        case PointerEvent::Kind::ActionDown:
+            actionDown(e.action, e.device);
+            break;
+        case PointerEvent::Kind::ActionUp:
+            actionUp(e.action, e.device);
+            break;
+        case PointerEvent::Kind::Stick:
+            stickMove({e.x, e.y});
+            break;
+        case PointerEvent::Kind::OneSwitch:
+            (playback_ ? liveOneSwitchMode_ : oneSwitchMode_) = e.x != 0;
+            break;
+    }
 }
 
 void Input::beginFrame() {
@@ -58,11 +115,27 @@ void Input::beginFrame() {
                 case PointerEvent::Kind::Back:
                     ++backsPending_;
                     break;
+                case PointerEvent::Kind::ActionDown:
+                    actions_.down(e.action);
+                    break;
+                case PointerEvent::Kind::ActionUp:
+                    actions_.up(e.action);
+                    break;
+                case PointerEvent::Kind::Stick:
+                    actions_.stick({e.x, e.y});
+                    break;
+                case PointerEvent::Kind::OneSwitch:
+                    oneSwitchMode_ = e.x != 0;
+                    break;
             }
         }
         ++p.frame;
         live_.begin();
+        liveActions_.begin();
     }
+    actions_.begin();
+    claimed_ = claimNext_;
+    claimNext_ = false;
     back_ = backsPending_ > 0;
     if (back_) --backsPending_;
     game_.begin();

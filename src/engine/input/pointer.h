@@ -32,6 +32,14 @@ class Input {
     void pointerCancel();
     // The player asked to go back (the Escape key, the Back key of a phone or a remote).
     void backAction();
+    // A key's or gamepad's action went down or up, the left stick moved (x right, y up, each
+    // -1..1), or a device went away with its actions held (they end without a release).
+    void actionDown(Action a, Device from);
+    void actionUp(Action a, Device from);
+    void stickMove(Vec2 at);
+    void actionsCancel();
+    // Any event of the script kinds, as it would come from its device.
+    void take(const PointerEvent& e);
 
     // Fixes this frame's states from the events received since the last call. A frame holds at
     // most one press or release; later events wait for the next frame.
@@ -59,6 +67,26 @@ class Input {
     // At most one a frame; more wait for the frames after.
     bool back() const { return back_; }
 
+    // The actions of keys and gamepads this frame (the pointer's states are apart), and the
+    // left stick's place. While a playback runs they are the run's.
+    const ActionState& action(Action a) const { return actions_.state(a); }
+    Vec2 stick() const { return actions_.stick(); }
+    bool anyActionPressed() const { return actions_.anyPressed(); }
+    // A tap, or the press action (Enter, Space, a gamepad's A), began this frame: what turns a
+    // story's page.
+    bool tappedOrPressed() const { return pressed() || action(Action::Press).pressed; }
+    // The device of the last press, move or action seen (for the hints the game shows).
+    Device lastDevice() const { return lastDevice_; }
+    // The game takes this frame's actions for itself (the launch while a stage plays): the
+    // interface moves no focus and presses nothing with them. Holds for the next frame too,
+    // since the interface routes before the game's update: call it every frame it holds.
+    void claimActions() { claimNext_ = true; }
+    bool actionsClaimed() const { return claimed_; }
+    // Whether the input being played says one-switch play is on or off (a script's or a
+    // recorded run's own word on it; a run played back without one says off); none: the
+    // player's setting holds.
+    std::optional<bool> oneSwitchMode() const { return oneSwitchMode_; }
+
   private:
     enum class Kind { Down, Move, Up, Cancel };
     struct Event {
@@ -83,8 +111,17 @@ class Input {
     Track game_;  // the pointer the game plays by
     Track live_;  // the person's pointer while a playback runs
     std::optional<Playback> playback_;
+    ActionTracks& incomingActions() { return playback_ ? liveActions_ : actions_; }
+
     int backsPending_ = 0;
     bool back_ = false;
+    ActionTracks actions_;      // the game's
+    ActionTracks liveActions_;  // the person's while a playback runs
+    Device lastDevice_ = Device::Pointer;
+    Vec2 lastMoveAt_{-1, -1};
+    std::optional<bool> oneSwitchMode_;
+    bool claimNext_ = false, claimed_ = false;
+    std::optional<bool> liveOneSwitchMode_;  // the script's, while a playback runs
 };
 
 }  // namespace eng

@@ -6,6 +6,31 @@ void PointerFeed::push(PointerEvent::Kind kind, float x, float y) {
     live_.push_back({kind, 0, x, y});
 }
 
+void PointerFeed::pushAction(Action a, Device from, bool down) {
+    PointerEvent e{down ? PointerEvent::Kind::ActionDown : PointerEvent::Kind::ActionUp, 0};
+    e.action = a;
+    e.device = from;
+    live_.push_back(e);
+}
+
+void PointerFeed::pushActionsCancel() {
+    std::erase_if(live_, [](const PointerEvent& e) {
+        return e.kind == PointerEvent::Kind::ActionUp && e.device == Device::Gamepad;
+    });
+    actionCancels_ = true;
+}
+
+void PointerFeed::pushStick(Vec2 at) {
+    live_.push_back({PointerEvent::Kind::Stick, 0, at.x, at.y});
+}
+
+void PointerFeed::recordOwnAction(const PointerEvent& e) {
+    if (!recorder_ || frames_ == 0) return;
+    PointerEvent own = e;
+    own.frame = frames_ - 1;
+    recorder_->record(own);
+}
+
 void PointerFeed::recordOwn(PointerEvent::Kind kind, Vec2 at) {
     if (!recorder_ || frames_ == 0) return;
     recorder_->record({kind, frames_ - 1, at.x, at.y});
@@ -62,24 +87,13 @@ void PointerFeed::feed(Input& input) {
             if (recorder_) recorder_->record(e);
             continue;
         }
-        switch (e.kind) {
-            case PointerEvent::Kind::Down:
-                input.pointerDown({e.x, e.y});
-                break;
-            case PointerEvent::Kind::Move:
-                input.pointerMove({e.x, e.y});
-                break;
-            case PointerEvent::Kind::Up:
-                input.pointerUp();
-                break;
-            case PointerEvent::Kind::Back:
-                input.backAction();
-                break;
-        }
+        input.take(e);
         if (recorder_) recorder_->record(e);
     }
     cancelsBefore(events.size());
     cancels_.clear();
+    if (actionCancels_) input.actionsCancel();
+    actionCancels_ = false;
 }
 
 }  // namespace eng

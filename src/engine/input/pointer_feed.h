@@ -23,6 +23,13 @@ class PointerFeed : public InputSource {
     // ends only what was pressed before it: a press the window gives after it stands.
     // Not recorded: a replay has no window to lose.
     void pushCancel() { cancels_.push_back(live_.size()); }
+    // A key's or gamepad's action, and the left stick, from the window for the coming frame.
+    void pushAction(Action a, Device from, bool down);
+    void pushStick(Vec2 at);
+    // A gamepad went away with its actions held: they end without a release (SDL lets go of
+    // its buttons just before it says the pad is gone; those releases are taken back). Not
+    // recorded, as a lost press is not.
+    void pushActionsCancel();
 
     void feed(Input& input) override;
     // A frame in which a screen covers the game (an advertisement) and the game waits: the
@@ -32,6 +39,11 @@ class PointerFeed : public InputSource {
     // A pointer event made this frame by the game's own player (the autoplay bot), after this
     // feed served the frame: it goes into the recording as if it had come from the window.
     void recordOwn(PointerEvent::Kind kind, Vec2 at);
+    void recordOwnAction(const PointerEvent& e);
+    // An event the recording starts with, before the first frame (how the run is played).
+    void recordAtStart(const PointerEvent& e) {
+        if (recorder_) recorder_->record(e);
+    }
     // Closes the recording, if there is one; false when any of its writes failed.
     bool finishRecording() { return !recorder_ || recorder_->close(); }
     bool scriptFinished() const { return !script_ || script_->finished(); }
@@ -41,6 +53,7 @@ class PointerFeed : public InputSource {
     std::unique_ptr<InputRecorder> recorder_;
     std::vector<PointerEvent> live_;
     std::vector<size_t> cancels_;  // where among live_ the window lost the press
+    bool actionCancels_ = false;
     uint64_t frames_ = 0;
     bool coverHoldsPress_ = false;  // a press began on the covering screen and is not over
 };

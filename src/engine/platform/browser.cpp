@@ -52,6 +52,7 @@ void takePageEvents(std::vector<Event>& out) {
     if (g_graphicsLost) out.push_back({Event::Kind::GraphicsLost, 0, 0});
     if (g_graphicsRestored) out.push_back({Event::Kind::GraphicsRestored, 0, 0});
     g_pageHidden = g_browserBack = g_graphicsLost = g_graphicsRestored = false;
+    takeBrowserGamepads(out);
 }
 
 int pageFrames() {

@@ -24,6 +24,9 @@ bool takeCancelledRelease();
 // gave it back.
 // Called once a frame, by the frame's first step.
 void takePageEvents(std::vector<Event>& out);
+// The page's gamepads (the Gamepad API) as this frame's events, natively none
+// (browser_gamepads.cpp); takePageEvents takes them too.
+void takeBrowserGamepads(std::vector<Event>& out);
 // How many frames have taken the page's events: the game's frames so far.
 int pageFrames();
 void notePageHidden();

@@ -41,6 +41,7 @@ struct Display::Impl {
     SDL_Renderer* sdl = nullptr;
     SDL_Surface* frame = nullptr;  // headless
     bool videoStarted = false;
+    bool padsStarted = false;
     Failure failure = Failure::None;
     bool isFullscreen = false;
     float aspect = 0;
@@ -96,6 +97,14 @@ bool Display::Impl::openWindow(const DisplayOptions& o) {
         failure = Failure::NoDisplay;
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    // Gamepads through SDL's game-controller API: each is opened as SDL reports it plugged in
+    // (those already there are reported at once). The page reads the browser's own.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        padsStarted = true;
+    else
+        log::warn(std::string("display: no gamepads: ") + SDL_GetError());
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window plays
     windowedW = o.width > 0 ? o.width : kDesignWidth;
@@ -176,6 +185,9 @@ void Display::close() {
     if (d.sdl) SDL_DestroyRenderer(d.sdl);
     if (d.window) SDL_DestroyWindow(d.window);
     if (d.frame) SDL_FreeSurface(d.frame);
+    d.translator.closePads();
+    if (d.padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    d.padsStarted = false;
     if (d.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     d.sdl = nullptr;
     d.window = nullptr;
@@ -186,7 +198,7 @@ void Display::close() {
     d.width = d.height = 0;
     d.drawableW = d.drawableH = 0;
     d.aspect = 0;
-    d.translator = SdlEventTranslator{};
+    d.translator.reset();
 }
 
 bool Display::isOpen() const {

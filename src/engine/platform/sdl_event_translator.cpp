@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/platform/browser.h"
 
@@ -113,11 +115,179 @@ void SdlEventTranslator::translate(const SDL_Event& event, std::vector<Event>& o
                     return;
             }
         case SDL_KEYDOWN:
-            if (isBackKey(event.key)) out.push_back({Event::Kind::Back, 0, 0});
+        case SDL_KEYUP:
+            key(event, out);
+            return;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            pad(event, out);
             return;
         case SDL_QUIT:
             out.push_back({Event::Kind::Quit, 0, 0});
             return;
+        default:
+            return;
+    }
+}
+
+SdlEventTranslator::~SdlEventTranslator() {
+    closePads();
+}
+
+void SdlEventTranslator::closePads() {
+    for (auto& [id, p] : pads_) SDL_GameControllerClose(p.controller);
+    pads_.clear();
+}
+
+void SdlEventTranslator::reset() {
+    closePads();
+    windowW_ = windowH_ = drawableW_ = drawableH_ = 1;
+    frame_ = {0, 0, 1, 1};
+    owner_ = Owner::None;
+    touchId_ = fingerId_ = 0;
+    lastX_ = lastY_ = 0;
+}
+
+namespace {
+
+std::optional<Action> keyAction(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_SPACE:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Action::Press;
+        case SDLK_UP:
+            return Action::Up;
+        case SDLK_DOWN:
+            return Action::Down;
+        case SDLK_LEFT:
+            return Action::Left;
+        case SDLK_RIGHT:
+            return Action::Right;
+        // Keys that are not a player's switch: modifiers, the window's own keys.
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+        case SDLK_F11:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_TAB:
+            return std::nullopt;
+        default:
+            return Action::Other;
+    }
+}
+
+std::optional<Action> buttonAction(uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Action::Press;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Action::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Action::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Action::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Action::Right;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return std::nullopt;  // the Back action
+        default:
+            return Action::Other;
+    }
+}
+
+}  // namespace
+
+float stickValue(int16_t raw) {
+    constexpr float kRest = 0.2f;
+    float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    if (std::abs(v) < kRest) return 0;
+    return std::round(v * 32) / 32;
+}
+
+void SdlEventTranslator::key(const SDL_Event& event, std::vector<Event>& out) {
+    const SDL_KeyboardEvent& k = event.key;
+    if (event.type == SDL_KEYDOWN && isBackKey(k)) {
+        out.push_back({Event::Kind::Back, 0, 0});
+        return;
+    }
+    if (k.repeat || isFullscreenToggle(k)) return;
+    std::optional<Action> a = keyAction(k.keysym.sym);
+    if (!a) return;
+    Event e{event.type == SDL_KEYDOWN ? Event::Kind::ActionDown : Event::Kind::ActionUp, 0, 0};
+    e.action = *a;
+    e.device = Device::Keyboard;
+    out.push_back(e);
+}
+
+void SdlEventTranslator::pad(const SDL_Event& event, std::vector<Event>& out) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which);
+            if (!c) return;
+            const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            if (pads_.count(id)) {
+                SDL_GameControllerClose(c);  // opened twice: SDL counts the opens
+                return;
+            }
+            pads_[id].controller = c;
+            out.push_back({Event::Kind::PadAdded, 0, 0});
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = pads_.find(event.cdevice.which);
+            if (it == pads_.end()) return;
+            SDL_GameControllerClose(it->second.controller);
+            pads_.erase(it);
+            out.push_back({Event::Kind::PadRemoved, 0, 0});
+            return;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (!pads_.count(event.cbutton.which)) return;
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            std::optional<Action> a = buttonAction(event.cbutton.button);
+            if (!a) {
+                if (down) out.push_back({Event::Kind::Back, 0, 0});
+                return;
+            }
+            Event e{down ? Event::Kind::ActionDown : Event::Kind::ActionUp, 0, 0};
+            e.action = *a;
+            e.device = Device::Gamepad;
+            out.push_back(e);
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto it = pads_.find(event.caxis.which);
+            if (it == pads_.end()) return;
+            Pad& p = it->second;
+            const float v = stickValue(event.caxis.value);
+            float x = p.stickX, y = p.stickY;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                x = v;
+            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                y = v == 0 ? 0 : -v;  // SDL's y is down
+            else
+                return;
+            if (x == p.stickX && y == p.stickY) return;
+            p.stickX = x;
+            p.stickY = y;
+            out.push_back({Event::Kind::Stick, x, y});
+            return;
+        }
         default:
             return;
     }

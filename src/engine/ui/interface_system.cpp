@@ -19,6 +19,18 @@ void InterfaceSystem::layOut(World& world, int screenWidth, int screenHeight) {
 
 void InterfaceSystem::routePointer(World& world) {
     if (!world.system<DrawSystem>()) return;
+    routeThePointer(world);
+    const Input& in = world.input();
+    if (!in.anyActionPressed() && !in.action(Action::Press).released &&
+        !in.action(Action::Press).cancelled) {
+        focus_.route(in, pass_);  // only keeps whether the ring shows
+        return;
+    }
+    layout(world);
+    focus_.route(in, pass_);
+}
+
+void InterfaceSystem::routeThePointer(World& world) {
     const Pointer& pointer = world.input().pointer();
     bool ended = pointer.released || pointer.cancelled;
     if (!pointer.pressed && !ended) return;
@@ -54,6 +66,7 @@ void InterfaceSystem::drawScreen(render::Renderer& r) {
         }
         if (item.text) item.text->drawInterface(r, *item.rect, item.alpha);
     }
+    focus_.draw(r, pass_);
 }
 
 }  // namespace eng

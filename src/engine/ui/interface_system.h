@@ -2,11 +2,13 @@
 // is fixed, it lays the interface out on the draw system's screen and routes the pointer's
 // press and release to its controls (ui/pointer_router.h); in the drawing step the draw system
 // draws it over the world (a ScreenLayer, render/draw_system.h). A world without a draw system
-// has no screen: nothing is laid out or routed.
+// has no screen: nothing is laid out or routed. Keys and gamepads reach the controls through a
+// focus (ui/focus_navigator.h), routed in the same step after the pointer.
 #pragma once
 
 #include "engine/render/draw_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/interface_pass.h"
 #include "engine/ui/pointer_router.h"
 
@@ -21,14 +23,18 @@ class InterfaceSystem : public WorldSystem, public ScreenLayer {
     GameObject* pressedElement() const { return router_.pressedElement(); }
     // The elements of the last layout, as they take the pointer.
     const InterfacePass& pass() const { return pass_; }
+    // The control the keys and gamepad are on (ui/focus_navigator.h).
+    const FocusNavigator& focus() const { return focus_; }
 
     void routePointer(World& world) override;
     void layOut(World& world, int screenWidth, int screenHeight) override;
     void drawScreen(render::Renderer& renderer) override;
 
   private:
+    void routeThePointer(World& world);
     InterfacePass pass_;
     PointerRouter router_;
+    FocusNavigator focus_;
 };
 
 }  // namespace eng

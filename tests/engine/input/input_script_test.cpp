@@ -61,8 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, InputScriptBadLine,
     testing::Values(
         BadScript{"UnknownVerb", "0 down 1 2\n1 jump 3 4\n", "play.txt:2: ",
-                  "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up' or 'FRAME back', got "
-                  "'jump'"},
+                  "expected 'FRAME down X Y', 'FRAME move X Y', 'FRAME up', 'FRAME back', "
+                  "'FRAME key|pad ACTION down|up', 'FRAME stick X Y' or 'FRAME one-switch on|off', "
+                  "got 'jump'"},
+        BadScript{"OneSwitchNeitherOnNorOff", "0 one-switch yes\n",
+                  "play.txt:1: ", "expected 'FRAME one-switch on|off'"},
         BadScript{"OnlyFrame", "# start\n5\n", "play.txt:2: ", "expected 'FRAME down X Y'"},
         BadScript{"MissingY", "\n\n2 move 3\n", "play.txt:3: ", "missing Y"},
         BadScript{"MissingXY", "2 down\n", "play.txt:1: ", "missing X"},
@@ -75,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"ExtraAfterMove", "1 move 1 2 3\n", "play.txt:1: ", "extra words from '3'"},
         BadScript{"XNotANumber", "1 down left 2\n", "play.txt:1: ", "number for X, got 'left'"},
         BadScript{"YNotFinite", "1 down 1 inf\n", "play.txt:1: ", "number for Y, got 'inf'"},
+        BadScript{"UnknownAction", "1 key jump down\n", "play.txt:1: ",
+                  "expected an action (press, up, down, left, right or other), got 'jump'"},
+        BadScript{"ActionWithoutState", "1 pad press\n",
+                  "play.txt:1: ", "expected 'FRAME pad ACTION down|up', missing down or up"},
+        BadScript{"ActionBadState", "1 key left held\n",
+                  "play.txt:1: ", "expected down or up, got 'held'"},
+        BadScript{"ActionExtra", "1 key left up now\n",
+                  "play.txt:1: ", "got extra words from 'now'"},
+        BadScript{"StickBeyondItsReach", "1 stick 1.5 0\n",
+                  "play.txt:1: ", "a stick's place is -1 to 1 each way, got 1.5 0"},
         BadScript{"DecreasingFrames", "4 down 1 1\n4 move 2 2\n\n3 up\n",
                   "play.txt:4: ", "events must be in frame order"}),
     [](const testing::TestParamInfo<BadScript>& info) { return std::string(info.param.what); });
@@ -112,13 +125,29 @@ TEST(InputRecorderRoundTrip, ReplaysTheSameEvents) {
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string path = folder + "/recording.txt";
     // Values that a short decimal print would round: they must come back bit for bit.
-    const std::vector<eng::PointerEvent> played = {
-        {Kind::Down, 0, 0.1f, 719.99994f},
-        {Kind::Move, 0, 1.0f / 3.0f, -2.5e-7f},
-        {Kind::Move, 17, 123456.79f, 3.4028235e38f},
-        {Kind::Up, 18},
-        {Kind::Back, 18},
-        {Kind::Down, 18446744073709551615ull, -0.0f, 1e-30f}};
+    std::vector<eng::PointerEvent> played = {{Kind::Down, 0, 0.1f, 719.99994f},
+                                             {Kind::Move, 0, 1.0f / 3.0f, -2.5e-7f},
+                                             {Kind::Move, 17, 123456.79f, 3.4028235e38f},
+                                             {Kind::Up, 18},
+                                             {Kind::Back, 18},
+                                             {Kind::Down, 18446744073709551615ull, -0.0f, 1e-30f}};
+    // The actions of keys and gamepads, each with its device, and the stick.
+    auto action = [](Kind k, uint64_t frame, eng::Action a, eng::Device d) {
+        eng::PointerEvent e{k, frame};
+        e.action = a;
+        e.device = d;
+        return e;
+    };
+    played.push_back(action(Kind::ActionDown, 18446744073709551615ull, eng::Action::Press,
+                            eng::Device::Keyboard));
+    played.push_back(
+        action(Kind::ActionUp, 18446744073709551615ull, eng::Action::Other, eng::Device::Gamepad));
+    for (int a = 0; a < eng::kActionCount; ++a)
+        played.push_back(action(Kind::ActionDown, 18446744073709551615ull,
+                                static_cast<eng::Action>(a), eng::Device::Gamepad));
+    played.push_back({Kind::Stick, 18446744073709551615ull, -1.0f / 3.0f, 1});
+    played.push_back({Kind::OneSwitch, 18446744073709551615ull, 1});
+    played.push_back({Kind::OneSwitch, 18446744073709551615ull, 0});
     {
         eng::InputRecorder recorder;
         std::string error;

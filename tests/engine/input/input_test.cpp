@@ -97,3 +97,70 @@ TEST(EngineInput, TheWindowLosingThePressEndsOnlyWhatCameBeforeIt) {
         EXPECT_EQ(world.input().held(), c.heldAfter) << c.events;
     }
 }
+
+// A key's or gamepad's action has the pointer's three states, one change a frame; a gamepad
+// that goes away lets go of what it held without a release, even when SDL let go of its
+// buttons in the same frame; and the device of the last press is the one whose hints show.
+TEST(EngineInputActions, StatesFollowTheFramesAndAGoneGamepadReleasesNothing) {
+    using eng::Action;
+    using eng::Device;
+    const struct {
+        const char* events;  // d = press down, u = press up, x = the gamepad went away
+        bool pressed, held, released, cancelled;
+    } steps[] = {
+        {"d", true, true, false, false},   {"", false, true, false, false},
+        {"u", false, false, true, false},  {"du", true, true, false, false},
+        {"", false, false, true, false},   {"d", true, true, false, false},
+        {"ux", false, false, false, true}, {"u", false, false, false, false},
+    };
+    eng::World world;
+    auto feed = std::make_shared<eng::PointerFeed>();
+    world.addSystem(feed);
+    int frame = 0;
+    for (const auto& s : steps) {
+        for (const char* e = s.events; *e; ++e) {
+            if (*e == 'd') feed->pushAction(Action::Press, Device::Gamepad, true);
+            if (*e == 'u') feed->pushAction(Action::Press, Device::Gamepad, false);
+            if (*e == 'x') feed->pushActionsCancel();
+        }
+        world.frame();
+        const eng::ActionState& a = world.input().action(Action::Press);
+        EXPECT_EQ(a.pressed, s.pressed) << "frame " << frame;
+        EXPECT_EQ(a.held, s.held) << "frame " << frame;
+        EXPECT_EQ(a.released, s.released) << "frame " << frame;
+        EXPECT_EQ(a.cancelled, s.cancelled) << "frame " << frame;
+        EXPECT_FALSE(world.input().action(Action::Left).held) << "the others stay up";
+        ++frame;
+    }
+    EXPECT_EQ(world.input().lastDevice(), Device::Gamepad);
+    feed->push(eng::PointerEvent::Kind::Move, 5, 5);
+    world.frame();
+    EXPECT_EQ(world.input().lastDevice(), Device::Pointer) << "the mouse moved";
+    feed->pushAction(Action::Left, Device::Keyboard, true);
+    feed->pushStick({0.25f, 0.1f});  // a stick barely touched is no device change
+    world.frame();
+    EXPECT_EQ(world.input().lastDevice(), Device::Keyboard);
+    EXPECT_EQ(world.input().stick(), eng::Vec2(0.25f, 0.1f));
+}
+
+// A recorded run drives the actions as it drives the pointer; what the viewer's keys do
+// meanwhile does not reach the game.
+TEST(EngineInputActions, APlaybackDrivesTheActionsAndTheViewersKeysWait) {
+    eng::Input in;
+    eng::PointerEvent down{eng::PointerEvent::Kind::ActionDown, 1};
+    down.action = eng::Action::Right;
+    eng::PointerEvent stick{eng::PointerEvent::Kind::Stick, 2, 0, -1};
+    in.playBack({down, stick});
+    in.actionDown(eng::Action::Press, eng::Device::Keyboard);
+    in.beginFrame();
+    EXPECT_FALSE(in.action(eng::Action::Right).held);
+    EXPECT_FALSE(in.action(eng::Action::Press).held) << "the viewer's key";
+    in.beginFrame();
+    EXPECT_TRUE(in.action(eng::Action::Right).pressed);
+    in.beginFrame();
+    EXPECT_EQ(in.stick(), eng::Vec2(0, -1));
+    in.stopPlayback();
+    in.beginFrame();
+    EXPECT_FALSE(in.action(eng::Action::Right).held) << "the run's press is gone with it";
+    EXPECT_TRUE(in.action(eng::Action::Press).held) << "the viewer's key takes over";
+}

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/platform/browser.h"
@@ -251,9 +252,12 @@ TEST(PlatformBackKeys, EscapeAndTheBackKeyAreTheBackAction) {
         SdlEventTranslator translator;
         std::vector<Event> out;
         translator.translate(e, out);
-        EXPECT_EQ(out.size(), c.back ? 1u : 0u);
-        if (c.back && !out.empty()) {
-            EXPECT_EQ(out[0].kind, Kind::Back);
+        // Other keys are actions of their own (engine/input/actions.h), never the Back action.
+        const auto backs = std::count_if(out.begin(), out.end(),
+                                         [](const Event& ev) { return ev.kind == Kind::Back; });
+        EXPECT_EQ(backs, c.back ? 1 : 0);
+        if (c.back) {
+            EXPECT_EQ(out.size(), 1u);
         }
     }
 }

@@ -10,6 +10,7 @@
 #endif
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/platform/event.h"
@@ -17,6 +18,7 @@
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
+struct _SDL_GameController;
 
 namespace eng::platform {
 
@@ -32,6 +34,15 @@ class SdlEventTranslator {
     void translate(const SDL_Event& event, std::vector<Event>& out);
 
     bool pressed() const { return owner_ != Owner::None; }
+    ~SdlEventTranslator();
+    SdlEventTranslator() = default;
+    SdlEventTranslator(const SdlEventTranslator&) = delete;
+    SdlEventTranslator& operator=(const SdlEventTranslator&) = delete;
+    // The gamepads open now (SDL's game-controller API opens each as it is plugged in).
+    size_t gamepads() const { return pads_.size(); }
+    void closePads();
+    // Forgets everything: the geometry, the press, the gamepads (closed).
+    void reset();
 
   private:
     enum class Owner { None, Mouse, Finger };
@@ -44,7 +55,19 @@ class SdlEventTranslator {
     Owner owner_ = Owner::None;
     int64_t touchId_ = 0, fingerId_ = 0;
     float lastX_ = 0, lastY_ = 0;  // where a cancelled press is reported
+
+    void key(const SDL_Event& event, std::vector<Event>& out);
+    void pad(const SDL_Event& event, std::vector<Event>& out);
+    struct Pad {
+        _SDL_GameController* controller = nullptr;
+        float stickX = 0, stickY = 0;  // the left stick as last reported, y up
+    };
+    std::map<int32_t, Pad> pads_;  // by SDL's joystick instance id
 };
+
+// A stick axis's raw value as the game takes it: -1..1, nothing inside its rest zone, in steps
+// of 1/32 (so a resting stick's jitter makes no events).
+float stickValue(int16_t raw);
 
 // Escape, or the Back key of a phone's keyboard or a remote, pressed (not held and repeating).
 bool isBackKey(const SDL_KeyboardEvent& key);
