@@ -27,7 +27,7 @@ struct Replayed {
     bool reachedGoal = false;
     float time = 0;
     int coins = 0, score = 0, rank = 0;
-    std::vector<eng::Vec2> positions;  // the ball, one a frame from the frame play opened
+    std::vector<eng::Vec2> positions;   // the ball, one a frame from the frame play opened
     std::vector<int> checkpointFrames;  // play frames at which each checkpoint was reached
 };
 

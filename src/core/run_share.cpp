@@ -162,7 +162,13 @@ std::string Encode(const RunFile& run) {
             w.real(e.y);
         }
     }
-    w.fixed(eng::crc32(w.out), 4);
+    return TextOfPacked(w.out);
+}
+
+std::string TextOfPacked(std::string_view packed) {
+    Writer w;
+    w.out = packed;
+    w.fixed(eng::crc32(packed), 4);
     return std::string(kTag) + toLetters(w.out);
 }
 
@@ -173,7 +179,8 @@ std::string_view FindShareText(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#') {
@@ -183,7 +190,8 @@ std::string_view FindShareText(std::string_view text) {
         if (size_t key = line.find(kLinkKey); key != std::string_view::npos) {
             line.remove_prefix(key + kLinkKey.size());
             // Whatever follows in the fragment ("&name=...") is not the run's.
-            if (size_t amp = line.find('&'); amp != std::string_view::npos) line = line.substr(0, amp);
+            if (size_t amp = line.find('&'); amp != std::string_view::npos)
+                line = line.substr(0, amp);
             return line;
         }
         if (line.size() >= 2 && line[0] == 'r' && line.find('.') != std::string_view::npos)

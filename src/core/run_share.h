@@ -37,6 +37,10 @@ std::string Encode(const RunFile& run);
 // bare text, a whole link with "#race=" in it, or a file of such lines with '#' comments.
 std::optional<RunFile> Decode(std::string_view text, std::string& why);
 
+// The text of packed bytes as Encode lays them out, their CRC-32 added: for the fuzzer, which
+// explores the layout itself rather than the letters around it.
+std::string TextOfPacked(std::string_view packed);
+
 // The shared text found in a link, a file's lines or the bare text; empty when there is none.
 std::string_view FindShareText(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "player/ghost_ball.h"
 
 #include "core/best_runs.h"
+#include "core/race_plan.h"
 #include "core/scene_names.h"
 #include "core/stage_data.h"
 #include "core/stage_manager.h"
@@ -16,6 +17,11 @@ void GhostBall::start() {
     eng::ObjectRef dataObject = find(names::object::StageData);
     auto data = dataObject ? dataObject->getComponent<StageData>() : eng::Ref<StageData>();
     if (!content || !data) return;
+    // A run someone shared, checked and being raced, flies in place of the player's best.
+    if (const RacePlan* plan = RacePlan::Find(); plan && plan->GhostFor(data->stageNum)) {
+        positions_ = plan->GhostFor(data->stageNum)->positions;
+        return;
+    }
     if (std::optional<RunFile> run = LoadBestRun(eng::store(), *content, data->stageNum))
         positions_ = std::move(run->positions);
 }

@@ -2,13 +2,14 @@
 // what they claim and are accepted; a run with its content hash, time, coins, score or an input
 // line changed is refused with its reason; and the check leaves the player's world, records and
 // files exactly as they were.
+#include "core/run_check.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
 #include "core/best_runs.h"
-#include "core/run_check.h"
 #include "core/run_file.h"
 #include "core/run_share.h"
 #include "engine/base/random.h"
@@ -130,8 +131,8 @@ TEST(RunCheck, AChangedRunIsRefusedWithItsReason) {
         {"more coins", [](RunFile& r) { r.coins += 1; }, "claims 51 coins, replays to 50"},
         {"a higher score", [](RunFile& r) { r.score += 10; },
          "claims a score of 609, replays to 599"},
-        {"the last launches left out",
-         [](RunFile& r) { r.events.resize(r.events.size() - 12); }, "does not reach the goal"},
+        {"the last launches left out", [](RunFile& r) { r.events.resize(r.events.size() - 12); },
+         "does not reach the goal"},
         {"the first launch left out",
          [](RunFile& r) { r.events.erase(r.events.begin(), r.events.begin() + 3); },
          "does not reach the goal"},

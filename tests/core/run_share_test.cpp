@@ -1,13 +1,14 @@
 // A run shared as a link: it reads back to the same run (the recorded clears, the demos and edge
 // cases among them), the recorded clears fit links well under 8 KB, and a text that is not such
 // a run (cut short, mistyped, of another kind, out of bounds) is refused with its reason.
+#include "core/run_share.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "core/run_share.h"
 #include "engine/input/input_script.h"
 #include "support/test_support.h"
 
