@@ -15,9 +15,9 @@
 
 class RacePlan : public eng::Component {
   public:
-    std::string receivedText;            // taken in (a link's text or a file's), not yet read
-    std::optional<RunFile> ghost;        // checked: the run to race, with its places
-    std::vector<int> ghostCheckpoints;   // play frames at which the ghost reached each checkpoint
+    std::string receivedText;           // taken in (a link's text or a file's), not yet read
+    std::optional<RunFile> ghost;       // checked: the run to race, with its places
+    std::vector<int> ghostCheckpoints;  // play frames at which the ghost reached each checkpoint
 
     // The plan on the keeper's object (made there at first use); nullptr without a keeper.
     static RacePlan* Find();

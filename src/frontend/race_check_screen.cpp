@@ -4,8 +4,8 @@
 
 #include "core/race_plan.h"
 #include "core/run_share.h"
-#include "engine/base/log.h"
 #include "core/scene_names.h"
+#include "engine/base/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 
@@ -36,7 +36,7 @@ void RaceCheckScreen::update() {
         detail->text = std::to_string(static_cast<int>(check_->progress() * 100)) + "%";
         return;
     }
-    if (!check_->accepted()) return refuse(check_->refusal());
+    if (!check_->accepted()) return refuse(std::string(check_->refusal()));
     RacePlan* plan = RacePlan::Find();
     if (!plan) return refuse("no save-data keeper to carry the run into the race");
     plan->ghost = check_->run();
@@ -46,12 +46,12 @@ void RaceCheckScreen::update() {
     StartRace();
 }
 
-void RaceCheckScreen::refuse(const std::string& why) {
+void RaceCheckScreen::refuse(std::string why) {
     refused_ = true;
     check_.reset();
     status->setKey("race.refused");
     detail->key.clear();
-    detail->text = why;
+    detail->text = std::move(why);
     tapLine->setActive(true);
 }
 

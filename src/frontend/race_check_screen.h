@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/run_check.h"
 #include "engine/scene/component.h"
@@ -23,7 +24,7 @@ class RaceCheckScreen : public eng::Component {
     bool refused() const { return refused_; }
 
   private:
-    void refuse(const std::string& why);
+    void refuse(std::string why);
 
     std::unique_ptr<RunCheck> check_;
     bool refused_ = false, leaving_ = false;
