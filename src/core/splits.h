@@ -8,8 +8,8 @@
 #include <vector>
 
 struct Split {
-    int ownFrame = 0;                // play frame the ball reached the checkpoint in
-    std::optional<int> ghostFrame;   // the ghost's, when it reached as many checkpoints
+    int ownFrame = 0;               // play frame the ball reached the checkpoint in
+    std::optional<int> ghostFrame;  // the ghost's, when it reached as many checkpoints
     // Seconds behind the ghost (ahead: below 0); nullopt without the ghost's.
     std::optional<float> seconds() const;
 };

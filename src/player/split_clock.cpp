@@ -21,7 +21,6 @@ void SplitClock::start() {
 }
 
 void SplitClock::lateUpdate() {
-    if (!racing_) return;
     auto flow = StageManager::Instance();
     eng::ObjectRef player = find(names::object::Player);
     auto mover = player ? player->getComponent<MoveController>() : eng::Ref<MoveController>();
@@ -36,6 +35,7 @@ void SplitClock::lateUpdate() {
     } else if (!flow->goalReached && (at.x != lastCheckPoint_.x || at.y != lastCheckPoint_.y)) {
         lastCheckPoint_ = at;
         ownFrames_.push_back(flow->playFrames);
+        if (!racing_) return;  // kept for a race against this run
         splits_ = SplitsAgainst(ownFrames_, ghostFrames_);
         splitText->text = SplitText(splits_.back());
         splitText->color = SplitAhead(splits_.back()) ? aheadColor : behindColor;

@@ -1,7 +1,8 @@
 // The splits against the ghost being raced: each time the ball reaches a checkpoint the HUD shows
 // how far ahead (green, −) or behind (red, +) the ghost it is there, for a moment; at the goal
 // the split table lists every checkpoint. Without a raced ghost whose checkpoints are known it
-// shows nothing.
+// shows nothing, but still notes when the ball reached each checkpoint, so that this attempt can
+// be raced in turn.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,8 @@ class SplitClock : public eng::Component {
     void lateUpdate() override;
 
     const std::vector<Split>& splits() const { return splits_; }
+    // The play frames this attempt reached each checkpoint in, raced or not.
+    const std::vector<int>& checkpointFrames() const { return ownFrames_; }
 
   private:
     std::vector<int> ghostFrames_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/language.h"
 #include "core/race_plan.h"
 #include "core/run_file.h"
 #include "core/run_share.h"
@@ -15,13 +16,13 @@
 #include "core/stage_manager.h"
 #include "engine/platform/ads.h"
 #include "engine/render/draw_system.h"
-#include "core/language.h"
 #include "engine/ui/interface_system.h"
 #include "engine/ui/text.h"
 #include "frontend/race_check_screen.h"
 #include "player/ghost_ball.h"
 #include "player/split_clock.h"
 #include "support/test_support.h"
+#include "ui/race_buttons.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ RunFile demoRun() {
 
 // The game as it starts with --race: the keeper, then the checking screen on the text.
 struct RaceGame {
-    explicit RaceGame(std::string text) {
+    // Without a text: the stage itself, as the stage select opens it.
+    explicit RaceGame(std::string text = {}) {
         // No advertisement after a death: the player's input is the ghost's, to the frame.
         eng::ads::Service::instance().reset();
         eng::ads::Service::instance().setMode(eng::ads::Mode::Fail);
@@ -47,10 +49,11 @@ struct RaceGame {
         world.setContent(testing_support::sourceContent());
         world.loadSceneNow("Boot");
         world.frame(0);
-        RacePlan::Find()->receivedText = std::move(text);
+        RacePlan::Find()->receivedText = text;
         world.addSystem(std::make_shared<eng::DrawSystem>(nullptr));
         world.addSystem(std::make_shared<eng::InterfaceSystem>());
-        loaded = world.loadSceneNow(names::scene::RaceCheck);
+        loaded = text.empty() ? world.loadSceneNow("InGame") && world.loadSceneNow("Stage1", true)
+                              : world.loadSceneNow(names::scene::RaceCheck);
     }
     eng::GameObject* object(const std::string& name) {
         for (const auto& o : world.allObjects())
@@ -155,6 +158,48 @@ TEST(Race, ARefusedLinkShowsItsReasonAndTouchesNothing) {
         EXPECT_EQ(testing_support::folderBytes(g.dir.path()), files) << c.what;
         EXPECT_EQ(g.store->entries(), values) << c.what;
     }
+}
+
+// Plays the demo's input from the scene's first frame to its result.
+void playToResult(RaceGame& g, const RunFile& run) {
+    g.world.input().playBack(run.events, 0);
+    for (uint64_t i = 0; i < run.frames + 400; ++i) g.world.frame(1.0f / 60.0f);
+}
+
+TEST(Race, TheResultSharesTheKeptRunAndRacesAClearThatBeatNothing) {
+    const RunFile demo = demoRun();
+    RaceGame g;
+    ASSERT_TRUE(g.loaded);
+    playToResult(g, demo);
+    ASSERT_TRUE(g.object("RaceGroup")->activeInHierarchy());
+    EXPECT_TRUE(g.object("ShareButton")->activeInHierarchy());
+    EXPECT_FALSE(g.object("RaceButton")->activeInHierarchy()) << "a new best: its ghost is next";
+    auto buttons = g.world.findObjectOfType<RaceButtons>();
+    buttons->Share();
+    EXPECT_EQ(g.textOf("ShareNote"), "run-stage1-0m51s.txt");
+    std::string why;
+    std::optional<RunFile> shared =
+        run_share::Decode(fileBytes(g.dir.file("run-stage1-0m51s.txt")), why);
+    ASSERT_TRUE(shared) << why;
+    EXPECT_EQ(shared->events, demo.events);
+    EXPECT_EQ(shared->time, demo.time);
+
+    // The same clear again beats nothing: it is offered as a ghost to race, and raced.
+    ASSERT_TRUE(g.world.loadSceneNow("InGame") && g.world.loadSceneNow("Stage1", true));
+    playToResult(g, demo);
+    ASSERT_TRUE(g.object("RaceButton")->activeInHierarchy());
+    EXPECT_EQ(g.object("RaceLabel")->getComponent<eng::Text>()->key, "race.this");
+    g.world.findObjectOfType<RaceButtons>()->Race();
+    g.world.frame(1.0f / 60.0f);
+    ASSERT_TRUE(RacePlan::Find()->GhostFor(1));
+    EXPECT_EQ(RacePlan::Find()->ghostCheckpoints.size(), 4u);
+    g.world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(g.world.findObjectOfType<GhostBall>()->flying());
+    // Leaving the race for the stage select lets the ghost go.
+    g.world.loadScene(names::scene::StageSelect);
+    g.world.frame(1.0f / 60.0f);
+    g.world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(RacePlan::Find()->GhostFor(1));
 }
 
 }  // namespace
