@@ -20,6 +20,8 @@ void RaceCheckScreen::start() {
         eng::log::info("race: the shared run is refused: " + why);
         return refuse(why);
     }
+    eng::log::info("race: checking the run of Stage" + std::to_string(run->stage) + " (" +
+                   ClockText(run->time) + ")");
     check_ = std::make_unique<RunCheck>(eng::world().sharedContent(), std::move(*run));
 }
 

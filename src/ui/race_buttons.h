@@ -14,11 +14,11 @@
 
 class RaceButtons : public eng::Component {
   public:
-    eng::ObjectRef group;          // the buttons, shown with the result
-    eng::ObjectRef shareButton;    // shown when the stage has a kept run
-    eng::ObjectRef raceButton;     // shown when there is a run to race again
+    eng::ObjectRef group;        // the buttons, shown with the result
+    eng::ObjectRef shareButton;  // shown when the stage has a kept run
+    eng::ObjectRef raceButton;   // shown when there is a run to race again
     eng::Ref<eng::Text> raceLabel;
-    eng::Ref<eng::Text> note;      // where the shared run went
+    eng::Ref<eng::Text> note;  // where the shared run went
 
     void start() override;
     void lateUpdate() override;
@@ -31,6 +31,6 @@ class RaceButtons : public eng::Component {
 
     bool shown_ = false, watching_ = false;
     std::optional<float> keptTimeBefore_;  // the kept run's time as the attempt started
-    std::optional<RunFile> thisRun_;  // a clear that beat nothing, to race as the ghost
+    std::optional<RunFile> thisRun_;       // a clear that beat nothing, to race as the ghost
     std::vector<int> thisRunCheckpoints_;
 };

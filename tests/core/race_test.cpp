@@ -16,6 +16,7 @@
 #include "core/stage_manager.h"
 #include "engine/platform/ads.h"
 #include "engine/render/draw_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/interface_system.h"
 #include "engine/ui/text.h"
 #include "frontend/race_check_screen.h"
@@ -100,7 +101,7 @@ TEST(Race, ASharedRunIsCheckedThenRacedAsTheGhostWithSplitsAtEveryCheckpoint) {
     g.world.input().playBack(demo.events, 0);
     GhostBall* ghost = nullptr;
     SplitClock* clock = nullptr;
-    bool ghostDrawn = false;
+    bool ghostDrawn = false, fadedOverTheBall = false;
     for (int i = 0; i < static_cast<int>(demo.frames) + 30; ++i) {
         g.world.frame(1.0f / 60.0f);
         if (!ghost) ghost = g.world.findObjectOfType<GhostBall>().get();
@@ -110,10 +111,18 @@ TEST(Race, ASharedRunIsCheckedThenRacedAsTheGhostWithSplitsAtEveryCheckpoint) {
             const eng::Vec3 at = g.object("Ghost")->transform.position();
             const eng::Vec2 want = flown.positions[static_cast<size_t>(ghost->shownFrame())];
             ASSERT_TRUE(at.x == want.x && at.y == want.y) << "play frame " << ghost->shownFrame();
+            // Over the ball (the same input flies the same way) the ghost is at its faintest.
+            const eng::Vec3 ball = g.object("Player")->transform.position();
+            if (ball.x == at.x && ball.y == at.y)
+                fadedOverTheBall =
+                    fadedOverTheBall ||
+                    g.object("GhostPicture")->getComponent<eng::SpriteRenderer>()->color.a ==
+                        0.42f * ghost->nearestAlpha;
         }
     }
     ASSERT_TRUE(ghost && clock);
     EXPECT_TRUE(ghostDrawn);
+    EXPECT_TRUE(fadedOverTheBall);
     ASSERT_EQ(clock->splits().size(), 4u) << "Stage1 has four checkpoints";
     for (const Split& s : clock->splits()) EXPECT_EQ(SplitText(s), "\u00b10.00") << s.ownFrame;
     EXPECT_TRUE(g.object("SplitTable")->activeInHierarchy());
