@@ -392,7 +392,8 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
         Autoplay::Settings botSettings =
             opt_.novice ? Autoplay::Novice(opt_.seed.value_or(eng::Random::kDefaultSeed))
                         : Autoplay::Settings{};
-        botSettings.throughMenus = !isStageName(first);
+        // A race is a stage run: the bot stays on its result.
+        botSettings.throughMenus = !isStageName(first) && opt_.race.empty();
         bot_ = std::make_shared<Autoplay>(botSettings);
         bot_->onPointer = [feed = feed_](eng::PointerEvent::Kind kind, eng::Vec2 at) {
             feed->recordOwn(kind, at);

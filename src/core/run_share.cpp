@@ -1,9 +1,9 @@
 #include "core/run_share.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/run_check.h"
 #include "engine/base/checksum.h"
@@ -21,6 +21,18 @@ constexpr uint64_t kKindCount = 4;  // Down, Move, Up, Back
 // Any real place is on the screen; this bound only keeps nonsense out of the arithmetic.
 constexpr float kMaxPlace = 100000;
 
+// A float's bits and back (this build's oldest standard library has no std::bit_cast).
+uint32_t bitsOf(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+float floatOf(uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
 class Writer {
   public:
     void byte(uint8_t b) { out.push_back(static_cast<char>(b)); }
@@ -34,7 +46,7 @@ class Writer {
     void fixed(uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
     }
-    void real(float f) { fixed(std::bit_cast<uint32_t>(f), 4); }
+    void real(float f) { fixed(bitsOf(f), 4); }
     void text(std::string_view s) {
         number(s.size());
         out += s;
@@ -66,7 +78,7 @@ class Reader {
         for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(byte()) << (8 * i);
         return v;
     }
-    float real() { return std::bit_cast<float>(static_cast<uint32_t>(fixed(4))); }
+    float real() { return floatOf(static_cast<uint32_t>(fixed(4))); }
     std::string text(size_t most) {
         const uint64_t n = number();
         if (!ok_ || n > most || n > in_.size() - at_) return fail(), std::string();

@@ -4,6 +4,7 @@
 #include "core/scene_names.h"
 #include "core/stage_data.h"
 #include "core/stage_manager.h"
+#include "engine/base/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "player/move_controller.h"
@@ -41,6 +42,8 @@ void SplitClock::lateUpdate() {
         splitText->color = SplitAhead(splits_.back()) ? aheadColor : behindColor;
         splitText->gameObject()->setActive(true);
         shownFor_ = showSeconds;
+        eng::log::debug("split: checkpoint " + std::to_string(splits_.size()) + " at play frame " +
+                        std::to_string(flow->playFrames) + ", " + splitText->text);
     }
     if (shownFor_ > 0) {
         shownFor_ -= eng::time().unscaledDeltaTime;

@@ -49,9 +49,9 @@ void RaceButtons::prepare() {
     thisRun_.reset();
     const RacePlan* plan = RacePlan::Find();
     const bool racedReceived = plan && plan->GhostFor(flow->stage);
-    std::optional<RunFile> kept =
-        content ? ReadBestRun(eng::store(), *content, flow->stage) : std::nullopt;
-    shareButton->setActive(kept.has_value());
+    // A clear keeps its run unless a faster one is kept: there is a run to share either way
+    // (read only when asked, so that the result reads no file).
+    shareButton->setActive(content != nullptr);
     // A clear that beat nothing: this run itself, with its places, becomes the ghost to race.
     if (!racedReceived && keptTimeBefore_ && flow->resultTime >= *keptTimeBefore_) {
         if (auto recorder = flow->getComponent<RunRecorder>())
