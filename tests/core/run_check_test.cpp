@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "core/best_runs.h"
@@ -32,15 +32,22 @@ struct Said {
     uint64_t goalFrame = 0;
 };
 
+// The number just before `after` in `text` ("51" of "51 s, "), or -1.
+long numberBefore(const std::string& text, const std::string& after) {
+    const size_t at = text.find(after);
+    if (at == std::string::npos) return -1;
+    size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+    return start < at ? std::stol(text.substr(start, at - start)) : -1;
+}
+
 Said saidBy(const std::string& text) {
-    std::smatch m;
     Said said;
-    if (std::regex_search(text, m, std::regex(R"((\d+) s, (\d+) coins)"))) {
-        said.seconds = std::stoi(m[1]);
-        said.coins = std::stoi(m[2]);
-    }
-    if (std::regex_search(text, m, std::regex(R"(the goal at frame (\d+))")))
-        said.goalFrame = std::stoull(m[1]);
+    said.seconds = static_cast<int>(numberBefore(text, " s, "));
+    said.coins = static_cast<int>(numberBefore(text, " coins,"));
+    const std::string goal = "the goal at frame ";
+    const size_t at = text.find(goal);
+    if (at != std::string::npos) said.goalFrame = std::stoull(text.substr(at + goal.size()));
     return said;
 }
 
