@@ -11,6 +11,7 @@
 
 #include "core/carried_save.h"
 #include "core/run_file.h"
+#include "core/run_share.h"
 #include "engine/audio/mixer_controls.h"
 #include "engine/audio/music.h"
 #include "engine/audio/synth.h"
@@ -236,6 +237,37 @@ int fuzzRunFile(const uint8_t* data, size_t size) {
 
 namespace {
 
+// A shared run that reads is given a reason when it does not, and one that does shares again
+// to the same run.
+void decodeAndShareAgain(std::string_view text) {
+    std::string why;
+    std::optional<RunFile> run = run_share::Decode(text, why);
+    if (!run) {
+        if (why.empty()) std::abort();
+        return;
+    }
+    std::optional<RunFile> again = run_share::Decode(run_share::Encode(*run), why);
+    if (!again || again->events != run->events || again->time != run->time ||
+        again->frames != run->frames || again->version != run->version ||
+        again->contentHash != run->contentHash || again->score != run->score)
+        std::abort();
+}
+
+}  // namespace
+
+int fuzzRunShare(const uint8_t* data, size_t size) {
+    quiet();
+    const std::string_view bytes = text(data, size);
+    decodeAndShareAgain(bytes);
+    decodeAndShareAgain(run_share::TextOfPacked(bytes));
+    RunFile run;
+    std::string error;
+    if (RunFile::parse(bytes, "run.txt", run, error)) decodeAndShareAgain(run_share::Encode(run));
+    return 0;
+}
+
+namespace {
+
 // Takes `bytes` as a carried save in place of a save with a kept run: either all of it is taken
 // and the old run set aside, or nothing changes.
 void importSave(const Scratch& folder, std::string_view bytes) {
@@ -309,6 +341,7 @@ Entry entryNamed(const std::string& target) {
     if (target == "input_script") return fuzzInputScript;
     if (target == "sound") return fuzzSound;
     if (target == "run_file") return fuzzRunFile;
+    if (target == "run_share") return fuzzRunShare;
     if (target == "import") return fuzzImport;
     if (target == "text_table") return fuzzTextTable;
     if (target == "mixers") return fuzzMixers;

@@ -23,6 +23,9 @@ int fuzzInputScript(const uint8_t* data, size_t size);
 int fuzzSound(const uint8_t* data, size_t size);
 // A kept run (best-run-stageN.txt, a demo), as it is and with a checksum line that matches.
 int fuzzRunFile(const uint8_t* data, size_t size);
+// A run shared as link text (#race=...): as it is, as packed bytes with a matching CRC, and,
+// when the bytes are a kept run, that run shared and read back.
+int fuzzRunShare(const uint8_t* data, size_t size);
 // A save carried from another machine, taken in place of a save that has a kept best run.
 int fuzzImport(const uint8_t* data, size_t size);
 
@@ -32,8 +35,8 @@ int fuzzTextTable(const uint8_t* data, size_t size);
 int fuzzMixers(const uint8_t* data, size_t size);
 
 // The entry point of a target by its folder name under tests/fuzz_regressions/ ("content",
-// "store", "input_script", "sound", "run_file", "import", "text_table", "mixers"); null for an
-// unknown name.
+// "store", "input_script", "sound", "run_file", "run_share", "import", "text_table", "mixers");
+// null for an unknown name.
 using Entry = int (*)(const uint8_t*, size_t);
 Entry entryNamed(const std::string& target);
 

@@ -22,13 +22,13 @@ CHARGEBALL_FUZZ_DEPS=1 "$root/tools/install-deps.sh"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHARGEBALL_FUZZ=ON -DCHARGEBALL_TESTS=OFF -DCHARGEBALL_BENCH=OFF >/dev/null
-targets=(content tiled_map store input_script sound run_file import text_table mixers)
+targets=(content tiled_map store input_script sound run_file run_share import text_table mixers)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 # Seeds: copies of the game's own files, made afresh each run (never committed).
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{content,tiled_map,store,input_script,sound,run_file,import,text_table,mixers}
+mkdir -p "$seeds"/{content,tiled_map,store,input_script,sound,run_file,run_share,import,text_table,mixers}
 seed() {  # seed TARGET FILES...: each file under its path from the root, so names never clash
   local target=$1 f rel
   shift
@@ -56,6 +56,8 @@ printf 'chargeball-store 1\nClearStage=2\nExistData=1\nTime_Stage1=51\n' >"$seed
 # Kept runs: the demos (signed, without the ball's places).
 mapfile -t files < <(find "$root/content/demos" -name '*.txt')
 seed run_file "${files[@]}"
+# Shared runs: the same demos (the target shares each kept run it reads).
+seed run_share "${files[@]}"
 for t in "${targets[@]}"; do
   if [[ -d "$root/tests/fuzz_regressions/$t" ]]; then
     cp "$root/tests/fuzz_regressions/$t"/* "$seeds/$t/" 2>/dev/null || true

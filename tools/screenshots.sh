@@ -92,6 +92,36 @@ awk '/^[0-9]/ { $1 += 90 } { print }' "$root/tests/replays/stage1-clear.txt" >"$
 best_shot result-race.png 3990 "$work/slower.txt" --scene Stage1
 best_shot attract.png 1700 "$shots/ghost.txt"
 
+# A run shared and raced: a novice's slower clear of Stage1, kept on a save of its own and
+# shared as a file, raced by the clean bot on a fresh save: the check, a split on the HUD, the
+# split table and the result's race buttons; then the same link with one letter changed.
+mkdir -p "$work/save-shared"
+SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$game" --headless --scene Stage1 --autoplay=novice \
+    --seed 3 --frames 6500 --save-dir "$work/save-shared" >/dev/null 2>&1
+shared="$work/save-shared/$("$game" --share 1 --save-dir "$work/save-shared" 2>/dev/null | head -n 1)"
+[ -f "$shared" ] || { echo "screenshots.sh: no run was shared" >&2; exit 1; }
+line=$(grep '^race=' "$shared")
+letter=A
+[ "${line:60:1}" = A ] && letter=B
+echo "${line:0:60}$letter${line:61}" >"$work/tampered.txt"
+race_shot() {
+    local file=$1 frame=$2 run=$3
+    shift 3
+    rm -rf "$work/save-$file"
+    SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$game" --headless --frames $((frame + 1)) \
+        --save-dir "$work/save-$file" --race "$run" --screenshot "$frame:$out/$file" "$@" \
+        >/dev/null 2>&1
+    [ -s "$out/$file" ] || { echo "screenshots.sh: $file was not made" >&2; exit 1; }
+    echo "made $file"
+}
+race_shot race-checking.png 20 "$shared"
+race_shot race-split.png 730 "$shared" --autoplay
+race_shot race-split-table.png 3900 "$shared" --autoplay
+race_shot race-refused.png 30 "$work/tampered.txt"
+mkdir -p "$out/en"
+race_shot en/race-split-table.png 3900 "$shared" --autoplay --lang en
+race_shot en/race-refused.png 30 "$work/tampered.txt" --lang en
+
 # The same screens in English.
 mkdir -p "$out/en"
 shot en/title.png 220 "$shots/title.txt" --lang en

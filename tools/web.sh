@@ -101,7 +101,7 @@ for f in "${page_files[@]}"; do cp "$root/web/$f" "$site/"; done
 # The page's scripts joined into one, in the order they must run (start.js last: it starts the
 # game); each is a function of its own, so joined they keep to themselves.
 page_scripts=(address.js offline.js layout.js resolution.js touch.js visibility.js fullscreen.js wake-lock.js
-              save-file.js back.js safari-notice.js progress.js one-tab.js start.js)
+              save-file.js share.js back.js safari-notice.js progress.js one-tab.js start.js)
 for f in "${page_scripts[@]}"; do
   printf '// web/%s\n' "$f"
   cat "$root/web/$f"

@@ -88,14 +88,22 @@
     return args.map((a) => (a === '' || /\s/.test(a) ? (a.includes('"') ? "'" + a + "'" : '"' + a + '"') : a)).join(' ');
   }
 
+  // A run someone shared comes in the address's fragment, which never reaches a server:
+  //   #race=r1.AbC...   -> --race r1.AbC...
+  function raceArguments(hash) {
+    const m = /(?:^#|&)race=([^&]*)/.exec(hash || '');
+    return m && m[1] ? ['--race', decode(m[1])] : [];
+  }
+
   exports.toArguments = toArguments;
+  exports.raceArguments = raceArguments;
   exports.toAddress = toAddress;
   exports.filesToFetch = filesToFetch;
   exports.splitWords = splitWords;
 
   if (typeof window !== 'undefined') {
     const Module = window.Module = window.Module || {};
-    Module.arguments = toArguments(window.location.search);
+    Module.arguments = toArguments(window.location.search).concat(raceArguments(window.location.hash));
     // Fetched now, while the game itself downloads; written out in pre-files.js.
     Module.chargeballFiles = filesToFetch(Module.arguments).map((f) => ({
       path: f.path,

@@ -26,6 +26,7 @@
 #include "app/tools.h"
 #include "core/best_runs.h"
 #include "core/language.h"
+#include "core/race_plan.h"
 #include "core/replay_plan.h"
 #include "core/scene_names.h"
 #include "engine/audio/sound_system.h"
@@ -156,6 +157,7 @@ class GameRun {
     std::shared_ptr<eng::ContentLibrary> openContent(const char* argv0);
     std::optional<int> readReplay(const eng::ContentLibrary& content,
                                   std::optional<RunFile>& replay);
+    std::optional<int> readRace(std::string& text);
     std::optional<int> startGame(const std::shared_ptr<eng::ContentLibrary>& content);
     bool openDisplay(const eng::ContentLibrary& content);
     std::optional<int> attachSystems(const std::string& first);
@@ -216,6 +218,7 @@ std::optional<int> GameRun::setUp(int argc, char** argv) {
 
     auto content = openContent(argv[0]);
     if (!content) return 1;
+    if (!opt_.share.empty()) return tools::shareRun(*store_, *content, opt_.share);
     if (!opt_.measureMix.empty()) return tools::measureMix(opt_.measureMix, opt_.onsetStep);
     if (!opt_.renderSound.empty())
         return tools::renderSound(*content, opt_.renderSound, opt_.renderTo);
@@ -275,6 +278,20 @@ std::optional<int> GameRun::readReplay(const eng::ContentLibrary& content,
     return std::nullopt;
 }
 
+std::optional<int> GameRun::readRace(std::string& text) {
+    if (opt_.race.empty()) return std::nullopt;
+    if (!opt_.scene.empty() || !opt_.inputFile.empty() || !opt_.replayFile.empty())
+        return usageError(
+            "--race opens its own stage once the run is checked; it goes with neither --scene, "
+            "--input nor --replay");
+    // A file (run-stageN-....txt) when there is one by that name, else the link's text itself.
+    std::error_code ec;
+    if (std::filesystem::exists(opt_.race, ec))
+        return readNamedFile(opt_.race, eng::FileKind::Run, "the shared run", text);
+    text = opt_.race;
+    return std::nullopt;
+}
+
 bool GameRun::openDisplay(const eng::ContentLibrary& content) {
     eng::platform::DisplayOptions d;
     d.width = opt_.width;
@@ -296,7 +313,11 @@ bool GameRun::openDisplay(const eng::ContentLibrary& content) {
 std::optional<int> GameRun::startGame(const std::shared_ptr<eng::ContentLibrary>& content) {
     std::optional<RunFile> replay;
     if (auto status = readReplay(*content, replay)) return status;
-    const std::string first = opt_.scene.empty() ? names::scene::Title : opt_.scene;
+    std::string raceText;
+    if (auto status = readRace(raceText)) return status;
+    const std::string first = !raceText.empty()    ? names::scene::RaceCheck
+                              : opt_.scene.empty() ? names::scene::Title
+                                                   : opt_.scene;
     if (!content->hasScene(first)) {
         std::string known;
         for (const std::string& name : content->sceneNames())
@@ -338,6 +359,14 @@ std::optional<int> GameRun::startGame(const std::shared_ptr<eng::ContentLibrary>
             return 1;
         }
         plan->Request(ReplayPlan::Mode::Watch, std::move(*replay));
+    }
+    if (!raceText.empty()) {
+        RacePlan* plan = RacePlan::Find();
+        if (!plan) {
+            eng::log::error("cannot race the run: the content has no keeper");
+            return 1;
+        }
+        plan->receivedText = std::move(raceText);
     }
     if (auto status = attachSystems(first)) return status;
 
@@ -408,7 +437,8 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
         Autoplay::Settings botSettings =
             opt_.novice ? Autoplay::Novice(opt_.seed.value_or(eng::Random::kDefaultSeed))
                         : Autoplay::Settings{};
-        botSettings.throughMenus = !isStageName(first);
+        // A race is a stage run: the bot stays on its result.
+        botSettings.throughMenus = !isStageName(first) && opt_.race.empty();
         botSettings.oneSwitch = opt_.oneSwitchBot;
         bot_ = std::make_shared<Autoplay>(botSettings);
         bot_->onPointer = [feed = feed_](eng::PointerEvent::Kind kind, eng::Vec2 at) {

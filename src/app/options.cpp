@@ -89,6 +89,16 @@ const std::vector<OptionRow> kOptions = {
      "demo of content/demos/): its stage plays from the run's own input,\n"
      "marked as a replay, and nothing is saved; a tap offers to leave",
      keep<&Options::replayFile>},
+    {"--race", "FILE|TEXT",
+     "race a run someone shared: a run-stageN-....txt file, or its link's\n"
+     "text (r1.... or a whole link with #race=); it is checked by replaying\n"
+     "it first, then its stage opens with it as the ghost; nothing of it is\n"
+     "kept among your own records",
+     keep<&Options::race>},
+    {"--share", "STAGE",
+     "write the kept best run of STAGE (1 to 5) as run-stageN-TIME.txt beside\n"
+     "the save, print its link's text, and exit",
+     keep<&Options::share>},
     {"--frame-stats", "FILE",
      "write each frame's update, physics, draw, present and total time in\n"
      "microseconds to FILE, a line a frame, and at the end their median, 99th\n"

@@ -22,6 +22,8 @@ struct Options {
     std::string inputFile;
     std::string recordFile;
     std::string replayFile;      // --replay: a kept run played in the game scene, saving nothing
+    std::string race;            // --race: a shared run (a file or its text), checked, then raced
+    std::string share;           // --share STAGE: the stage's kept run written out to share
     std::string frameStatsFile;  // --frame-stats: each frame's timings (app/frame_stats.h)
     int width = eng::kDesignWidth, height = eng::kDesignHeight;
     bool fullscreen = false;

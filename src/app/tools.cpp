@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "app/options.h"
 #include "core/carried_save.h"
+#include "core/run_share.h"
+#include "core/share_kept_run.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/loudness.h"
 #include "engine/audio/mix_analysis.h"
@@ -36,6 +39,20 @@ bool importSave(eng::Store& store, const std::string& file) {
 int printPrefs(const eng::Store& store) {
     for (const auto& [k, v] : store.entries()) std::cout << k << "=" << v << "\n";
     return 0;
+}
+
+int shareRun(eng::Store& store, const eng::ContentLibrary& content, const std::string& stage) {
+    const int n = stage.size() == 1 && stage[0] >= '1' && stage[0] <= '5' ? stage[0] - '0' : 0;
+    if (!n) {
+        eng::log::error("--share takes a stage, 1 to 5, not '" + stage + "'");
+        return 2;
+    }
+    std::string fileName;
+    std::optional<std::string> text = ShareKeptRun(store, content, n, fileName);
+    if (!text) return 1;
+    if (!fileName.empty()) std::cout << fileName << "\n";
+    std::cout << "#" << run_share::kLinkKey << *text << "\n";
+    return fileName.empty() ? 1 : 0;
 }
 
 int measureMix(const std::string& file, double onsetStep) {

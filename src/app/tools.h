@@ -18,6 +18,10 @@ bool importSave(eng::Store& store, const std::string& file);
 // --print-prefs: every saved key as Key=Value, sorted.
 int printPrefs(const eng::Store& store);
 
+// --share STAGE: the stage's kept best run written beside the save as a file to send, and its
+// link's text printed.
+int shareRun(eng::Store& store, const eng::ContentLibrary& content, const std::string& stage);
+
 // --measure-mix FILE: a raw float stereo recording of the game's output measured.
 int measureMix(const std::string& file, double onsetStep);
 

@@ -47,6 +47,7 @@ inline constexpr const char* InGame = "InGame";
 inline constexpr const char* Ending = "EndingScene";
 inline constexpr const char* ThankYou = "ThankYouScene";
 inline constexpr const char* StagePrefix = "Stage";
+inline constexpr const char* RaceCheck = "RaceCheckScene";
 }  // namespace scene
 
 // Sounds: each is a scene object of that name holding one audio source.

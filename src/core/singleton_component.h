@@ -23,7 +23,9 @@ class SingletonComponent : public eng::Component {
     // The live instance, or an empty handle (with an error line) when no active object holds
     // one. Callers ask for it at each use and keep nothing.
     static eng::Ref<T> Instance() {
-        if (!eng::detail::isAlive(instance_.lock().get())) {
+        // One per world: a run being checked plays in a world of its own beside the game's.
+        const T* cached = instance_.lock().get();
+        if (!eng::detail::isAlive(cached) || cached->world() != eng::World::current()) {
             instance_.reset();
             if (eng::World* w = eng::World::current())
                 if (auto found = w->findObjectOfType<T>()) instance_ = found.weak();

@@ -34,6 +34,8 @@ const std::vector<Good>& goodCases() {
         {{"--input", "play.txt"}, [](const Options& o) { return o.inputFile == "play.txt"; }},
         {{"--record", "rec.txt"}, [](const Options& o) { return o.recordFile == "rec.txt"; }},
         {{"--replay", "run.txt"}, [](const Options& o) { return o.replayFile == "run.txt"; }},
+        {{"--race", "r1.AbC"}, [](const Options& o) { return o.race == "r1.AbC"; }},
+        {{"--share", "2"}, [](const Options& o) { return o.share == "2"; }},
         {{"--frame-stats", "f.txt"}, [](const Options& o) { return o.frameStatsFile == "f.txt"; }},
         {{"--size", "1024x768"},
          [](const Options& o) { return o.width == 1024 && o.height == 768; }},

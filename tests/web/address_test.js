@@ -3,7 +3,7 @@
 // Usage: node tests/web/address_test.js
 'use strict';
 const assert = require('assert');
-const {toArguments, toAddress, filesToFetch} = require('../../web/address.js');
+const {toArguments, toAddress, filesToFetch, raceArguments} = require('../../web/address.js');
 
 const cases = {
   'a value per flag': () => assert.deepStrictEqual(
@@ -35,6 +35,12 @@ const cases = {
       [{url: 'replays/./stage1.txt', path: '/replays/stage1.txt'}]),
   'only plain relative paths fetched': () => assert.deepStrictEqual(
       filesToFetch(['--input', '/content/x', '--input', '../x', '--input', 'http://a/x', '--input', '']), []),
+  'a shared run from the fragment': () => {
+    for (const [hash, args] of [['#race=r1.Ab-_9', ['--race', 'r1.Ab-_9']],
+                                ['#x=1&race=r1.Q', ['--race', 'r1.Q']],
+                                ['#race=', []], ['#rest', []], ['', []], ['#brace=r1.Q', []]])
+      assert.deepStrictEqual(raceArguments(hash), args, hash);
+  },
 };
 
 let passed = 0, failed = 0;

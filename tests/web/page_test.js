@@ -1479,6 +1479,70 @@ async function main() {
   }
   plain.close();
 
+  // A run shared by link, with no server between: profile A clears Stage1 by the recorded
+  //    clear and shares its kept run; profile B opens the link, sees "checking the run…" while
+  //    the run is replayed, then races it with its ghost drawn; a link with one letter changed
+  //    is refused with its reason.
+  await check('race-a-shared-link', async () => {
+    const contexts = [];
+    try {
+      const profile = async () => {
+        const context = await browser.createBrowserContext();
+        contexts.push(context);
+        const p = await context.newPage();
+        await p.setViewport(phoneViewport());
+        return p;
+      };
+      const go = async (p, address) => {
+        await p.goto('about:blank');  // a fragment alone would not load the page again
+        await p.goto(origin + address, {waitUntil: 'load'});
+        await p.waitForFunction(() => window.Module && Module.calledRun, {timeout: LOAD_MS, polling: 50});
+      };
+      const waitSaid = async (p, text, what) => {
+        try {
+          await p.waitForFunction((t) => Module.chargeballLog.some((l) => l.text.includes(t)),
+                                  {timeout: RUN_MS, polling: 50}, text);
+        } catch (e) {
+          const tail = await p.evaluate(() => Module.chargeballLog.slice(-6).map((l) => l.text).join(' | '));
+          throw new Error(`${what}: no "${text}" line (last lines: ${tail})`);
+        }
+      };
+      const ended = (p) => p.waitForFunction(() => Module.chargeballMainReturned, {timeout: RUN_MS, polling: 100});
+
+      const a = await profile();
+      await go(a, toAddress(opt['replay-args'].split(/\s+/).filter(Boolean)));
+      await ended(a);
+      await a.evaluate(() => Module.chargeballSavesIdle());
+      await go(a, toAddress(['--share', '1']));
+      await ended(a);
+      const link = await a.evaluate(() => (Module.chargeballLog.find((l) => l.stream === 'out' &&
+                                                                      l.text.startsWith('#race=')) || {}).text);
+      expect(link, 'profile A shared no link');
+      console.log(`  the shared link's fragment: ${link.length} bytes`);
+
+      const b = await profile();
+      const session = await b.createCDPSession();
+      await session.send('Emulation.setCPUThrottlingRate', {rate: 6});  // the check long enough to see
+      await go(b, '?lang=en' + link);
+      await waitSaid(b, 'race: checking the run of Stage1', 'profile B');
+      await b.screenshot({path: path.join(opt.shots, 'race-checking.png')});
+      await session.send('Emulation.setCPUThrottlingRate', {rate: 1});
+      await waitSaid(b, 'replays as it claims; accepted', 'the check');
+      await waitSaid(b, 'ghost: the raced run of Stage1 flies', 'the race');
+      await b.screenshot({path: path.join(opt.shots, 'race-ghost.png')});
+      const errors = await b.evaluate(() => Module.chargeballLog.filter((l) => l.text.startsWith('[error]')).map((l) => l.text));
+      expect(errors.length === 0, 'the race reported: ' + errors.join(' / '));
+
+      const at = Math.floor(link.length / 2);
+      const tampered = link.slice(0, at) + (link[at] === 'A' ? 'B' : 'A') + link.slice(at + 1);
+      await go(b, '?lang=en' + tampered);
+      await waitSaid(b, 'race: the shared run is refused: the link is damaged', 'the tampered link');
+      await b.screenshot({path: path.join(opt.shots, 'race-refused.png')});
+    } finally {
+      for (const c of contexts) await c.close();
+    }
+  });
+
   // n. Nothing went wrong in the page all along.
   // The drawing resolution follows the frames: made slow on purpose, they lower it step by step
   //    to half the design frame across and no further; quick again, they bring it back (taken

@@ -79,6 +79,8 @@ class World {
 
     void setContent(std::shared_ptr<ContentLibrary> content);
     ContentLibrary* content() const { return content_.get(); }
+    // The same, shared: for a second world on the same content (a run being checked).
+    const std::shared_ptr<ContentLibrary>& sharedContent() const { return content_; }
     void addSystem(std::shared_ptr<WorldSystem> system);
     // An input source (input/input_source.h) fed in step 1, in its place among the systems.
     void addSystem(std::shared_ptr<InputSource> source);
