@@ -141,6 +141,7 @@ class GameRun {
     bool openDisplay(const eng::ContentLibrary& content);
     std::optional<int> attachSystems(const std::string& first);
     void handle(const eng::platform::Event& e);
+    void recordSound();
 
     Options opt_;
     std::shared_ptr<eng::Store> store_;
@@ -149,6 +150,7 @@ class GameRun {
     std::shared_ptr<eng::PointerFeed> feed_;
     std::shared_ptr<TimedDrawSystem> draw_;
     std::shared_ptr<eng::SoundSystem> sound_;
+    std::shared_ptr<std::ofstream> soundFile_;  // --record-sound
     std::shared_ptr<Autoplay> bot_;
     eng::ads::Service* ads_ = nullptr;
     bool window_ = false, drawing_ = false, quit_ = false;
@@ -349,7 +351,11 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
     // In a window, what a frame leaves of its 1/60 s goes partly to pictures that will pop in
     // later. Headless frames are not paced, and their screenshots should not hang on time.
     if (window_) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
-    sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window_);
+    if (!opt_.recordSound.empty() && !window_) {
+        recordSound();
+    } else {
+        sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window_);
+    }
     if (!opt_.solo.empty())
         sound_->mixer().solo(opt_.solo == "music" ? eng::audio::Group::Music
                                                   : eng::audio::Group::Effects);
@@ -374,6 +380,21 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
         ads_->draw(r, draw_->screenWidth(), draw_->screenHeight());
     });
     return std::nullopt;
+}
+
+// Headless, the mix is made frame by frame as a window would hear it (tunes and all) and written
+// out: the same samples every run, at whatever speed the machine goes.
+void GameRun::recordSound() {
+    sound_ = std::make_shared<eng::SoundSystem>(false, eng::audio::ClipMaker::Mode::AtOnce);
+    soundFile_ = std::make_shared<std::ofstream>(opt_.recordSound, std::ios::binary);
+    if (!*soundFile_) {
+        eng::log::error("--record-sound: cannot write " + opt_.recordSound + "; nothing recorded");
+        return;
+    }
+    sound_->listen([file = soundFile_](const float* stereo, int frames, int) {
+        file->write(reinterpret_cast<const char*>(stereo),
+                    static_cast<std::streamsize>(2 * sizeof(float) * size_t(frames)));
+    });
 }
 
 void GameRun::handle(const eng::platform::Event& e) {

@@ -69,6 +69,8 @@ const std::vector<Good>& goodCases() {
         {{"--onset-step", "0.25"}, [](const Options& o) { return o.onsetStep == 0.25; }},
         {{"--onset-step", "2"}, [](const Options& o) { return o.onsetStep == 2; }},
         {{"--solo", "music"}, [](const Options& o) { return o.solo == "music"; }},
+        {{"--record-sound", "mix.raw"},
+         [](const Options& o) { return o.recordSound == "mix.raw"; }},
         {{"--verbose"}, [](const Options& o) { return o.verbose; }},
         {{"--version"}, [](const Options& o) { return o.version; }},
         {{"--help"}, [](const Options& o) { return o.help; }},
