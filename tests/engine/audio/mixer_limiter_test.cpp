@@ -20,8 +20,8 @@ constexpr double kPi = 3.14159265358979;
 std::shared_ptr<const Clip> sine(double hz, float seconds, float amplitude, double phase = 0) {
     std::vector<float> s(static_cast<size_t>(seconds * kMixerRate));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude *
-               static_cast<float>(std::sin(2 * kPi * hz * double(i) / kMixerRate + phase));
+        s[i] =
+            amplitude * static_cast<float>(std::sin(2 * kPi * hz * double(i) / kMixerRate + phase));
     return std::make_shared<const Clip>(1, std::move(s));
 }
 
@@ -68,15 +68,15 @@ TEST_P(LimiterOver, HoldsTheTruePeakUnderMinusOneDbtp) {
     EXPECT_GT(m.loudness.peakDbfs, -4.0) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Overs, LimiterOver,
-    testing::Values(OverCase{"a low tone 6 dB over", 110, 2.0f},
-                    OverCase{"a tone just over", 1000, 0.95f},
-                    OverCase{"a high tone whose peaks fall between samples", 11025, 0.9f},
-                    OverCase{"far over", 3000, 8.0f}),
-    [](const testing::TestParamInfo<OverCase>& info) {
-        return "Case" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Overs, LimiterOver,
+                         testing::Values(OverCase{"a low tone 6 dB over", 110, 2.0f},
+                                         OverCase{"a tone just over", 1000, 0.95f},
+                                         OverCase{"a high tone whose peaks fall between samples",
+                                                  11025, 0.9f},
+                                         OverCase{"far over", 3000, 8.0f}),
+                         [](const testing::TestParamInfo<OverCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 TEST(PeakLimiter, PassesWhatIsUnderTheCeilingUnchangedOnlyLater) {
     PeakLimiter limiter;
@@ -100,7 +100,8 @@ TEST(PeakLimiter, ComesDownBeforeALoudMomentAndBackUpAfter) {
     std::vector<float> out;
     for (int i = 0; i < kMixerRate; ++i) {
         const bool loud = i >= 9600 && i < 10560;
-        float x = (loud ? 2.0f : 0.5f) * static_cast<float>(std::sin(2 * kPi * 500 * i / kMixerRate));
+        float x =
+            (loud ? 2.0f : 0.5f) * static_cast<float>(std::sin(2 * kPi * 500 * i / kMixerRate));
         float y = x;
         limiter.process(x, y);
         out.push_back(x);
@@ -113,7 +114,8 @@ TEST(PeakLimiter, ComesDownBeforeALoudMomentAndBackUpAfter) {
     for (size_t i = 1; i < out.size(); ++i) ASSERT_LE(std::fabs(out[i] - out[i - 1]), 0.07f) << i;
     // Half a second later the quiet tone is back at its level.
     float after = 0;
-    for (size_t i = out.size() - 4800; i < out.size(); ++i) after = std::max(after, std::fabs(out[i]));
+    for (size_t i = out.size() - 4800; i < out.size(); ++i)
+        after = std::max(after, std::fabs(out[i]));
     EXPECT_NEAR(after, 0.5f, 0.01f);
 }
 

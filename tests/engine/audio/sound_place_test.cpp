@@ -20,8 +20,8 @@ constexpr float kHalfWidth = 13.333f;  // the game camera's: 7.5 high at 16:9
 struct PlaceCase {
     const char* where;
     eng::Vec2 offset;
-    float pan;      // what the source's default width makes of it
-    float gainDb;   // the distance's share, in dB
+    float pan;     // what the source's default width makes of it
+    float gainDb;  // the distance's share, in dB
 };
 
 class SoundPlace : public testing::TestWithParam<PlaceCase> {};
