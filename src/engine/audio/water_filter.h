@@ -14,7 +14,7 @@ namespace eng::audio {
 class WaterFilter {
   public:
     static constexpr int kFadeFrames = kMixerRate * 15 / 100;  // 0.15 s
-    static constexpr float kDipDb = -1.5f;                     // how much quieter under water
+    static constexpr float kDipDb = -1.0f;                     // how much quieter under water
 
     // At or above `openHz` the filter opens (fading out); below, the mix fades under it.
     void setCutoff(float hz, float openHz);
