@@ -20,9 +20,12 @@ PeakLimiter::PeakLimiter()
 
 void PeakLimiter::process(float& left, float& right) {
     const float peak = std::max(readers_[0].push(left), readers_[1].push(right));
-    wanted_[wantedAt_] = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+    const float wanted = peak > ceiling_ ? ceiling_ / peak : 1.0f;
+    cutting_ += (wanted < 1 ? 1 : 0) - (wanted_[wantedAt_] < 1 ? 1 : 0);
+    wanted_[wantedAt_] = wanted;
     wantedAt_ = (wantedAt_ + 1) % kHold;
-    const float held = *std::min_element(wanted_.begin(), wanted_.end());
+    // Nearly always nothing is over the ceiling: no frame to look through.
+    const float held = cutting_ ? *std::min_element(wanted_.begin(), wanted_.end()) : 1.0f;
     envelope_ = held < envelope_ ? held : envelope_ + (held - envelope_) * releaseStep_;
     smoothingSum_ += double(envelope_) - smoothing_[smoothingAt_];
     smoothing_[smoothingAt_] = envelope_;

@@ -35,6 +35,7 @@ class PeakLimiter {
     int delayAt_ = 0;
     std::array<float, kHold> wanted_{};  // the gains the newest frames ask for
     int wantedAt_ = 0;
+    int cutting_ = 0;  // how many of them ask for less than 1
     float envelope_ = 1;
     std::array<float, kLookAhead> smoothing_{};  // the newest envelope values, averaged
     int smoothingAt_ = 0;

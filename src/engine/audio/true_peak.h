@@ -22,37 +22,42 @@ class TruePeakReader {
         constexpr double kPi = 3.14159265358979;
         for (int k = 0; k < kPhases; ++k) {
             double sum = 0;
+            std::array<double, kTaps> weights{};
             for (int i = 0; i < kTaps; ++i) {
                 // Distance from the point (kDelay - k/4 samples back) to the i-th newest sample.
                 const double d = double(kDelay - i) - double(k) / kPhases;
                 const double sinc = d == 0 ? 1 : std::sin(kPi * d) / (kPi * d);
                 const double w = 0.42 + 0.5 * std::cos(kPi * d / kDelay) +
                                  0.08 * std::cos(2 * kPi * d / kDelay);  // Blackman
-                coefficients_[k][i] = sinc * w;
+                weights[i] = sinc * w;
                 sum += sinc * w;
             }
-            for (double& c : coefficients_[k]) c /= sum;  // a steady level reads as itself
+            // Oldest sample first, as the history lies; a steady level reads as itself.
+            for (int i = 0; i < kTaps; ++i)
+                coefficients_[k][kTaps - 1 - i] = static_cast<float>(weights[i] / sum);
         }
     }
 
     // Takes the next sample; gives the largest magnitude of the wave over the stretch of
     // kDelay samples back (the sample there and the three points after it).
     float push(float sample) {
-        history_[at_] = std::isfinite(sample) ? sample : 0.0f;
+        // The history is kept twice over, so the newest kTaps samples always lie in a row.
+        const float x = std::isfinite(sample) ? sample : 0.0f;
+        history_[at_] = history_[at_ + kTaps] = x;
         at_ = (at_ + 1) % kTaps;
-        double peak = 0;
+        const float* window = &history_[at_];  // oldest first
+        float peak = 0;
         for (int k = 0; k < kPhases; ++k) {
-            double y = 0;
-            for (int i = 0; i < kTaps; ++i)
-                y += coefficients_[k][i] * history_[(at_ + kTaps - 1 - i) % kTaps];
+            float y = 0;
+            for (int i = 0; i < kTaps; ++i) y += coefficients_[k][i] * window[i];
             peak = std::max(peak, std::fabs(y));
         }
-        return static_cast<float>(peak);
+        return peak;
     }
 
   private:
-    std::array<std::array<double, kTaps>, kPhases> coefficients_{};
-    std::array<float, kTaps> history_{};
+    std::array<std::array<float, kTaps>, kPhases> coefficients_{};
+    std::array<float, 2 * kTaps> history_{};
     int at_ = 0;
 };
 
