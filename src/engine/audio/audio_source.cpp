@@ -45,7 +45,13 @@ void AudioSource::Play() {
             path = clip.path;  // resolved against the content folder by the back end
         voice_ = path.empty() ? 0 : b->play(path, output, volume, pitch, loop);
         distanceGain_ = 1;
-        if (voice_ && !panWith.empty()) lateUpdate();
+        if (voice_ && !panWith.empty()) {
+            // Found once a play, so following the object costs no search a frame.
+            World* w = world();
+            view_ = w ? w->findObjectOfType<Viewpoint>() : Ref<Viewpoint>{};
+            followed_ = w ? w->find(panWith) : ObjectRef{};
+            lateUpdate();
+        }
     }
 }
 
@@ -77,10 +83,8 @@ AudioSource::Placement AudioSource::placeFor(Vec2 offset, float halfViewWidth, f
 }
 
 bool AudioSource::placeAgainstCamera(Vec2 at, Placement& out) const {
-    World* w = world();
-    if (!w) return false;
-    Ref<Viewpoint> view = w->findObjectOfType<Viewpoint>();
-    if (!view) return false;
+    const Viewpoint* view = view_.get();
+    if (!view || !view->gameObject()) return false;
     const Vec2 centre = view->gameObject()->transform.position().xy();
     out = placeFor(at - centre, view->halfViewWidth(), panWidth);
     return true;
@@ -98,8 +102,7 @@ void AudioSource::applyPlacement(const Placement& p) {
 
 void AudioSource::lateUpdate() {
     if (!voice_ || panWith.empty() || !followsObject_) return;
-    World* w = world();
-    ObjectRef at = w ? w->find(panWith) : ObjectRef{};
+    const GameObject* at = followed_.get();
     Placement p;
     if (at && placeAgainstCamera(at->transform.position().xy(), p)) applyPlacement(p);
 }

@@ -10,6 +10,7 @@
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/viewpoint.h"
 
 namespace eng {
 
@@ -93,6 +94,8 @@ class AudioSource : public Component {
     uint32_t voice_ = 0;
     float distanceGain_ = 1;     // what the place takes off `volume`
     bool followsObject_ = true;  // false for a play placed once by PlayFrom
+    Ref<Viewpoint> view_;        // the camera and the object a play is placed by
+    ObjectRef followed_;
     bool playing_ = false;  // without a back end: playing until stopped (looping) or next frame
     uint64_t playedFrame_ = 0;
     int playCount_ = 0;
