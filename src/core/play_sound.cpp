@@ -5,8 +5,19 @@
 #include "engine/audio/audio_source.h"
 #include "engine/scene/world.h"
 
-void PlaySound(std::string_view soundName, const eng::Component* who) {
+namespace {
+eng::AudioSource& SoundNamed(std::string_view soundName, const eng::Component* who) {
     eng::ObjectRef obj = eng::world().find(soundName);
     obj.describe("sound object '" + std::string(soundName) + "'", who ? who->describe() : "");
-    obj->getComponent<eng::AudioSource>()->Play();
+    return *obj->getComponent<eng::AudioSource>();
+}
+}  // namespace
+
+void PlaySound(std::string_view soundName, const eng::Component* who) {
+    SoundNamed(soundName, who).Play();
+}
+
+void PlaySoundFrom(std::string_view soundName, const eng::GameObject& place,
+                   const eng::Component* who) {
+    SoundNamed(soundName, who).PlayFrom(place);
 }
