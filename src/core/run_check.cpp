@@ -76,7 +76,7 @@ RunCheck::RunCheck(std::shared_ptr<eng::ContentLibrary> content, RunFile claim)
         finishWith("a run of " + stage + ", which this game has not");
         return;
     }
-    if (claim_.contentHash != StageContentHash(*content, claim_.stage)) {
+    if (!RecordedOnThisStage(*content, claim_.stage, claim_.contentHash)) {
         finishWith("made for another version of " + stage);
         return;
     }

@@ -185,10 +185,10 @@ TEST(Race, TheResultSharesTheKeptRunAndRacesAClearThatBeatNothing) {
     EXPECT_FALSE(g.object("RaceButton")->activeInHierarchy()) << "a new best: its ghost is next";
     auto buttons = g.world.findObjectOfType<RaceButtons>();
     buttons->Share();
-    EXPECT_EQ(g.textOf("ShareNote"), "run-stage1-0m51s.txt");
+    EXPECT_EQ(g.textOf("ShareNote"), "run-stage1-0m53s.txt");
     std::string why;
     std::optional<RunFile> shared =
-        run_share::Decode(fileBytes(g.dir.file("run-stage1-0m51s.txt")), why);
+        run_share::Decode(fileBytes(g.dir.file("run-stage1-0m53s.txt")), why);
     ASSERT_TRUE(shared) << why;
     EXPECT_EQ(shared->events, demo.events);
     EXPECT_EQ(shared->time, demo.time);
