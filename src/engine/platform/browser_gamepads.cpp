@@ -22,7 +22,7 @@ namespace {
 EM_JS(int, browserPadState, (int index, float* axes), {
     var pads = navigator['getGamepads'] ? navigator['getGamepads']() : null;
     var p = pads && pads[index];
-    if (!p || p['connected'] == = false) return -1;
+    if (!p || p['connected'] == false) return -1;
     var bits = 0;
     var buttons = p['buttons'] || [];
     for (var i = 0; i < 17 && i < buttons.length; i++) {
