@@ -96,9 +96,7 @@ bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng:
         // The fight let go of the ball in the middle of a press (it left the arena, which stops
         // the boss): the press is let go first, launching what it aimed, so that the route
         // takes the ball over with the pointer up.
-        hands.release();
-        sinceRelease_ = 0;
-        lastAim_ = Aim::None;
+        letGo(hands);
         played = true;
     }
     playedLast_ = played;
@@ -244,9 +242,7 @@ void BossTactic::oneSwitchHeld(eng::World& world, MoveController& mc, eng::Vec2 
     const bool full = mc.speed >= mc.speedMax;
     if (lastAim_ == Aim::Leave) {
         if (full) {
-            hands.release();
-            sinceRelease_ = 0;
-            lastAim_ = Aim::None;
+            letGo(hands);
         }
         return;
     }
@@ -257,9 +253,7 @@ void BossTactic::oneSwitchHeld(eng::World& world, MoveController& mc, eng::Vec2 
     const bool drifting = dot(want, hands.locked) < ramCone(d, touching);
     if (!aimed) {
         // The boss is off the locked way (or on the ball): let go while the charge is small.
-        hands.release();
-        sinceRelease_ = 0;
-        lastAim_ = Aim::None;
+        letGo(hands);
         return;
     }
     lastAim_ = Aim::Ram;
@@ -267,9 +261,7 @@ void BossTactic::oneSwitchHeld(eng::World& world, MoveController& mc, eng::Vec2 
     // At full charge, or sooner when the boss is about to reach the ball.
     const bool arriving = d < touching + kArriving;
     if (hurtable && (full || ((arriving || drifting) && mc.speed >= mc.speedMax * kEnoughCharge))) {
-        hands.release();
-        sinceRelease_ = 0;
-        lastAim_ = Aim::None;
+        letGo(hands);
         ++rams_;
         eng::log::debug("autoplay: rams the boss");
     }
@@ -292,6 +284,12 @@ bool BossTactic::fetch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng
     return true;
 }
 
+void BossTactic::letGo(const Hands& hands) {
+    hands.release();
+    sinceRelease_ = 0;
+    lastAim_ = Aim::None;
+}
+
 void BossTactic::brake(eng::Vec2 pos, const Hands& hands) {
     lastAim_ = Aim::None;
     hands.press(hands.pressPoint(pos));
@@ -309,10 +307,8 @@ BossTactic::Flight BossTactic::flightOf(const MoveController& mc) {
 void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng::Vec2 pos,
                             eng::Vec2 target, eng::Vec2 targetVel, bool fire, const Hands& hands,
                             bool gentle) {
-    auto letGo = [&] {
-        hands.release();
-        sinceRelease_ = 0;
-        lastAim_ = Aim::None;
+    auto letGoOf = [&] {
+        letGo(hands);
         if (kind == Aim::Ram) {
             ++rams_;
             eng::log::debug("autoplay: rams the boss");
@@ -325,13 +321,13 @@ void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng
         lastAim_ = kind;
         const eng::Vec2 want = ramDrag(world, mc, pos, target, targetVel, gentle);
         const bool aimed = dot(want, hands.locked) >= kOneSwitchAimed;
-        if (fire && (aimed || heldFrames_ > kOneSwitchGiveUp || kind != Aim::Ram)) letGo();
+        if (fire && (aimed || heldFrames_ > kOneSwitchGiveUp || kind != Aim::Ram)) letGoOf();
         return;
     }
     // The drag of the last held frame is the launch's direction, so a release needs the frame
     // before it aimed for the same thing.
     if (fire && lastAim_ == kind) {
-        letGo();
+        letGoOf();
         return;
     }
     lastAim_ = kind;

@@ -64,6 +64,7 @@ class BossTactic {
     };
     static Flight flightOf(const MoveController& mc);
     void brake(eng::Vec2 pos, const Hands& hands);
+    void letGo(const Hands& hands);  // the release, launching what the press aimed
     // The drag's way that aims a ram at `target` moving at `targetVel`, as aimAndFire aims.
     eng::Vec2 ramDrag(eng::World& world, const MoveController& mc, eng::Vec2 pos, eng::Vec2 target,
                       eng::Vec2 targetVel, bool gentle) const;
