@@ -23,6 +23,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 demo_stages="1 2 3 4"   # the stages the title's demo shows, as content/scenes/TitleScene.yaml lists
 bot_frames=20000        # a bound on the bot's clear
+one_switch_frames=60000 # ... and on the one-switch bot's (its boss fight waits on the sweep)
 ranks=(C B A S SS)
 
 if [ "$one_switch" = 1 ]; then
@@ -30,7 +31,7 @@ if [ "$one_switch" = 1 ]; then
         save="$work/save$n"
         mkdir -p "$save"
         SDL_AUDIODRIVER=dummy "$game" --headless --scene "Stage$n" --autoplay=one-switch \
-            --frames 30000 --record "$work/stage$n.txt" --save-dir "$save" >"$work/log$n" 2>&1 || true
+            --frames "$one_switch_frames" --record "$work/stage$n.txt" --save-dir "$save" >"$work/log$n" 2>&1 || true
         run="$save/best-run-stage$n.txt"
         if [ ! -s "$run" ]; then
             echo "Stage$n: the one-switch bot did not clear it; nothing recorded" >&2

@@ -42,6 +42,13 @@ constexpr float kLockReach = 30;
 // aimed; a press held this long fires anyway.
 constexpr float kOneSwitchAimed = 0.995f;
 constexpr int kOneSwitchGiveUp = 150;
+// One switch: the share of the boss's apparent half-width a ram's way may be off by; the sweep's
+// way that leaves a boss pressing the ball (sideways at least this much, up at least this much);
+// the distance (beyond touching) and the charge share at which a ram goes before the boss
+// arrives.
+constexpr float kLeaveSide = 0.5f, kLeaveUp = 0.2f;
+constexpr float kArriving = 1.5f;
+constexpr float kEnoughCharge = 0.7f;
 
 float dot(eng::Vec2 a, eng::Vec2 b) {
     return a.x * b.x + a.y * b.y;
@@ -89,9 +96,7 @@ bool BossTactic::play(eng::World& world, MoveController& mc, eng::Vec2 pos, eng:
         // The fight let go of the ball in the middle of a press (it left the arena, which stops
         // the boss): the press is let go first, launching what it aimed, so that the route
         // takes the ball over with the pointer up.
-        hands.release();
-        sinceRelease_ = 0;
-        lastAim_ = Aim::None;
+        letGo(hands);
         played = true;
     }
     playedLast_ = played;
@@ -131,15 +136,15 @@ bool BossTactic::fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng
         if (!hands.held) {
             const bool away = (vel.x * (pos.x - at.x) + vel.y * (pos.y - at.y)) > 0;
             const bool slow = length(vel) < kSlow;
-            // One switch, from rest: the press locks the way, so it waits for the sweep to
-            // point at the boss (a flight is stopped at once, whichever way the sweep points).
-            if (hands.oneSwitch && slow && !boss->muteki) {
-                const eng::Vec2 want = ramDrag(world, mc, pos, at, bossVel, false);
-                if (dot(want, hands.sweep) < kOneSwitchAimed) return true;
-            }
+            if (hands.oneSwitch)
+                return oneSwitchFree(world, mc, pos, at, bossVel, d, touching, away, slow, hands);
             if (sinceRelease_ > kLaunchFrames &&
                 ((d >= kSeparation && away) || slow || sinceRelease_ > kFlightFrames))
                 brake(pos, hands);
+            return true;
+        }
+        if (hands.oneSwitch) {
+            oneSwitchHeld(world, mc, pos, at, bossVel, d, touching, hands);
             return true;
         }
         if (!boss->muteki && d < touching) {
@@ -186,6 +191,82 @@ bool BossTactic::fight(eng::World& world, MoveController& mc, eng::Vec2 pos, eng
     return true;
 }
 
+float BossTactic::ramCone(float d, float touching, float share) {
+    // The ram counts if the ball's sensor meets the boss: the boss seen from the ball, widened
+    // by its size and the sensor's, with a margin for the flight's curve.
+    return std::cos(std::atan2(touching - kSpare, std::max(d, 1.f)) * share);
+}
+
+bool BossTactic::oneSwitchFree(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 at,
+                               eng::Vec2 bossVel, float d, float touching, bool away, bool slow,
+                               const Hands& hands) {
+    auto boss = boss_.get(world);
+    const bool hurtable = boss && !boss->muteki;
+    const eng::Vec2 want = ramDrag(world, mc, pos, at, bossVel, false);
+    // A hanging ball stays put and the boss comes straight at it, so the way to it stays the
+    // way the sweep pointed at the press: a press with the sweep on the boss is a ram to come.
+    const bool onBoss = hurtable && d >= touching && dot(want, hands.sweep) >= ramCone(d, touching);
+    if (d < touching) {
+        // Pressed by the boss: away from it, once the sweep points off sideways and up.
+        if (leaveWay(pos, at, hands.sweep)) {
+            brake(pos, hands);
+            lastAim_ = Aim::Leave;
+        }
+        return true;
+    }
+    if (slow) {
+        if (onBoss) brake(pos, hands);
+        return true;
+    }
+    if (sinceRelease_ <= kLaunchFrames) return true;
+    if (onBoss) {
+        brake(pos, hands);
+        return true;
+    }
+    if ((d >= kSeparation && away) || sinceRelease_ > kFlightFrames) {
+        // Stopped with the sweep off the boss: a tap only, the ball drops and waits below.
+        brake(pos, hands);
+        tapped_ = true;
+    }
+    return true;
+}
+
+bool BossTactic::leaveWay(eng::Vec2 pos, eng::Vec2 at, eng::Vec2 sweep) {
+    const float side = pos.x >= at.x ? 1.f : -1.f;
+    return sweep.x * side >= kLeaveSide && sweep.y >= kLeaveUp;
+}
+
+void BossTactic::oneSwitchHeld(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 at,
+                               eng::Vec2 bossVel, float d, float touching, const Hands& hands) {
+    auto boss = boss_.get(world);
+    const bool full = mc.speed >= mc.speedMax;
+    if (lastAim_ == Aim::Leave) {
+        if (full) {
+            letGo(hands);
+        }
+        return;
+    }
+    const eng::Vec2 want = ramDrag(world, mc, pos, at, bossVel, false);
+    const bool aimed = d >= touching && dot(want, hands.locked) >= ramCone(d, touching, 1);
+    // The hanging ball sinks, turning the way to the boss off the lock: a charge strong enough
+    // goes before it turns too far.
+    const bool drifting = dot(want, hands.locked) < ramCone(d, touching);
+    if (!aimed) {
+        // The boss is off the locked way (or on the ball): let go while the charge is small.
+        letGo(hands);
+        return;
+    }
+    lastAim_ = Aim::Ram;
+    const bool hurtable = boss && !boss->muteki;
+    // At full charge, or sooner when the boss is about to reach the ball.
+    const bool arriving = d < touching + kArriving;
+    if (hurtable && (full || ((arriving || drifting) && mc.speed >= mc.speedMax * kEnoughCharge))) {
+        letGo(hands);
+        ++rams_;
+        eng::log::debug("autoplay: rams the boss");
+    }
+}
+
 bool BossTactic::fetch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 vel,
                        eng::Vec2 drop, const Hands& hands) {
     if (!hands.held) {
@@ -201,6 +282,12 @@ bool BossTactic::fetch(eng::World& world, MoveController& mc, eng::Vec2 pos, eng
     aimAndFire(world, mc, Aim::Drop, pos, drop, {}, mc.speed + 0.001f >= hop.charge, hands,
                /*gentle=*/true);
     return true;
+}
+
+void BossTactic::letGo(const Hands& hands) {
+    hands.release();
+    sinceRelease_ = 0;
+    lastAim_ = Aim::None;
 }
 
 void BossTactic::brake(eng::Vec2 pos, const Hands& hands) {
@@ -220,10 +307,8 @@ BossTactic::Flight BossTactic::flightOf(const MoveController& mc) {
 void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng::Vec2 pos,
                             eng::Vec2 target, eng::Vec2 targetVel, bool fire, const Hands& hands,
                             bool gentle) {
-    auto letGo = [&] {
-        hands.release();
-        sinceRelease_ = 0;
-        lastAim_ = Aim::None;
+    auto letGoOf = [&] {
+        letGo(hands);
         if (kind == Aim::Ram) {
             ++rams_;
             eng::log::debug("autoplay: rams the boss");
@@ -236,13 +321,13 @@ void BossTactic::aimAndFire(eng::World& world, MoveController& mc, Aim kind, eng
         lastAim_ = kind;
         const eng::Vec2 want = ramDrag(world, mc, pos, target, targetVel, gentle);
         const bool aimed = dot(want, hands.locked) >= kOneSwitchAimed;
-        if (fire && (aimed || heldFrames_ > kOneSwitchGiveUp || kind != Aim::Ram)) letGo();
+        if (fire && (aimed || heldFrames_ > kOneSwitchGiveUp || kind != Aim::Ram)) letGoOf();
         return;
     }
     // The drag of the last held frame is the launch's direction, so a release needs the frame
     // before it aimed for the same thing.
     if (fire && lastAim_ == kind) {
-        letGo();
+        letGoOf();
         return;
     }
     lastAim_ = kind;

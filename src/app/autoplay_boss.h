@@ -64,9 +64,22 @@ class BossTactic {
     };
     static Flight flightOf(const MoveController& mc);
     void brake(eng::Vec2 pos, const Hands& hands);
+    void letGo(const Hands& hands);  // the release, launching what the press aimed
     // The drag's way that aims a ram at `target` moving at `targetVel`, as aimAndFire aims.
     eng::Vec2 ramDrag(eng::World& world, const MoveController& mc, eng::Vec2 pos, eng::Vec2 target,
                       eng::Vec2 targetVel, bool gentle) const;
+    // One switch, the pointer up while the boss chases: presses when the sweep points at the
+    // boss (or, pressed by it, away), stops a flight with a tap otherwise.
+    bool oneSwitchFree(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 at,
+                       eng::Vec2 bossVel, float d, float touching, bool away, bool slow,
+                       const Hands& hands);
+    // One switch, held: rams when charged if the locked way meets the boss, lets go otherwise.
+    void oneSwitchHeld(eng::World& world, MoveController& mc, eng::Vec2 pos, eng::Vec2 at,
+                       eng::Vec2 bossVel, float d, float touching, const Hands& hands);
+    // The cosine of the widest angle off the boss a ram from `d` away still meets it.
+    static float ramCone(float d, float touching, float share = kConeShare);
+    static constexpr float kConeShare = 0.6f;
+    static bool leaveWay(eng::Vec2 pos, eng::Vec2 at, eng::Vec2 sweep);
     int heldFrames_ = 0;  // one switch: frames the press has been held
 
     bool knowsHome_ = false;

@@ -53,7 +53,7 @@ TEST(OneSwitchClears, EachKeptClearIsTapsOnlyAndReplaysToAClear) {
         EXPECT_EQ(testing_support::savedValue(prefs.output, "ClearStage"), stage) << prefs.output;
         EXPECT_LT(testing_support::savedValue(prefs.output, "Time_" + scene), 5999);
     }
-    EXPECT_GE(kept, 4) << "the one-switch bot's clears are kept";
+    EXPECT_EQ(kept, 5) << "the one-switch bot's clears of all five stages are kept";
 }
 
 }  // namespace
