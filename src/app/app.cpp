@@ -507,7 +507,7 @@ void GameRun::handle(const eng::platform::Event& e) {
         case K::ActionUp:
         case K::Stick:
             // The game waits behind an advertisement, which takes only the pointer.
-            if (!ads.showing()) takeDeviceEvent(e, *feed_, world_);
+            if (!ads_->showing()) takeDeviceEvent(e, *feed_, world_);
             break;
         case K::PadAdded:
         case K::PadRemoved:
