@@ -1,9 +1,11 @@
 #include "app/stage_watch.h"
 
+#include <functional>
 #include <system_error>
 #include <vector>
 
 #include "core/scene_names.h"
+#include "engine/base/file_read.h"
 #include "engine/base/log.h"
 #include "engine/content/catalog.h"
 #include "engine/scene/scene_builder.h"
@@ -34,6 +36,9 @@ std::optional<StageWatch::Stamp> StageWatch::stampOf(const std::string& path) co
     if (ec) return std::nullopt;
     s.size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;
+    eng::FileRead file = eng::readFile(path, eng::FileKind::Content);
+    if (!file.ok()) return std::nullopt;
+    s.bytes = std::hash<std::string>{}(file.bytes);
     return s;
 }
 

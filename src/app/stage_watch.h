@@ -33,6 +33,9 @@ class StageWatch {
     struct Stamp {
         std::filesystem::file_time_type time;
         std::uintmax_t size = 0;
+        // Of the bytes too: a file system whose times count whole seconds (a browser's, FAT)
+        // shows two saves within one second, the same size, as one.
+        size_t bytes = 0;
         bool operator==(const Stamp&) const = default;
     };
     std::optional<Stamp> stampOf(const std::string& path) const;

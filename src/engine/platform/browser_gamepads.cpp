@@ -20,7 +20,8 @@ namespace {
 // The buttons held as bits (-1: no pad there), the stick into axes[0..1]. Names of the page's
 // own objects go quoted: the script's minifier renames every dotted one it does not know.
 EM_JS(int, browserPadState, (int index, float* axes), {
-    var pads = navigator['getGamepads'] ? navigator['getGamepads']() : null;
+    var nav = typeof window != 'undefined' && typeof navigator != 'undefined' ? navigator : null;
+    var pads = nav && nav['getGamepads'] ? nav['getGamepads']() : null;
     var p = pads && pads[index];
     if (!p || p['connected'] == false) return -1;
     var bits = 0;
