@@ -20,11 +20,6 @@ fi
 if [[ "${CHARGEBALL_FUZZ_DEPS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
-# The mix report's outside meter (tools/mix-report.sh): ffmpeg's loudness and true-peak reading
-# beside the game's own.
-if [[ "${CHARGEBALL_MIX_TOOLS:-0}" == 1 ]]; then
-  packages+=(ffmpeg)
-fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

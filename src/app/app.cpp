@@ -164,7 +164,6 @@ class GameRun {
     void handle(const eng::platform::Event& e);
     void ServeAd(eng::ads::Service& ads);
     eng::Vec2 coverPointer_;  // where the pointer is on an advertisement
-    void recordSound();
 
     Options opt_;
     std::shared_ptr<eng::Store> store_;
@@ -173,7 +172,6 @@ class GameRun {
     std::shared_ptr<eng::PointerFeed> feed_;
     std::shared_ptr<TimedDrawSystem> draw_;
     std::shared_ptr<eng::SoundSystem> sound_;
-    std::shared_ptr<std::ofstream> soundFile_;  // --record-sound
     std::shared_ptr<Autoplay> bot_;
     std::unique_ptr<StageWatch> watch_;
     eng::ads::Service* ads_ = nullptr;
@@ -425,11 +423,7 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
         display_.renderer().setIdleRelease(kIdleFramesBeforeRelease);
         display_.renderer().setTextureBudget(kWindowTextureBudgetBytes);
     }
-    if (!opt_.recordSound.empty() && !window_) {
-        recordSound();
-    } else {
-        sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window_);
-    }
+    sound_ = std::make_shared<eng::SoundSystem>(/*openDevice=*/window_);
     if (!opt_.solo.empty())
         sound_->mixer().solo(opt_.solo == "music" ? eng::audio::Group::Music
                                                   : eng::audio::Group::Effects);
@@ -486,21 +480,6 @@ void GameRun::ServeAd(eng::ads::Service& ads) {
                                 std::to_string(frames_));
         }
     }
-}
-
-// Headless, the mix is made frame by frame as a window would hear it (tunes and all) and written
-// out: the same samples every run, at whatever speed the machine goes.
-void GameRun::recordSound() {
-    sound_ = std::make_shared<eng::SoundSystem>(false, eng::audio::ClipMaker::Mode::AtOnce);
-    soundFile_ = std::make_shared<std::ofstream>(opt_.recordSound, std::ios::binary);
-    if (!*soundFile_) {
-        eng::log::error("--record-sound: cannot write " + opt_.recordSound + "; nothing recorded");
-        return;
-    }
-    sound_->listen([file = soundFile_](const float* stereo, int frames, int) {
-        file->write(reinterpret_cast<const char*>(stereo),
-                    static_cast<std::streamsize>(2 * sizeof(float) * size_t(frames)));
-    });
 }
 
 void GameRun::handle(const eng::platform::Event& e) {

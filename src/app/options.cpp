@@ -219,13 +219,11 @@ const std::vector<OptionRow> kOptions = {
      keep<&Options::tiledTypes>},
     {"--measure-mix", "FILE",
      "measure a raw float stereo recording of the game's output (as SDL's\n"
-     "disk audio driver writes it): loudness, sample and true peak, DC, the\n"
-     "ears' correlation and side/mid, samples over the mixer's knee, clicks\n"
-     "into and out of silence; and exit",
+     "disk audio driver writes it): loudness, peak, DC, samples over the\n"
+     "output's knee, clicks out of silence; and exit",
      keep<&Options::measureMix>},
     {"--onset-step", "X",
-     "with --measure-mix: the smallest jump into or out of silence counted as\n"
-     "a click\n"
+     "with --measure-mix: the smallest jump out of silence counted as a click\n"
      "(default 0.01)",
      [](const std::string& v, Options& o, std::string& error) {
          char* end = nullptr;
@@ -236,11 +234,6 @@ const std::vector<OptionRow> kOptions = {
          o.onsetStep = step;
          return true;
      }},
-    {"--record-sound", "FILE",
-     "headless: write the game's mixed output, 1/60 s of it a frame, to FILE\n"
-     "as raw float stereo at 48 kHz (what SDL's disk audio driver writes),\n"
-     "however fast the run goes",
-     keep<&Options::recordSound>},
     {"--solo", "GROUP",
      "hear only the music or only the effects (music|effects), to measure\n"
      "each group's share of the mix",

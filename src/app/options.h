@@ -48,7 +48,6 @@ struct Options {
     std::string measureMix;
     double onsetStep = 0.01;      // --onset-step: the jump out of silence counted as a click
     std::string solo;             // --solo music|effects: only that group is heard
-    std::string recordSound;      // --record-sound FILE: headless, the mix written out raw
     std::string ads = "house";    // the advertising stand-in: house, fail or off
     bool autoplay = false;        // the bot plays the stage (--autoplay)
     bool novice = false;          // ... with a person's errors (--autoplay=novice)

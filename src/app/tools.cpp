@@ -89,14 +89,10 @@ int renderSound(const eng::ContentLibrary& content, const std::string& sound,
                   loud.maxMomentaryLufs, loud.dc);
     std::cout << line;
     if (sound.ends_with(".music")) {
-        // What the sea takes off the tune: the music's own low-pass at the sea's 2000 Hz, and
-        // the water filter the game's sea puts over the whole mix (at 700 Hz, InGame's).
-        const double open = eng::audio::musicLoudness(clip, eng::audio::Mixer::kOpenLowPassHz);
-        std::snprintf(line, sizeof line,
-                      "  under water: -%.1f LU (the music's low-pass at 2000 Hz), -%.1f LU (the "
-                      "water filter at 700 Hz)\n",
-                      open - eng::audio::musicLoudness(clip, 2000),
-                      open - eng::audio::musicLoudnessUnderWater(clip, 700));
+        // What the sea's muffle takes off the tune (the sea closes the music's low-pass).
+        const double drop = eng::audio::musicLoudness(clip, eng::audio::Mixer::kOpenLowPassHz) -
+                            eng::audio::musicLoudness(clip, 2000);
+        std::snprintf(line, sizeof line, "  under water (low-pass at 2000 Hz): -%.1f LU\n", drop);
         std::cout << line;
     }
     return 0;

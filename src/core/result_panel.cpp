@@ -93,20 +93,19 @@ void ResultPanel::ScoreCountUp() {
     startSequence(CountUp());
 }
 
-// Each phase's counting sound ends at the end of the beep it is in, never half-way through one.
 eng::Sequence ResultPanel::CountUp() {
     countSound_ = find(names::sound::CountLoop)->getComponent<eng::AudioSource>();
     countSound_->Play();
     co_await CountPhase(timeScoreCount, _timeScore, timeScoreText, false);
-    countSound_->StopAtPassEnd();
+    countSound_->Stop();
     co_await eng::wait(kPhasePause);
     countSound_->Play();
     co_await CountPhase(jemScoreCount, _jemScore, jemScoreText, true);
-    countSound_->StopAtPassEnd();
+    countSound_->Stop();
     co_await eng::wait(kPhasePause);
     countSound_->Play();
     co_await CountPhase(totalScoreCount, _totalScore, scoreNumText, false);
-    countSound_->StopAtPassEnd();
+    countSound_->Stop();
     countSound_ = {};
 }
 

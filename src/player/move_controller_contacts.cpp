@@ -46,11 +46,11 @@ void MoveController::onTriggerEnter(const eng::Contact& c) {
     } else if (other.compareTag(tag::Coin)) {
         StageManager::Instance()->coin += 1;
         other.setActive(false);
-        PlaySoundFrom(names::sound::Coin, other, this);
+        PlaySound(names::sound::Coin, this);
     } else if (other.compareTag(tag::BigCoin)) {
         StageManager::Instance()->coin += 10;
         other.setActive(false);
-        PlaySoundFrom(names::sound::BigCoin, other, this);
+        PlaySound(names::sound::BigCoin, this);
     } else if (other.compareTag(tag::Wind)) {
         CatchWind(other);
     } else if (other.compareTag(tag::Sea)) {
@@ -93,7 +93,7 @@ void MoveController::ReachCheckPoint(eng::GameObject& checkPointObject) {
     auto marker = checkPointObject.getComponent<CheckPoint>();
     const int number = marker->checkPointNum;
     const int total = marker->totalCheckPointNum;
-    PlaySoundFrom(names::sound::CheckPoint, checkPointObject, this);
+    PlaySound(names::sound::CheckPoint, this);
     checkPointText->setActive(true);
     checkPointText->getComponent<CheckPointText>()->DisplayCheckPointText(number, total);
 }
@@ -102,7 +102,7 @@ void MoveController::TakeKey(eng::GameObject& key) {
     key.setActive(false);
     StageManager::Instance()->keyCount += 1;
     find(names::object::KeyIcon)->getComponent<KeyCounter>()->SetKeyIcon();
-    PlaySoundFrom(names::sound::Key, key, this);
+    PlaySound(names::sound::Key, this);
 }
 
 void MoveController::CatchWind(eng::GameObject& gust) {

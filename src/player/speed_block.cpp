@@ -13,7 +13,7 @@ void SpeedBlock::onTriggerEnter(const eng::Contact& c) {
     const float a = (transform().localEulerAngles().z + 90) * 0.017453292f;
     c.other->getComponent<eng::Rigidbody2D>()->setVelocity(eng::Vec2{std::cos(a), std::sin(a)} *
                                                            speed);
-    PlaySoundFrom(names::sound::SpeedBlock, *gameObject(), this);
+    PlaySound(names::sound::SpeedBlock, this);
 }
 
 ENG_REGISTER(SpeedBlock, t) {

@@ -71,7 +71,7 @@ void TouchObject::SlowHit(eng::GameObject& gate) {
     for (const auto& c : cued_)
         if (c.get() == &gate) return;
     cued_.push_back(gate.ref());
-    PlaySoundFrom(names::sound::Bump, gate, this);
+    PlaySound(names::sound::Bump, this);
     // Between the ball and the gate, above both, where the eye already is.
     const eng::Vec3 ball = transform().position(), at = gate.transform.position();
     const eng::Vec3 spot{(ball.x + at.x) / 2, std::max(ball.y, at.y) + 1.2f, 0};
@@ -112,7 +112,7 @@ void TouchObject::HitBoss(eng::GameObject& boss) {
         k->HP -= 1;
         k->ScaleDown();
         Camera().Shake(kShakeSeconds, kHeavyShake);
-        PlaySoundFrom(names::sound::Crush, boss, this);
+        PlaySound(names::sound::Crush, this);
         SpawnEffect(k->breakEffect, boss);
     } else if (k->HP == 1) {
         k->Dead();  // the boss's own death sequence shakes and crashes
@@ -129,7 +129,7 @@ void TouchObject::HitGoal(eng::GameObject& goal) {
 
 void TouchObject::Break(eng::GameObject& target, float shakeMagnitude) {
     Camera().Shake(kShakeSeconds, shakeMagnitude);
-    PlaySoundFrom(names::sound::Crush, target, this);
+    PlaySound(names::sound::Crush, this);
     invoke("Vibrate", kVibrateDelay);
     target.setActive(false);
 }

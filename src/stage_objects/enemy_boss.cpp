@@ -106,7 +106,7 @@ eng::Sequence Enemy_Boss::DeathSequence() {
     rigidbody->setVelocity({0, 0});
     for (int i = 0; i < kDeathBursts; ++i) {
         cameraMove->Shake(kShakeDuration, kShakeMagnitude);
-        PlaySoundFrom(names::sound::Crush, *gameObject(), this);
+        PlaySound(names::sound::Crush, this);
         int a = eng::Random::global().range(kBurstOffsetMin, kBurstOffsetEnd);
         int b = eng::Random::global().range(kBurstOffsetMin, kBurstOffsetEnd);
         eng::Vec3 at = transform().position() + eng::Vec3(float(a), float(b), 0);

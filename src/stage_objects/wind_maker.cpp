@@ -66,7 +66,7 @@ void WindMaker::Fire() {
     w.lifetime = lifetime;
     w.power = power;
     if (se && eng::Vec3::distance(playerTr->transform.position(), here) < kHearingDistance)
-        shotSE->PlayFrom(*gameObject());
+        shotSE->Play();
 }
 
 ENG_REGISTER(WindMaker, t) {

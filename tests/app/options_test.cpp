@@ -74,8 +74,6 @@ const std::vector<Good>& goodCases() {
         {{"--onset-step", "0.25"}, [](const Options& o) { return o.onsetStep == 0.25; }},
         {{"--onset-step", "2"}, [](const Options& o) { return o.onsetStep == 2; }},
         {{"--solo", "music"}, [](const Options& o) { return o.solo == "music"; }},
-        {{"--record-sound", "mix.raw"},
-         [](const Options& o) { return o.recordSound == "mix.raw"; }},
         {{"--verbose"}, [](const Options& o) { return o.verbose; }},
         {{"--watch"}, [](const Options& o) { return o.watch; }},
         {{"--tiled-types", "t.json"}, [](const Options& o) { return o.tiledTypes == "t.json"; }},

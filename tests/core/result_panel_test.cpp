@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "engine/audio/mix_analysis.h"
-#include "engine/audio/sound_system.h"
 #include "engine/base/log.h"
 #include "engine/ui/text.h"
 #include "support/test_support.h"
@@ -154,28 +152,6 @@ TEST(ResultPanel, HidingThePanelMidCountSilencesTheCountingSound) {
     ASSERT_TRUE(p.countSound->isPlaying());
     p.world.find("ResultPanel")->setActive(false);
     EXPECT_FALSE(p.countSound->isPlaying());
-}
-
-TEST(ResultPanel, TheCountingSoundEndsWhereABeepEndsNeverHalfWay) {
-    // The game's own beep, heard through the mixer while the three scores count up; each
-    // phase ends at a step that falls anywhere in the beep's loop.
-    Panel p;
-    p.world.setContent(testing_support::sourceContent());
-    auto sound = std::make_shared<eng::SoundSystem>(false);
-    std::vector<float> heard;
-    sound->listen([&](const float* stereo, int frames, int) {
-        heard.insert(heard.end(), stereo, stereo + 2 * frames);
-    });
-    p.world.addSystem(sound);
-    p.countSound->clip.path = "sound/SE_COUNT_LOOP.sfx";
-    p.countUp(65.4f, 21, 45, 45, 66);
-    testing_support::runFrames(p.world, 10);
-    ASSERT_FALSE(heard.empty());
-    const eng::audio::MixFigures m = eng::audio::analyseMix(heard.data(), heard.size() / 2, 0.01);
-    EXPECT_GT(m.loudness.peakDbfs, -30) << "the beeps were heard";
-    EXPECT_EQ(m.tailSteps, 0u) << "a beep cut off at "
-                               << (m.tailSeconds.empty() ? -1 : m.tailSeconds[0]) << " s";
-    EXPECT_EQ(m.onsetSteps, 0u);
 }
 
 }  // namespace

@@ -28,15 +28,11 @@ struct DcBlocker {
 // Runs `samples` (mono) through a DC blocker at 10 Hz: low enough to leave a square's shape
 // alone, high enough to centre a short burst of noise. A sound that loops is taken round
 // twice, the first time only to settle the filter on its end, so that its seam stays clean.
-// `channels` 2: interleaved stereo, each ear on its own.
-inline void blockDc(std::vector<float>& samples, bool loops, size_t channels = 1) {
-    for (size_t c = 0; c < channels; ++c) {
-        DcBlocker blocker(10);
-        if (loops)
-            for (size_t i = c; i < samples.size(); i += channels) blocker.process(samples[i]);
-        for (size_t i = c; i < samples.size(); i += channels)
-            samples[i] = blocker.process(samples[i]);
-    }
+inline void blockDc(std::vector<float>& samples, bool loops) {
+    DcBlocker blocker(10);
+    if (loops)
+        for (float s : samples) blocker.process(s);
+    for (float& s : samples) s = blocker.process(s);
 }
 
 }  // namespace eng::audio

@@ -7,18 +7,15 @@
 #include <cstring>
 
 #include "engine/audio/mixer.h"
-#include "engine/audio/true_peak.h"
 #include "engine/base/file_read.h"
 
 namespace eng::audio {
 
-namespace {
-double loudnessThrough(std::shared_ptr<const Clip> tune, float musicHz, float waterHz) {
+double musicLoudness(std::shared_ptr<const Clip> tune, float cutoffHz) {
     if (!tune) return kSilentLufs;
     const size_t frames = tune->frames();
     Mixer mixer;
-    mixer.setMusicLowPass(musicHz);
-    mixer.setWaterLowPass(waterHz);
+    mixer.setMusicLowPass(cutoffHz);
     mixer.play(std::move(tune), Group::Music);
     LoudnessMeter meter(2);
     constexpr int kBlock = 4800;
@@ -29,60 +26,6 @@ double loudnessThrough(std::shared_ptr<const Clip> tune, float musicHz, float wa
     }
     return meter.result().integratedLufs;
 }
-}  // namespace
-
-double musicLoudness(std::shared_ptr<const Clip> tune, float cutoffHz) {
-    return loudnessThrough(std::move(tune), cutoffHz, Mixer::kOpenLowPassHz);
-}
-
-double musicLoudnessUnderWater(std::shared_ptr<const Clip> tune, float cutoffHz) {
-    return loudnessThrough(std::move(tune), Mixer::kOpenLowPassHz, cutoffHz);
-}
-
-namespace {
-
-constexpr size_t kTailFrames = kMixerRate / 100;  // 10 ms
-
-// The loudest sample of either ear over the millisecond around `at`.
-float levelAround(const float* stereo, size_t at) {
-    float level = 0;
-    for (size_t i = at - kMixerRate / 2000; i < at + kMixerRate / 2000; ++i)
-        level = std::max({level, std::fabs(stereo[2 * i]), std::fabs(stereo[2 * i + 1])});
-    return level;
-}
-
-// A sound fell silent at frame `end`. A fade of 10 ms or more is half way down or further 5 ms
-// before the end (a linear one exactly half); a sound still at `threshold` 10 ms before and
-// nearly as loud 5 ms before was cut off.
-void countTail(const float* stereo, size_t end, double threshold, MixFigures& m) {
-    constexpr size_t kListed = 12;
-    const float before10 = levelAround(stereo, end - kTailFrames);
-    if (before10 < threshold || levelAround(stereo, end - kTailFrames / 2) < 0.7f * before10)
-        return;
-    ++m.tailSteps;
-    if (m.tailSeconds.size() < kListed) m.tailSeconds.push_back(double(end) / kMixerRate);
-}
-
-void measureWidth(const float* stereo, size_t frames, MixFigures& m) {
-    TruePeakReader left, right;
-    float peak = 0;
-    double ll = 0, rr = 0, lr = 0;
-    for (size_t i = 0; i < frames + TruePeakReader::kDelay; ++i) {
-        const float l = i < frames ? stereo[2 * i] : 0.0f,
-                    r = i < frames ? stereo[2 * i + 1] : 0.0f;
-        peak = std::max({peak, left.push(l), right.push(r)});
-        ll += double(l) * l;
-        rr += double(r) * r;
-        lr += double(l) * r;
-    }
-    m.truePeakDbtp = peak > 0 ? 20 * std::log10(peak) : -200;
-    m.correlation = ll > 0 && rr > 0 ? lr / std::sqrt(ll * rr) : 1;
-    // mid = (l + r) / 2 and side = (l - r) / 2, summed over the recording.
-    const double mid = (ll + rr + 2 * lr) / 4, side = (ll + rr - 2 * lr) / 4;
-    m.sideToMidDb = mid > 0 && side > 0 ? 10 * std::log10(side / mid) : -200;
-}
-
-}  // namespace
 
 MixFigures analyseMix(const float* stereo, size_t frames, double stepThreshold) {
     MixFigures m;
@@ -96,7 +39,6 @@ MixFigures analyseMix(const float* stereo, size_t frames, double stepThreshold) 
     constexpr size_t kEpisodeGap = kMixerRate / 20;    // 50 ms
     constexpr size_t kOnsetsListed = 12;
     size_t quietRun[2] = {0, 0};
-    size_t quietBoth = kQuietFrames;  // frames both ears have been silent
     size_t lastOver = 0;
     bool anyOver = false;
     float loudest = 0;
@@ -126,15 +68,7 @@ MixFigures analyseMix(const float* stereo, size_t frames, double stepThreshold) 
             }
             quietRun[c] = a < kSilence ? quietRun[c] + 1 : 0;
         }
-        const bool silent =
-            std::fabs(stereo[2 * i]) < kSilence && std::fabs(stereo[2 * i + 1]) < kSilence;
-        quietBoth = silent ? quietBoth + 1 : 0;
-        // A sound has ended when 10 ms of silence follow it (a noise held near nothing for a
-        // moment inside a sound is not its end).
-        if (quietBoth == kTailFrames && i >= 2 * kTailFrames + kMixerRate / 1000)
-            countTail(stereo, i + 1 - kTailFrames, stepThreshold, m);
     }
-    measureWidth(stereo, frames, m);
     return m;
 }
 
@@ -154,12 +88,9 @@ std::string describeMix(const MixFigures& m, double stepThreshold) {
     std::string out;
     std::snprintf(line, sizeof line,
                   "%.1f s: integrated %.1f LUFS, max momentary %.1f LUFS, peak %.2f dBFS, "
-                  "true peak %.2f dBTP, DC %+.4f\n",
+                  "DC %+.4f\n",
                   m.seconds, m.loudness.integratedLufs, m.loudness.maxMomentaryLufs,
-                  m.loudness.peakDbfs, m.truePeakDbtp, m.loudness.dc);
-    out += line;
-    std::snprintf(line, sizeof line, "correlation %.3f, side/mid %.1f dB\n", m.correlation,
-                  m.sideToMidDb);
+                  m.loudness.peakDbfs, m.loudness.dc);
     out += line;
     std::snprintf(line, sizeof line, "over the knee (%.2f): %zu samples in %zu episodes%s",
                   double(Mixer::kKnee), m.samplesOverKnee, m.kneeEpisodes,
@@ -180,17 +111,6 @@ std::string describeMix(const MixFigures& m, double stepThreshold) {
             out += line;
         }
         out += m.onsetSteps > m.onsetSeconds.size() ? " ...)" : ")";
-    }
-    std::snprintf(line, sizeof line, "\ntails from >= %.3f to silence in under 10 ms: %zu",
-                  stepThreshold, m.tailSteps);
-    out += line;
-    if (m.tailSteps) {
-        out += " (at";
-        for (double t : m.tailSeconds) {
-            std::snprintf(line, sizeof line, " %.2f", t);
-            out += line;
-        }
-        out += m.tailSteps > m.tailSeconds.size() ? " ...)" : ")";
     }
     out += "\n";
     return out;

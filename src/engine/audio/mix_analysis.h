@@ -1,7 +1,6 @@
-// What a recording of the game's own output says about its mix: its loudness, its true peak, how
-// wide it is (the ears' correlation, side against mid), how often it passed the mixer's knee,
-// and the clicks where a sound jumps out of silence instead of fading in or drops into silence
-// instead of fading out. Read from the raw interleaved float stereo that SDL's disk audio
+// What a recording of the game's own output says about its mix: its loudness, how often the
+// output's soft knee had to bend loud moments, and the clicks where a sound jumps out of
+// silence instead of fading in. Read from the raw interleaved float stereo that SDL's disk audio
 // driver writes (or any such samples at the mixer rate).
 #pragma once
 
@@ -25,21 +24,11 @@ struct MixFigures {
     size_t onsetSteps = 0;
     double largestOnsetStep = 0;
     std::vector<double> onsetSeconds;  // the first few, to find them
-    // Sounds that fall into silence (10 ms of it) in under 10 ms from a level of at least
-    // `stepThreshold`: a tail cut off instead of fading out.
-    size_t tailSteps = 0;
-    std::vector<double> tailSeconds;  // where the first few fall silent
-    double truePeakDbtp = -200;       // the loudest point of the wave, between samples too
-    // How alike the two ears are: 1 the same (mono), 0 unrelated, -1 opposite.
-    double correlation = 1;
-    double sideToMidDb = -200;  // the energy of (L - R) / 2 against that of (L + R) / 2
 };
 
 // The integrated loudness of `tune` played once through the mixer's music group with its
 // low-pass at `cutoffHz` (the sea closes it to muffle the music).
 double musicLoudness(std::shared_ptr<const Clip> tune, float cutoffHz);
-// The same with the whole mix under the sea's water filter at `cutoffHz` instead.
-double musicLoudnessUnderWater(std::shared_ptr<const Clip> tune, float cutoffHz);
 
 MixFigures analyseMix(const float* stereo, size_t frames, double stepThreshold);
 // Reads a raw float stereo file; false with `error` when it cannot be read.

@@ -1,7 +1,6 @@
 // Mixing: voices are summed per group, the music through its low-pass and its room, each group
-// at its own volume; the sum goes under water when the sea asks, loses its DC offset and passes
-// the limiter, which keeps its peaks, between the samples too, under -1 dBTP. The plain output
-// only sums and bends loud moments with a soft knee.
+// at its own volume; the sum loses its DC offset and is clamped with a soft knee so loud moments
+// flatten instead of crackling.
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
@@ -159,25 +158,14 @@ void Mixer::Impl::renderBlock(float* out, int frames) {
         float l = musicL + effects[2 * i] * effectsGain;
         float r = musicR + effects[2 * i + 1] * effectsGain;
         if (finished) {
-            finishFrame(musicL, musicR, l, r);
-        } else {
-            l = softClip(l);
-            r = softClip(r);
+            float roomL = 0, roomR = 0;
+            room.process(musicL, musicR, roomL, roomR);  // muffled under water with the rest
+            l = dcBlockers[0].process(l + roomL);
+            r = dcBlockers[1].process(r + roomR);
         }
-        out[2 * i] = l;
-        out[2 * i + 1] = r;
+        out[2 * i] = softClip(l);
+        out[2 * i + 1] = softClip(r);
     }
-}
-
-void Mixer::Impl::finishFrame(float musicL, float musicR, float& l, float& r) {
-    float roomL = 0, roomR = 0;
-    room.process(musicL, musicR, roomL, roomR);  // under water with the rest
-    l += roomL;
-    r += roomR;
-    water.process(l, r);
-    l = dcBlockers[0].process(l);
-    r = dcBlockers[1].process(r);
-    limiter.process(l, r);
 }
 
 Mixer::Mixer(Output output) : impl_(std::make_unique<Impl>()) {
@@ -323,18 +311,6 @@ void Mixer::setMusicLowPass(float cutoffHz) {
     } else {
         impl_->lowPass.jumpTo(hz);
     }
-}
-
-void Mixer::setWaterLowPass(float cutoffHz) {
-    float hz = std::clamp(finiteOr(cutoffHz, kOpenLowPassHz), 20.0f, kOpenLowPassHz);
-    std::lock_guard lock(impl_->mutex);
-    impl_->waterHz = hz;
-    impl_->water.setCutoff(hz, kOpenLowPassHz);
-}
-
-float Mixer::waterLowPass() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->waterHz;
 }
 
 float Mixer::musicLowPass() const {

@@ -23,15 +23,12 @@ class Mixer {
     static constexpr int kVoiceCount = 32;     // sounds that may play at once
     static constexpr int kFadeInFrames = 144;  // 3 ms
     static constexpr float kOpenLowPassHz = 22000;
-    // The plain output is linear up to this level, then bends toward full scale; ordinary play
-    // stays under it in the finished output too, where the limiter holds louder moments under
-    // -1 dBTP.
+    // The output is linear up to this level, then bends toward full scale (see render).
     static constexpr float kKnee = 0.8f;
 
-    // What the master does to the sum: Finished (the game's) gives the music its room, puts the
-    // mix under water when asked, takes the DC offset off and limits the true peak; Plain only sums
-    // the groups and clamps, so a check of the voices' arithmetic (levels, pitch, fades) sees their
-    // samples unchanged.
+    // What the master does to the sum: Finished (the game's) gives the music its room and takes
+    // the DC offset off; Plain only sums the groups and clamps, so a check of the voices'
+    // arithmetic (levels, pitch, fades) sees their samples unchanged.
     enum class Output { Finished, Plain };
 
     explicit Mixer(Output output = Output::Finished);
@@ -104,13 +101,9 @@ class Mixer {
     // change glides over about 50 ms, evenly in pitch, so the music does not click.
     void setMusicLowPass(float cutoffHz);
     float musicLowPass() const;  // the cutoff last asked for
-    // The sea: below 22000 Hz the whole finished mix (music and effects) fades over 0.15 s
-    // under a steep low-pass at `cutoffHz`, a little quieter; 22000 fades it out again.
-    void setWaterLowPass(float cutoffHz);
-    float waterLowPass() const;  // the cutoff last asked for
 
-    // Writes `frames` stereo frames (interleaved L R, within -1..1) to `out`. The device calls it;
-    // tests call it directly, without a device.
+    // Writes `frames` stereo frames (interleaved L R, clamped to -1..1 with a soft knee) to
+    // `out`. The device calls it; tests call it directly, without a device.
     void render(float* out, int frames);
 
     // Without a device: lets `seconds` of sound go by unheard, so sounds end (isPlaying turns

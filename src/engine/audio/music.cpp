@@ -21,8 +21,6 @@ struct Instrument {
     ToneShape shape;
     float slideSemitones = 0;
     float slideSeconds = 0;
-    std::vector<float> accents;  // the levels of its notes in turn, over and over; none: all 1
-    float pan = 0;               // -1 left .. 1 right
 };
 
 struct Step {
@@ -48,9 +46,9 @@ struct Song {
 };
 
 bool isKeyword(std::string_view word) {
-    for (std::string_view k : {"tempo", "gain", "steps", "instrument", "pattern", "song", "slide",
-                               "wave", "duty", "volume", "attack", "decay", "sustain", "release",
-                               "vibrato", "lowpass", "highpass", "accents", "pan"}) {
+    for (std::string_view k :
+         {"tempo", "gain", "steps", "instrument", "pattern", "song", "slide", "wave", "duty",
+          "volume", "attack", "decay", "sustain", "release", "vibrato", "lowpass"}) {
         if (word == k) return true;
     }
     return false;
@@ -90,7 +88,7 @@ class MusicReader {
                 break;
         }
         ToneShape scratch;
-        if (directive == "slide" || directive == "accents" || directive == "pan" ||
+        if (directive == "slide" ||
             applyToneDirective(line, scratch, problem) != ToneDirective::NotMine) {
             problem =
                 std::string(directive) + ": outside an instrument (write 'instrument NAME' first)";
@@ -149,20 +147,6 @@ class MusicReader {
         return true;
     }
 
-    // "accents 1 0.6 0.8 0.6": how hard each note is struck, in turn, so a drum is not a
-    // machine hitting every step the same.
-    static bool readAccents(const DefinitionLine& line, Instrument& instrument,
-                            std::string& problem) {
-        if (line.words.size() < 2) {
-            problem = "accents: give one level (0..1) or more";
-            return false;
-        }
-        instrument.accents.assign(line.words.size() - 1, 1.0f);
-        for (size_t i = 1; i < line.words.size(); ++i)
-            if (!readNumber(line, i, 0, 1, instrument.accents[i - 1], problem)) return false;
-        return true;
-    }
-
     bool applyToInstrument(const DefinitionLine& line, std::string& problem) {
         Instrument& instrument = song_.instruments.back();
         if (line.words[0] == "slide") {
@@ -170,10 +154,6 @@ class MusicReader {
                    readNumber(line, 2, 0.001f, 10, instrument.slideSeconds, problem) &&
                    noWordsAfter(line, 3, problem);
         }
-        if (line.words[0] == "accents") return readAccents(line, instrument, problem);
-        if (line.words[0] == "pan")
-            return readNumber(line, 1, -1, 1, instrument.pan, problem) &&
-                   noWordsAfter(line, 2, problem);
         switch (applyToneDirective(line, instrument.shape, problem)) {
             case ToneDirective::Applied:
                 return true;
@@ -313,7 +293,6 @@ struct TuneSynthesis::State {
     double stepSeconds = 0;
     size_t frames = 0;
     std::vector<float> samples;  // made by the first makeSome, on the thread that makes the tune
-    size_t channels = 1;         // 2 (interleaved) when an instrument is placed aside
     size_t instrument = 0;       // the instrument being written
     std::vector<Note> notes;     // its notes
     size_t note = 0;             // the next of them
@@ -369,8 +348,6 @@ std::unique_ptr<TuneSynthesis> TuneSynthesis::read(std::string_view text,
         return nullptr;
     }
     state->stepSeconds = stepSeconds;
-    for (const Instrument& i : song.instruments)
-        if (i.pan != 0) state->channels = 2;
     state->frames =
         static_cast<size_t>(std::llround(double(totalSteps) * stepSeconds * kMixerRate));
     if (!song.instruments.empty()) state->startInstrument();
@@ -391,7 +368,7 @@ bool TuneSynthesis::done() const {
 
 bool TuneSynthesis::makeSome(size_t budget) {
     State& s = *state_;
-    if (s.samples.size() != s.frames * s.channels) s.samples.assign(s.frames * s.channels, 0.0f);
+    if (s.samples.size() != s.frames) s.samples.assign(s.frames, 0.0f);
     while (!s.done() && budget > 0) {
         if (!s.writer) {
             const Instrument& instrument = s.song.instruments[s.instrument];
@@ -403,17 +380,8 @@ bool TuneSynthesis::makeSome(size_t budget) {
             }
             size_t start = static_cast<size_t>(
                 std::llround(double(note.startStep) * s.stepSeconds * kMixerRate));
-            ToneShape shape = instrument.shape;
-            if (!instrument.accents.empty())
-                shape.volume *= instrument.accents[(s.note - 1) % instrument.accents.size()];
-            s.writer.emplace(shape, pitch, double(note.steps) * s.stepSeconds, start, true,
-                             ++s.seed);
-            if (s.channels == 2) {
-                // Equal power, the middle at 1 in each ear as a mono tune is heard.
-                const float angle = (instrument.pan + 1) * 0.78539816f;
-                s.writer->placeInStereo(1.41421356f * std::cos(angle),
-                                        1.41421356f * std::sin(angle));
-            }
+            s.writer.emplace(instrument.shape, pitch, double(note.steps) * s.stepSeconds, start,
+                             true, ++s.seed);
         }
         // Every note costs a little even when it is short, so an empty budget always ends.
         budget -= std::min(budget, std::max<size_t>(1, s.writer->write(s.samples, budget)));
@@ -424,15 +392,13 @@ bool TuneSynthesis::makeSome(size_t budget) {
 }
 
 std::shared_ptr<const Clip> TuneSynthesis::take() {
-    const size_t channels = state_->channels;
-    if (state_->samples.size() != state_->frames * channels)
-        state_->samples.assign(state_->frames * channels, 0.0f);
+    if (state_->samples.size() != state_->frames) state_->samples.assign(state_->frames, 0.0f);
     if (const float dB = state_->song.gainDb; dB != 0) {
         const float gain = std::pow(10.0f, dB / 20.0f);
         for (float& x : state_->samples) x *= gain;
     }
-    blockDc(state_->samples, /*loops=*/true, channels);  // a tune always loops
-    return std::make_shared<const Clip>(static_cast<int>(channels), std::move(state_->samples));
+    blockDc(state_->samples, /*loops=*/true);  // a tune always loops
+    return std::make_shared<const Clip>(1, std::move(state_->samples));
 }
 
 std::shared_ptr<const Clip> parseMusic(std::string_view text, const std::string& fileName,

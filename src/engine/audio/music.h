@@ -8,18 +8,15 @@
 //   instrument lead      the lines after it shape this instrument with the tone directives of
 //   wave square            ".sfx" files: wave, duty, volume, attack, decay, sustain, release,
 //   volume 0.2             vibrato, lowpass; and "slide S T": each note's pitch moves S
-//                          semitones over T seconds (a falling kick drum, a rising blip);
-//                          "highpass HZ" thins a tone below HZ (a hi-hat's hiss), and
-//                          "accents 1 0.6 0.8" strikes its notes at these levels in turn;
-//                          "pan P" places it left (-1) or right (1) of the middle
+//                          semitones over T seconds (a falling kick drum, a rising blip)
 //   pattern verse        the lines after it are rows: an instrument's name, then one word a step:
 //   lead C5 E5 G5 -        a note name starts a note, "-" holds the one before, "." is silence,
 //   bass C3 . G2 .         "|" only helps the eye. An instrument may take several rows in a
 //                          pattern (they run on); one left out of a pattern is silent in it.
 //   song intro verse verse   the order the patterns play in (default: the order they are written)
 //
-// The tune renders to one clip that loops cleanly: notes ringing past the end continue at its
-// start. It is mono, or stereo when an instrument is placed aside.
+// The tune renders to one mono clip that loops cleanly: notes ringing past the end continue at
+// its start.
 #pragma once
 
 #include <memory>
@@ -45,7 +42,7 @@ class TuneSynthesis {
                                                std::string& error);
     ~TuneSynthesis();
 
-    size_t frames() const;  // the length of the clip to be, in frames
+    size_t frames() const;  // the length of the clip to be (mono)
     // Makes at most about `budget` more frames of notes (a note is split where the budget ends);
     // true once every note is in.
     bool makeSome(size_t budget);

@@ -143,12 +143,6 @@ void SoundSystem::setMusicLowPass(float cutoffHz) {
 void SoundSystem::setPan(uint32_t voice, float pan) {
     mixer_.setPan(voice, pan);
 }
-void SoundSystem::setLoop(uint32_t voice, bool loop) {
-    mixer_.setLoop(voice, loop);
-}
-void SoundSystem::setWaterLowPass(float cutoffHz) {
-    mixer_.setWaterLowPass(cutoffHz);
-}
 
 void SoundSystem::listen(Listener listener) {
     listener_ = std::move(listener);

@@ -48,8 +48,6 @@ class SoundSystem : public WorldSystem, public AudioBackend {
     void setPitch(uint32_t voice, float pitch) override;
     void setMusicLowPass(float cutoffHz) override;
     void setPan(uint32_t voice, float pan) override;
-    void setLoop(uint32_t voice, bool loop) override;
-    void setWaterLowPass(float cutoffHz) override;
 
     // Without a device: from now on each frame's time of sound is mixed and handed to
     // `listener` (interleaved stereo at the mixer rate, with how many effects sounded as the

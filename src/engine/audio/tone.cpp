@@ -167,7 +167,6 @@ ToneWriter::ToneWriter(const ToneShape& shape, const PitchGlide& pitch, double g
       frames_(static_cast<size_t>(std::llround((gateSeconds + shape.release) * kMixerRate))),
       gateLevel_(envelopeWhileHeld(shape, gateSeconds)),
       hz_(pitch.from) {
-    if (shape.highPass > 0) highCoefficients_ = LowPassCoefficients::forCutoff(shape.highPass);
     NoiseSource noise{seed * 2654435761u + 12345u};
     held_ = noise.next();
     noiseState_ = noise.state;
@@ -184,16 +183,15 @@ size_t ToneWriter::write(std::vector<float>& out, size_t maxFrames) {
     Oscillator osc{shape_.wave, shape_.duty, phase_, NoiseSource{noiseState_}, held_};
     const size_t first = next_;
     const size_t end = frames_ - next_ > maxFrames ? next_ + maxFrames : frames_;
-    const size_t outFrames = stereo_ ? out.size() / 2 : out.size();
     size_t i = next_;
     for (; i < end; ++i) {
         size_t index = start_ + i;
-        if (index >= outFrames) {
+        if (index >= out.size()) {
             if (!wrap_) {
                 i = frames_;
                 break;
             }
-            index %= outFrames;
+            index %= out.size();
         }
         double t = static_cast<double>(i) / rate;
         if (i % kControlFrames == 0) {
@@ -214,13 +212,7 @@ size_t ToneWriter::write(std::vector<float>& out, size_t maxFrames) {
         }
         float value = osc.sample(hz_ / rate) * level * shape_.volume;
         if (filtered) value = filter_.process(value, coefficients_);
-        if (shape_.highPass > 0) value = highFilter_.processHigh(value, highCoefficients_);
-        if (stereo_) {
-            out[2 * index] += value * left_;
-            out[2 * index + 1] += value * right_;
-        } else {
-            out[index] += value;
-        }
+        out[index] += value;
     }
     const size_t written = std::min(i, frames_) - first;
     next_ = i;
@@ -257,13 +249,6 @@ ToneDirective applyToneDirective(const DefinitionLine& line, ToneShape& shape,
              noWordsAfter(line, 3, problem);
     } else if (isNamed(line, "lowpass")) {
         ok = readLowPass(line, shape, problem);
-    } else if (isNamed(line, "highpass")) {
-        if (line.words.size() > 1 && line.words[1] == "off") {
-            shape.highPass = 0;
-            ok = noWordsAfter(line, 2, problem);
-        } else {
-            ok = single(10, 20000, shape.highPass);
-        }
     } else {
         return ToneDirective::NotMine;
     }

@@ -1,6 +1,6 @@
 // One synthesised tone: an oscillator with a pitch glide, vibrato, an attack-decay-sustain-release
-// envelope, an optional sweeping low-pass and an optional high-pass. Sound effects are layers of
-// tones; music is a tone per note. Both describe tones with the same directives, read here.
+// envelope and an optional sweeping low-pass. Sound effects are layers of tones; music is a
+// tone per note. Both describe tones with the same directives, read here.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,6 @@ struct ToneShape {
     float vibratoDepth = 0;  // fraction of the pitch
     float lowPassFrom = 0;   // Hz at the start of the tone; 0: no filter
     float lowPassTo = 0;     // Hz at its end (exponential sweep)
-    float highPass = 0;      // Hz under which the tone is thinned out (two poles); 0: none
 };
 
 // How the pitch moves: from -> to over `seconds`, then stays at `to`.
@@ -52,12 +51,6 @@ class ToneWriter {
     // Adds at most `maxFrames` more frames of the tone into `out` (which keeps its size between
     // calls); returns how many it wrote.
     size_t write(std::vector<float>& out, size_t maxFrames);
-    // From now on writes into interleaved stereo, at these gains in each ear.
-    void placeInStereo(float left, float right) {
-        stereo_ = true;
-        left_ = left;
-        right_ = right;
-    }
     bool done() const { return done_; }
 
   private:
@@ -69,13 +62,9 @@ class ToneWriter {
     size_t frames_;
     size_t next_ = 0;
     bool done_ = false;
-    bool stereo_ = false;
-    float left_ = 1, right_ = 1;
     float gateLevel_;
     LowPassState filter_;
     LowPassCoefficients coefficients_;
-    LowPassState highFilter_;
-    LowPassCoefficients highCoefficients_;
     double hz_;
     double phase_ = 0;
     uint32_t noiseState_;
@@ -84,8 +73,7 @@ class ToneWriter {
 
 enum class ToneDirective { NotMine, Applied, Failed };
 
-// Applies a line such as "wave saw", "vibrato 6 0.02", "lowpass 4000 -> 500" or "highpass 7000"
-// to `shape`.
+// Applies a line such as "wave saw", "vibrato 6 0.02" or "lowpass 4000 -> 500" to `shape`.
 // NotMine: the line is about something else; Failed: `problem` says what is wrong.
 ToneDirective applyToneDirective(const DefinitionLine& line, ToneShape& shape,
                                  std::string& problem);

@@ -20,18 +20,8 @@ void Voice::setPan(float pan) {
     // side is as loud as in the middle, and the two ears summed never cancel.
     const float p = std::clamp(std::isfinite(pan) ? pan : 0.0f, -1.0f, 1.0f);
     const float angle = (p + 1) * 0.78539816f;  // 0 .. pi/2
-    panLeftTo = 1.41421356f * std::cos(angle);
-    panRightTo = 1.41421356f * std::sin(angle);
-    if (entry == 0 && position == 0) {
-        panLeft = panLeftTo;
-        panRight = panRightTo;
-    }
-}
-
-void Voice::movePan() {
-    constexpr float kPanStep = 1.41421356f / 1440;  // one ear to the other in 30 ms
-    panLeft = approach(panLeft, panLeftTo, kPanStep);
-    panRight = approach(panRight, panRightTo, kPanStep);
+    panLeft = 1.41421356f * std::cos(angle);
+    panRight = 1.41421356f * std::sin(angle);
 }
 
 void Voice::mixInto(float* bus, int frames) {
@@ -56,7 +46,6 @@ void Voice::mixInto(float* bus, int frames) {
             if (entry < 1) entry = std::min(1.0f, entry + 1.0f / kFadeInFrames);
         }
         const float heard = gain * entry;
-        if (panLeft != panLeftTo || panRight != panRightTo) movePan();
         const size_t i0 = static_cast<size_t>(position);
         const float frac = static_cast<float>(position - static_cast<double>(i0));
         size_t i1 = i0 + 1;
@@ -90,8 +79,6 @@ void Voice::skip(int64_t frames) {
         gain = volume;
     }
     entry = 1;
-    panLeft = panLeftTo;
-    panRight = panRightTo;
     const double length = static_cast<double>(clip ? clip->frames() : waitingFrames);
     position += static_cast<double>(pitch) * static_cast<double>(frames);
     if (position >= length) {

@@ -32,18 +32,15 @@ struct Voice {
     float volume = 1;  // what the game asked for
     float gain = 1;    // what is heard now, easing toward `volume`
     float pitch = 1;
-    float entry = 0;                      // the fade-in, 0..1
-    float panLeft = 1, panRight = 1;      // equal-power gains of its place in the stereo field
-    float panLeftTo = 1, panRightTo = 1;  // where a move of its place goes, over ~30 ms
+    float entry = 0;                  // the fade-in, 0..1
+    float panLeft = 1, panRight = 1;  // equal-power gains of its place in the stereo field
     bool loop = false;
     double position = 0;  // in clip frames, between samples when the pitch is not 1
 
     bool sounding() const { return state != VoiceState::Free; }
     bool waiting() const { return !clip; }
-    // -1 (left) .. 1 (right); 0 is the middle, heard as before in both ears. A voice not yet
-    // heard takes its place at once; one sounding moves there smoothly, so it does not click.
+    // -1 (left) .. 1 (right); 0 is the middle, heard as before in both ears.
     void setPan(float pan);
-    void movePan();  // one frame's step toward where setPan asked
     // Adds `frames` stereo frames of this voice to `bus` (interleaved L R). A waiting voice adds
     // nothing and stays at its start; stopped, it ends at once.
     void mixInto(float* bus, int frames);

@@ -36,37 +36,6 @@ TEST(AudioMusic, TheSongLastsItsStepsAtTheTempo) {
     EXPECT_EQ(clip->frames(), static_cast<size_t>(6 * kMixerRate));  // 48 steps of 1/8 s
 }
 
-// One ear of a stereo clip: RMS of its seconds from..to.
-float earRms(const Clip& clip, size_t ear, double from, double to) {
-    size_t a = static_cast<size_t>(from * kMixerRate), b = static_cast<size_t>(to * kMixerRate);
-    double sum = 0;
-    for (size_t i = a; i < b; ++i) sum += std::pow(clip.samples()[2 * i + ear], 2);
-    return static_cast<float>(std::sqrt(sum / double(b - a)));
-}
-
-TEST(AudioMusic, PlacedInstrumentsSpreadTheTuneAndTheRestStaysInTheMiddle) {
-    auto clip = music(std::string(kSine) +
-                      "pan -0.5\ninstrument bass\nwave sine\nattack 0\nrelease 0.01\n"
-                      "pattern a\ntone A4 - - - . . . .\nbass . . . . A2 - - -");
-    ASSERT_TRUE(clip);
-    ASSERT_EQ(clip->channels(), 2);
-    EXPECT_EQ(clip->frames(), static_cast<size_t>(kMixerRate));
-    // The placed tone is louder on its side, as loud in all as in the middle (equal power).
-    const float left = earRms(*clip, 0, 0.05, 0.45), right = earRms(*clip, 1, 0.05, 0.45);
-    EXPECT_NEAR(20 * std::log10(left / right), 7.66, 0.1);
-    EXPECT_NEAR(left * left + right * right, 2 * 0.5 * 0.5 / 2, 0.01);
-    EXPECT_NEAR(earRms(*clip, 0, 0.55, 0.95), earRms(*clip, 1, 0.55, 0.95), 1e-6);
-}
-
-TEST(AudioMusic, AccentsStrikeTheNotesInTurn) {
-    auto clip = music(std::string(kSine) + "accents 1 0.5\npattern a\ntone A4 A4 A4 A4");
-    ASSERT_TRUE(clip);
-    const float first = rms(*clip, 0.02, 0.1), second = rms(*clip, 0.145, 0.225),
-                third = rms(*clip, 0.27, 0.35);
-    EXPECT_NEAR(second / first, 0.5, 0.01);
-    EXPECT_NEAR(third / first, 1.0, 0.01);
-}
-
 TEST(AudioMusic, NotesPlayTheirPitch) {
     auto clip = music(std::string(kSine) + "pattern a\ntone A4 - - - - - - -");
     ASSERT_TRUE(clip);

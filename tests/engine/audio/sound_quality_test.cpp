@@ -114,14 +114,6 @@ TEST_P(TuneUnderTheSea, LosesAtLeastThreeLoudnessUnits) {
     EXPECT_GE(open - underwater, 3.0) << "open " << open << " LUFS, under water " << underwater;
 }
 
-TEST_P(TuneUnderTheSea, UnderTheWaterFilterLosesAtLeastSixLoudnessUnits) {
-    auto tune = clipOf(GetParam());
-    ASSERT_TRUE(tune);
-    const double open = musicLoudness(tune, Mixer::kOpenLowPassHz);
-    const double underwater = musicLoudnessUnderWater(tune, 700);  // InGame's sea
-    EXPECT_GE(open - underwater, 6.0) << "open " << open << " LUFS, under water " << underwater;
-}
-
 INSTANTIATE_TEST_SUITE_P(StagesWithASea, TuneUnderTheSea,
                          testing::ValuesIn(tunesOfStagesWithASea()),
                          [](const testing::TestParamInfo<std::string>& info) {

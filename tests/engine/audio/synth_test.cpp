@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/low_pass.h"
-
 namespace eng::audio {
 namespace {
 
@@ -116,28 +114,6 @@ TEST(AudioSynth, NoiseIsTheSameEveryTimeAndItsRateSetsItsPitch) {
     ASSERT_TRUE(low);
     EXPECT_GT(zeroCrossings(a->samples(), 0, a->frames()),
               4 * zeroCrossings(low->samples(), 0, low->frames()));
-}
-
-TEST(AudioSynth, AHighPassThinsOutTheLowsAndKeepsTheHiss) {
-    // A hi-hat: noise high-passed at 7 kHz. Its slow part (what a 1 kHz low-pass keeps) is a
-    // small share of it; plain noise is mostly slow part at this rate.
-    auto plain = synth("wave noise\nfreq 24000\nlength 0.5\nattack 0\nrelease 0");
-    auto hat = synth("wave noise\nfreq 24000\nlength 0.5\nattack 0\nrelease 0\nhighpass 7000");
-    ASSERT_TRUE(plain && hat);
-    auto lowShare = [](const Clip& c) {
-        LowPassState s;
-        const auto k = LowPassCoefficients::forCutoff(1000);
-        double low = 0, all = 0;
-        for (float x : c.samples()) {
-            const float y = s.process(x, k);
-            low += double(y) * y;
-            all += double(x) * x;
-        }
-        return low / all;
-    };
-    EXPECT_LT(lowShare(*hat), 0.1 * lowShare(*plain));
-    EXPECT_GT(zeroCrossings(hat->samples(), 0, hat->frames()),
-              zeroCrossings(plain->samples(), 0, plain->frames()));
 }
 
 TEST(AudioSynth, ALowPassTakesTheEdgeOff) {

@@ -18,9 +18,7 @@
 #include "engine/audio/low_pass.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/music_room.h"
-#include "engine/audio/peak_limiter.h"
 #include "engine/audio/voice.h"
-#include "engine/audio/water_filter.h"
 
 namespace eng::audio {
 
@@ -61,10 +59,7 @@ struct Mixer::Impl {
     bool finished = true;  // the room and the DC blocker (Output::Finished)
     MusicRoom room;
     std::array<DcBlocker, 2> dcBlockers;  // left, right
-    WaterFilter water;                    // the whole mix under the sea
-    float waterHz = Mixer::kOpenLowPassHz;
-    PeakLimiter limiter;
-    std::array<float, 2> heard{1, 1};  // by group: 0 for the group a solo silences
+    std::array<float, 2> heard{1, 1};     // by group: 0 for the group a solo silences
     VoiceId lastId = 0;
     uint64_t startCount = 0;
     double advanceCarry = 0;  // the part of a frame advance() could not play yet
@@ -84,9 +79,6 @@ struct Mixer::Impl {
     void render(float* out, int frames);  // takes the lock
     void renderBlock(float* out, int frames);
     void mixVoiceAtRate(Voice& v, float* bus, int frames);
-    // The master stage of the finished output, one frame of the summed groups in place: the
-    // music's room, the water, the DC blocker, the limiter.
-    void finishFrame(float musicL, float musicR, float& l, float& r);
 
     // The SDL audio callback (its signature is SDL's, without naming SDL here).
     static void feedDevice(void* self, uint8_t* stream, int bytes);
