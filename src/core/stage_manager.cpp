@@ -224,7 +224,10 @@ void StageManager::StageEnd() {
 // Before the records take this clear: marks them as assisted when a slowed run betters one,
 // and clears the mark when a full-speed run holds every one of them.
 void StageManager::NoteAssists(int wholeSeconds) {
-    auto r = GameManager::Instance()->stageRecord(stage);
+    // The records point into the keeper: it is held while they are read.
+    auto keeper = GameManager::Instance();
+    if (!keeper) return;
+    auto r = keeper->stageRecord(stage);
     if (!r) return;
     const bool improved =
         wholeSeconds < *r->time || coin > *r->jem || totalScore > *r->score || evaluate > *r->rank;

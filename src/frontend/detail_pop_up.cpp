@@ -40,7 +40,10 @@ void DetailPopUp::SetUp(int stageNum) {
     if (eng::GameObject* mark = assistedMark.get())
         mark->setActive(stageNum >= 1 && stageNum <= 5 &&
                         assists::RecordsAssisted(eng::store(), stageNum));
-    auto records = GameManager::Instance()->stageRecord(stageNum);
+    // The records point into the keeper: it is held while they are read.
+    auto keeper = GameManager::Instance();
+    if (!keeper) return;
+    auto records = keeper->stageRecord(stageNum);
     if (!records) return;
     time->text =
         StageNeverCleared(*records) ? kNoRecordText : frontend::FormatBestTime(*records->time);

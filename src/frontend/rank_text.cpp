@@ -7,7 +7,10 @@
 
 void RankText::start() {
     rankText = getComponent<eng::Text>();
-    auto records = GameManager::Instance()->stageRecord(stageNum);
+    // The records point into the keeper: it is held while they are read.
+    auto keeper = GameManager::Instance();
+    if (!keeper) return;
+    auto records = keeper->stageRecord(stageNum);
     if (!records) return;
     if (StageNeverCleared(*records)) {
         rankText->color = color_C;
