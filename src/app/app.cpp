@@ -74,6 +74,13 @@ constexpr uint64_t kFramesAfterReplay = 8 * 60;
 
 // The most of a frame spent making the pictures of sprites not shown yet.
 constexpr double kPicturesAheadSeconds = 0.004;
+// A page has no thread to make pictures on: a whole picture made in a frame's spare time on a
+// slow phone runs the frame long and starves the sound, which the page tops up between frames.
+#ifdef __EMSCRIPTEN__
+constexpr bool kPicturesOffTheFrame = false;
+#else
+constexpr bool kPicturesOffTheFrame = true;
+#endif
 constexpr uint64_t kIdleFramesBeforeRelease = 180;
 // What a phone gives a game's pictures comfortably (a software renderer keeps them in the
 // process's own memory).
@@ -414,11 +421,11 @@ std::optional<int> GameRun::attachSystems(const std::string& first) {
                                               drawing_ ? display_.height() : opt_.height);
     // In a window, what a frame leaves of its 1/60 s goes partly to pictures that will pop in
     // later. Headless frames are not paced, and their screenshots should not hang on time.
-    if (window_) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
+    if (window_ && kPicturesOffTheFrame) draw_->setPicturesAheadBudget(kPicturesAheadSeconds);
     // In a window a scene shows once its pictures are made, away from its frames, and what
     // has not been drawn for three seconds gives its memory back (made again ahead when the
     // camera comes near it).
-    if (window_) {
+    if (window_ && kPicturesOffTheFrame) {
         draw_->setPicturesBeforeShowing(true);
         display_.renderer().setIdleRelease(kIdleFramesBeforeRelease);
         display_.renderer().setTextureBudget(kWindowTextureBudgetBytes);
