@@ -1,7 +1,6 @@
 #include "core/best_runs.h"
 
 #include <cmath>
-#include <map>
 
 #include "core/scene_names.h"
 #include "engine/base/float_chars.h"
@@ -44,11 +43,10 @@ uint64_t StageContentHash(const eng::ContentLibrary& content, int stage) {
 namespace {
 
 // The hash of Stage `stage`'s YAML layout when the stage is read from a map made from it and the
-// two still hold the same objects; 0 otherwise. Worked out once a process for each stage.
+// two still hold the same objects; 0 otherwise. Asked only of a run whose hash is not the map's
+// (a run kept before the maps), and worked out afresh each time: a map reloaded while the game
+// runs, or another content folder, must not be answered from an earlier look.
 uint64_t SameLayoutYamlHash(const eng::ContentLibrary& content, int stage) {
-    static std::map<std::pair<const eng::ContentLibrary*, int>, uint64_t> known;
-    auto [it, fresh] = known.try_emplace({&content, stage}, 0);
-    if (!fresh) return it->second;
     const eng::ContentLibrary::Entry* entry =
         content.sceneEntry(names::scene::StagePrefix + std::to_string(stage));
     if (!entry || !entry->file.ends_with(".tmj")) return 0;
@@ -61,7 +59,7 @@ uint64_t SameLayoutYamlHash(const eng::ContentLibrary& content, int stage) {
     const eng::ContentValue* map = library.document(entry->file, errors);
     const eng::ContentValue* layout = library.document(yaml, errors);
     if (!map || !layout || !eng::layoutDifference(*layout, *map).empty()) return 0;
-    return it->second = fnv1a(*text, 0xcbf29ce484222325ull);
+    return fnv1a(*text, 0xcbf29ce484222325ull);
 }
 
 }  // namespace
